@@ -1,0 +1,86 @@
+# Helpers that every module's CMakeLists.txt uses.
+#
+#   cab_module(NAME name [QT] SOURCES a.cpp ... [DEPS lib ...])
+#       a static library cab_<name>, include root src/, so code includes "json/json.h".
+#   cab_test(NAME name [QT] SOURCES a.cpp ... [DEPS lib ...] [LABELS l ...])
+#       a GoogleTest program test_<name> registered with CTest.
+#   cab_bench(NAME name [QT] SOURCES ... [DEPS ...])   a Google Benchmark program bench_<name>.
+#   cab_fuzz(NAME name SOURCES ... [DEPS ...])          a libFuzzer program fuzz_<name>.
+# A QT module, test or benchmark is skipped when CABWRIGHT_QT is off.
+
+set(CAB_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+if(CABWRIGHT_FUZZ)
+  # Everything a fuzz target links is built with coverage for libFuzzer.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(CABWRIGHT_SANITIZE)
+  add_compile_options(-fsanitize=${CABWRIGHT_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${CABWRIGHT_SANITIZE})
+endif()
+
+if(CABWRIGHT_QT)
+  set(CMAKE_AUTOMOC ON)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg DBus Multimedia)
+endif()
+
+function(_cab_parse prefix)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "QT" "NAME" "SOURCES;DEPS;LABELS;ENV")
+  foreach(v QT NAME SOURCES DEPS LABELS ENV)
+    set(${prefix}_${v} "${ARG_${v}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+function(cab_module)
+  _cab_parse(M ${ARGN})
+  if(M_QT AND NOT CABWRIGHT_QT)
+    return()
+  endif()
+  add_library(cab_${M_NAME} STATIC ${M_SOURCES})
+  target_include_directories(cab_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(cab_${M_NAME} PRIVATE ${CAB_WARNINGS})
+  target_link_libraries(cab_${M_NAME} PUBLIC ${M_DEPS})
+endfunction()
+
+function(cab_test)
+  _cab_parse(T ${ARGN})
+  if(T_QT AND NOT CABWRIGHT_QT)
+    return()
+  endif()
+  add_executable(test_${T_NAME} ${T_SOURCES})
+  target_include_directories(test_${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(test_${T_NAME} PRIVATE ${CAB_WARNINGS})
+  target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${T_NAME} COMMAND test_${T_NAME})
+  set(labels ${T_LABELS})
+  if(T_QT)
+    list(APPEND labels qt)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600 LABELS "${labels}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+endfunction()
+
+function(cab_bench)
+  _cab_parse(B ${ARGN})
+  if(B_QT AND NOT CABWRIGHT_QT)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(bench_${B_NAME} ${B_SOURCES})
+  target_include_directories(bench_${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(bench_${B_NAME} PRIVATE ${CAB_WARNINGS})
+  target_link_libraries(bench_${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+function(cab_fuzz)
+  _cab_parse(F ${ARGN})
+  add_executable(fuzz_${F_NAME} ${F_SOURCES})
+  target_include_directories(fuzz_${F_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(fuzz_${F_NAME} PRIVATE ${CAB_WARNINGS})
+  target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_DEPS})
+endfunction()
+
+find_package(OpenSSL 3 REQUIRED)

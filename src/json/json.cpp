@@ -1,0 +1,2 @@
+// Placeholder until the reader and writers land.
+#include "json/json.h"
