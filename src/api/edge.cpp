@@ -27,7 +27,7 @@ util::Result<std::string, Error> body_of(const Address& address, Answer& answer)
     if (body.error().kind == IoError::Kind::TooLong) return util::err(no_sign_in(address, "an answer that is too long"));
     return util::err(no_sign_in(address, "nothing answers (" + body.error().text + ")"));
   }
-  return body;
+  return std::move(*body);
 }
 
 const json::Value* path(const json::Value& v, std::initializer_list<std::string_view> keys) {

@@ -32,7 +32,7 @@ util::Result<std::string, Error> whole(Answer& answer, std::string_view what) {
     }
     return util::err(slow_or_down(body.error(), false));
   }
-  return body;
+  return std::move(*body);
 }
 
 std::string edge_yard_line(std::string_view edge_yard) {
@@ -142,26 +142,6 @@ util::Result<Paired, Error> pair_with(const Address& address, std::string_view c
     default:
       return util::err(Error(Error::Unreadable{"the pairing: status " + std::to_string(answer->status)}));
   }
-}
-
-std::optional<std::pair<std::string, std::string>> member_yard(std::string_view text) {
-  text = wire::trim_ascii(text);
-  for (char c : text) {
-    if (wire::is_space(c)) return std::nullopt;
-  }
-  auto slash = text.find('/');
-  if (slash == std::string_view::npos || text.find('/', slash + 1) != std::string_view::npos) return std::nullopt;
-  std::string_view owner = text.substr(0, slash);
-  std::string_view yard = text.substr(slash + 1);
-  if (owner.empty() || yard.empty()) return std::nullopt;
-  return std::pair<std::string, std::string>(owner, yard);
-}
-
-std::string kept_edge_yard(std::string_view edge_yard, std::string_view handle) {
-  edge_yard = wire::trim_ascii(edge_yard);
-  handle = wire::trim_ascii(handle);
-  if (auto parts = member_yard(edge_yard); parts && !handle.empty() && parts->first == handle) return parts->second;
-  return std::string(edge_yard);
 }
 
 }  // namespace api

@@ -9,6 +9,7 @@
 
 #include "api/address.h"
 #include "api/error.h"
+#include "api/member.h"
 #include "api/read.h"
 #include "util/result.h"
 
@@ -91,11 +92,5 @@ util::Result<Opened, Error> open_pairing_hosted(const Address& address, std::str
 util::Result<Paired, Error> pair_with(const Address& address, std::string_view code,
                                       const std::optional<std::string>& session_token, std::string_view edge_yard,
                                       const EdgeTiming& timing = {});
-
-// "owner/yard" read apart: none unless there is exactly one "/" with text on both sides
-// and no white space.
-std::optional<std::pair<std::string, std::string>> member_yard(std::string_view text);
-// The edge yard to keep: a member's own yard by its short name, another owner's whole.
-std::string kept_edge_yard(std::string_view edge_yard, std::string_view handle);
 
 }  // namespace api

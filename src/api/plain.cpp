@@ -87,14 +87,14 @@ util::Result<std::string, Error> download(std::string_view start, std::size_t li
   auto unreadable = [](std::string text) { return util::err(Error(Error::Unreadable{std::move(text)})); };
   for (int request = 1;; ++request) {
     auto sep = current.find("://");
-    if (sep == std::string::npos) return unreadable(quoted(current) + " is no address of a file");
+    if (sep == std::string::npos) return unreadable(api::quoted(current) + " is no address of a file");
     auto end = current.find_first_of("/?#", sep + 3);
     std::string origin = current.substr(0, end);
     auto address = Address::parse_as(origin, AddressRole::Yard);
     if (!address) return unreadable(address.error());
     std::string rest = end == std::string::npos ? std::string() : current.substr(end);
     rest = rest.substr(0, rest.find('#'));
-    if (control_or_space(rest)) return unreadable(quoted(current) + " is no address of a file");
+    if (control_or_space(rest)) return unreadable(api::quoted(current) + " is no address of a file");
     std::string target = rest.empty() ? "/" : rest.front() == '?' ? "/" + rest : rest;
     Address shown = *Address::parse_as(address->origin(), AddressRole::Yard);
     if (was_https && !address->https()) return unreadable("the file is sent on to " + shown.text() + ", which is not https");
