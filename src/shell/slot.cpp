@@ -9,10 +9,11 @@ namespace shell {
 void bring_forward(QWindow* window) {
   auto* app = QCoreApplication::instance();
   if (window == nullptr || app == nullptr || QThread::currentThread() != app->thread()) return;
-  if (!window->isVisible() || (window->windowStates() & Qt::WindowMinimized)) {
+  // Not show(), which would also undo a maximised state.
+  if (window->windowStates() & Qt::WindowMinimized) {
     window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-    window->show();
   }
+  if (!window->isVisible()) window->setVisible(true);
   window->raise();
   window->requestActivate();
 }

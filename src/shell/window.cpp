@@ -1,5 +1,7 @@
 #include "shell/window.h"
 
+#include <algorithm>
+
 namespace shell {
 
 const WindowOptions& window_options() {
@@ -8,8 +10,10 @@ const WindowOptions& window_options() {
 }
 
 QRect centred(const QSize& size, const QRect& screen) {
-  const int x = screen.x() + (screen.width() - size.width()) / 2;
-  const int y = screen.y() + (screen.height() - size.height()) / 2;
+  // On a screen smaller than the window its top-left corner stays on the screen, so the
+  // title strip can still be reached.
+  const int x = screen.x() + std::max(0, (screen.width() - size.width()) / 2);
+  const int y = screen.y() + std::max(0, (screen.height() - size.height()) / 2);
   return QRect(QPoint(x, y), size);
 }
 

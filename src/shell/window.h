@@ -19,7 +19,8 @@ struct WindowOptions {
 
 const WindowOptions& window_options();
 
-// A frame of the given size centred on the screen's area left by its panels.
+// A frame of the given size centred on the screen's area left by its panels; on a
+// smaller screen it starts at the area's top or left edge.
 QRect centred(const QSize& size, const QRect& screen);
 
 }  // namespace shell
