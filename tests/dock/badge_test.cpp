@@ -123,6 +123,9 @@ TEST_F(BadgeOnBus, OffTheUiThreadNothingIsSentOrRemembered) {
 
 TEST_F(BadgeOnBus, TheProcessBadgeUsesTheSessionBus) {
   // The session bus is made on first use, so pointing it here first is enough.
+  if (QDBusConnection(QStringLiteral("qt_default_session_bus")).isConnected()) {
+    GTEST_SKIP() << "something in this process reached the session bus first";
+  }
   qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().toUtf8());
   dock::badge(4);
   dock::badge(4);
