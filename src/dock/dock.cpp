@@ -40,7 +40,12 @@ void dock_icon() {
   if (!on_ui_thread() || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
   QImage image;
   if (!image.loadFromData(icon_png(), "PNG")) return;
-  QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+  // Smaller sizes drawn once here look better in panels than the desktop's own scaling.
+  QIcon icon(QPixmap::fromImage(image));
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addPixmap(QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
+  QGuiApplication::setWindowIcon(icon);
 }
 
 bool hidden() {
