@@ -31,34 +31,11 @@ RoleWords words_of(AddressRole role) {
   return {"", "", ""};
 }
 
-// Unicode White_Space.
-bool white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f ||
-         c == 0x205f || c == 0x3000;
-}
+using util::utf8::white_space;
 
 bool control(char32_t c) { return c <= 0x1f || (c >= 0x7f && c <= 0x9f); }
 
-// Trims Unicode white space at both ends.
-std::string_view trim(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    auto d = util::utf8::decode(text, begin);
-    if (!d.valid || !white_space(d.code)) break;
-    begin += d.length;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    // Find the start of the last character.
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xc0) == 0x80) --start;
-    auto d = util::utf8::decode(text, start);
-    if (!d.valid || start + d.length != end || !white_space(d.code)) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
-}
+using util::utf8::trim;
 
 bool ipv6(const std::string& host, in6_addr* out) {
   in6_addr scratch;

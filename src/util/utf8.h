@@ -55,3 +55,43 @@ inline std::string_view cut(std::string_view text, std::size_t max) {
 }
 
 }  // namespace util::utf8
+
+namespace util::utf8 {
+
+// Unicode White_Space.
+constexpr bool white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f ||
+         c == 0x205f || c == 0x3000;
+}
+
+// The text without Unicode white space at either end.
+inline std::string_view trim(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    auto d = decode(text, begin);
+    if (!d.valid || !white_space(d.code)) break;
+    begin += d.length;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xc0) == 0x80) --start;
+    auto d = decode(text, start);
+    if (!d.valid || start + d.length != end || !white_space(d.code)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
+// Whether the whole text is UTF-8.
+inline bool valid(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto d = decode(text, i);
+    if (!d.valid) return false;
+    i += d.length;
+  }
+  return true;
+}
+
+}  // namespace util::utf8

@@ -191,3 +191,43 @@ TEST(AddressSocket, PathFromEnvironment) {
 }
 
 }  // namespace
+
+#include "api/member.h"
+
+namespace {
+
+TEST(MemberYard, SplitsOwnerAndYard) {
+  struct Case {
+    const char* text;
+    std::optional<api::MemberYard> want;
+  };
+  const Case cases[] = {
+      {" ann/lab \n", api::MemberYard{"ann", "lab"}},
+      {"ann/lab/x", std::nullopt},
+      {"/lab", std::nullopt},
+      {"ann/", std::nullopt},
+      {"an n/lab", std::nullopt},
+      {"ann/l\xe2\x80\x83" "ab", std::nullopt},
+      {"lab", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(api::member_yard(c.text), c.want) << c.text;
+}
+
+TEST(MemberYard, KeptEdgeYard) {
+  struct Case {
+    const char* edge_yard;
+    const char* handle;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"ann/lab", " ann ", "lab"},
+      {"ann/lab", "bob", "ann/lab"},
+      {"ann/lab", "", "ann/lab"},
+      {"  lab  ", "ann", "lab"},
+      {"", "ann", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(api::kept_edge_yard(c.edge_yard, c.handle), c.want) << c.edge_yard;
+}
+
+}  // namespace
