@@ -20,6 +20,28 @@
 #include <vector>
 
 #include "api/records.h"
+#if __has_include("api/pairing.h")
+#include "api/pairing.h"
+#else
+// Stand-ins until the client's pairing records are in the tree; their fields are the ones
+// the client declares, so the code here does not change when they arrive.
+namespace api {
+struct DevicePairing {
+  std::string user;
+  std::string device;
+  std::string code;
+  std::string expires;
+  std::optional<std::string> qr;
+  bool operator==(const DevicePairing&) const = default;
+};
+struct Me {
+  std::string user;
+  std::string said_by;
+  std::string yard;
+  bool operator==(const Me&) const = default;
+};
+}  // namespace api
+#endif
 #include "markdown/markdown.h"
 #include "model/effect.h"
 #include "model/failure.h"
@@ -324,6 +346,8 @@ struct Model {
   void on_arrivals(api::Arrivals board);
   void arrivals_failed(const Failure& e);
   Effects flows_failed(const Failure& e);
+  void arrivals_failed(const api::Error& e) { arrivals_failed(failure_of(e)); }
+  Effects flows_failed(const api::Error& e) { return flows_failed(failure_of(e)); }
   // The Flows read: stored, then the selection reconciled.
   Effects on_flows(api::Flows flows);
 
