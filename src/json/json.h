@@ -141,7 +141,8 @@ struct Error {
 struct Options {
   // Keep every member as written (repeated keys included) instead of one per key.
   bool keep_duplicates = false;
-  // Arrays and objects nested deeper than this are refused.
+  // Arrays and objects nested deeper than this are refused. The reader itself does not
+  // recurse, but copying, comparing, writing and destroying a tree do, one level per level.
   std::size_t max_depth = 128;
 };
 

@@ -1,0 +1,163 @@
+#include "api/read.h"
+
+#include "api/quoted.h"
+
+namespace api::detail {
+namespace {
+
+std::string decimal_of(std::int64_t n) {
+  // Negative integers only; written without relying on the sign of the minimum value.
+  const std::uint64_t magnitude = static_cast<std::uint64_t>(-(n + 1)) + 1;
+  return "-" + std::to_string(magnitude);
+}
+
+// A copy in which every object holds each key once: at the place of its first appearance,
+// with the value of its last (the tree road's rule, for values read whole from text).
+json::Value folded(const json::Value& v) {
+  if (v.is_array()) {
+    json::Array items;
+    items.reserve(v.as_array().size());
+    for (const json::Value& item : v.as_array()) items.push_back(folded(item));
+    json::Value out(std::move(items));
+    out.set_span(v.begin(), v.end());
+    return out;
+  }
+  if (v.is_object()) {
+    json::Object members;
+    for (const json::Member& m : v.as_object()) {
+      bool replaced = false;
+      for (json::Member& kept : members) {
+        if (kept.key == m.key) {
+          kept.value = folded(m.value);
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) members.push_back(json::Member{m.key, folded(m.value), m.key_begin, m.key_end});
+    }
+    json::Value out(std::move(members));
+    out.set_span(v.begin(), v.end());
+    return out;
+  }
+  return v;
+}
+
+bool has_repeats(const json::Value& v) {
+  if (v.is_array()) {
+    for (const json::Value& item : v.as_array()) {
+      if (has_repeats(item)) return true;
+    }
+    return false;
+  }
+  if (!v.is_object()) return false;
+  const json::Object& members = v.as_object();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (members[j].key == members[i].key) return true;
+    }
+    if (has_repeats(members[i].value)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string found(const json::Value& v) {
+  switch (v.kind()) {
+    case json::Kind::Null: return "null";
+    case json::Kind::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";
+    case json::Kind::Unsigned: return "integer `" + std::to_string(v.as_unsigned()) + "`";
+    case json::Kind::Negative: return "integer `" + decimal_of(v.as_negative()) + "`";
+    case json::Kind::Float: return "floating point `" + json::shortest(v.as_double()) + "`";
+    case json::Kind::String: return "string " + api::quoted(v.as_string());
+    case json::Kind::Array: return "sequence";
+    case json::Kind::Object: return "map";
+  }
+  return "null";
+}
+
+std::uint32_t stop_at(const json::Value& v) {
+  // A streaming reader refuses a container at its opening bracket, a scalar once it has
+  // read the whole of it.
+  if (v.is_array() || v.is_object()) return v.begin();
+  return stop_at_end(v);
+}
+
+std::uint32_t stop_at_end(const json::Value& v) { return v.end() > v.begin() ? v.end() - 1 : v.begin(); }
+
+Fail wrong_type(const json::Value& v, std::string_view wanted) {
+  return Fail{"invalid type: " + found(v) + ", expected " + std::string(wanted), stop_at(v)};
+}
+
+Fail wrong_value(const json::Value& v, std::string_view wanted) {
+  return Fail{"invalid value: " + found(v) + ", expected " + std::string(wanted), stop_at(v)};
+}
+
+Fail missing(std::string_view key, std::uint32_t at) {
+  return Fail{"missing field `" + std::string(key) + "`", at};
+}
+
+Fail duplicate(std::string_view key, std::uint32_t at) {
+  return Fail{"duplicate field `" + std::string(key) + "`", at};
+}
+
+Fail too_short(std::size_t place, std::string_view name, std::size_t fields, std::uint32_t at) {
+  return Fail{"invalid length " + std::to_string(place) + ", expected struct " + std::string(name) +
+                  " with " + std::to_string(fields) + " elements",
+              at};
+}
+
+Fail too_long(std::size_t length, std::uint32_t at) {
+  return Fail{"invalid length " + std::to_string(length) + ", expected fewer elements in array", at};
+}
+
+Fail trailing(std::uint32_t at) { return Fail{"trailing characters", at}; }
+
+Step read_value(std::string& out, const json::Value& v, Ctx&, unsigned) {
+  if (!v.is_string()) return wrong_type(v, "a string");
+  out = v.as_string();
+  return std::nullopt;
+}
+
+Step read_value(std::uint64_t& out, const json::Value& v, Ctx&, unsigned flags) {
+  const std::string_view word = (flags & usize) ? "usize" : "u64";
+  if (v.kind() == json::Kind::Unsigned) {
+    out = v.as_unsigned();
+    return std::nullopt;
+  }
+  if (v.kind() == json::Kind::Negative) return wrong_value(v, word);
+  return wrong_type(v, word);
+}
+
+Step read_value(bool& out, const json::Value& v, Ctx&, unsigned) {
+  if (!v.is_bool()) return wrong_type(v, "a boolean");
+  out = v.as_bool();
+  return std::nullopt;
+}
+
+Step read_value(json::Value& out, const json::Value& v, Ctx& c, unsigned flags) {
+  if (flags & object) {
+    if (v.is_null() && (flags & null_empty)) {
+      out = json::Value(json::Object{});
+      return std::nullopt;
+    }
+    if (!v.is_object()) return wrong_type(v, "a map");
+  }
+  out = (c.text && has_repeats(v)) ? folded(v) : v;
+  return std::nullopt;
+}
+
+util::Result<json::Value> parse_raw(std::string_view text) {
+  json::Options options;
+  options.keep_duplicates = true;
+  util::Result<json::Value, json::Error> tree = json::parse(text, options);
+  if (!tree.ok()) return util::err(tree.error().text());
+  return std::move(tree).value();
+}
+
+std::string placed(std::string_view text, const Fail& f) {
+  const auto [line, column] = json::position(text, f.at);
+  return f.message + " at line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+}  // namespace api::detail

@@ -1,2 +1,0 @@
-// Placeholder until the reader and writers land.
-#include "json/json.h"
