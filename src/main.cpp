@@ -1,27 +1,70 @@
 // The process entry of cabwright.
+#include "shell/app.h"
+#include "shell/plain.h"
+#include "shell/platform.h"
+#include "shell/reopen.h"
+#include "shell/run.h"
+#include "shell/slot.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr const char* NAME = "cabwright";
-constexpr const char* VERSION = "0.9.0";
-
-// "--version" anywhere after the program's path, compared byte for byte; nothing else is read.
-bool asks_version(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) return true;
-  }
-  return false;
-}
+// How long a second start waits for the running program to answer it.
+constexpr std::chrono::milliseconds REOPEN_ANSWER{2000};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_version(argc, argv)) {
-    std::printf("%s %s\n", NAME, VERSION);
+  if (shell::asks_version(argc, argv)) {
+    std::fputs(shell::version_line().c_str(), stdout);
     return 0;
   }
-  std::fprintf(stderr, "%s: the window is not built yet\n", NAME);
-  return 0;
+
+  const shell::Getenv env = shell::process_env();
+  // SEAM: the yard environment (yard::Env::read) and the login name (session::login_name)
+  // are read here, in this order, once their modules have landed; they are handed to the
+  // window's root view through the launch's open step.
+
+  // Qt ends the process when it cannot reach a display, so try first.
+  auto platform = shell::choose_platform(env, shell::system_probes());
+  if (!platform) {
+    std::fputs(shell::not_opened_line(platform.error()).c_str(), stderr);
+    return 0;
+  }
+
+  // Qt reads no argument of the operator's: only the program's name and the platform.
+  std::vector<std::string> words{shell::NAME};
+  if (!platform->empty()) {
+    words.push_back("-platform");
+    words.push_back(*platform);
+  }
+  std::vector<char*> qt_argv;
+  for (auto& word : words) qt_argv.push_back(word.data());
+  qt_argv.push_back(nullptr);
+  int qt_argc = static_cast<int>(words.size());
+
+  QCoreApplication::setApplicationName(QString::fromLatin1(shell::NAME));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(shell::VERSION));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(shell::NAME));
+  QApplication app(qt_argc, qt_argv.data());
+
+  shell::WindowSlot slot = shell::make_slot();
+
+  std::unique_ptr<shell::Reopen> reopen;
+  if (auto path = shell::reopen_socket_path(env)) {
+    reopen = std::make_unique<shell::Reopen>(
+        *path, [slot](const std::string& token) { shell::reopen(slot, token); }, REOPEN_ANSWER);
+    if (reopen->start(shell::activation_token(env)) == shell::Reopen::Outcome::handed_over) return 0;
+  }
+
+  const int status = shell::run(app, shell::plain_launch(), slot);
+  if (slot->has_value()) delete slot->value().data();
+  return status;
 }

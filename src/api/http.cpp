@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "api/quoted.h"
 #include "api/wire.h"
 
 namespace api {
@@ -103,7 +104,7 @@ util::Result<std::size_t, IoError> Body::read(char* data, std::size_t size) {
     if (t.empty()) continue;
     t = wire::trim_ascii(t.substr(0, t.find(';')));
     auto chunk = wire::hex_u64(t);
-    if (!chunk) return util::err(IoError{IoError::Kind::InvalidData, "no chunk size in " + wire::quoted(line)});
+    if (!chunk) return util::err(IoError{IoError::Kind::InvalidData, "no chunk size in " + api::quoted(line)});
     if (*chunk == 0) {
       last_ = true;
       return std::size_t{0};
@@ -189,7 +190,7 @@ util::Result<Answer, Error> respond_with_location(Conn conn) {
     std::string_view second = word();
     if (!second.empty()) status = wire::decimal_u16(second);
   }
-  if (!status) return util::err(Error(Error::Unreadable{"no HTTP status in " + wire::quoted(status_line)}));
+  if (!status) return util::err(Error(Error::Unreadable{"no HTTP status in " + api::quoted(status_line)}));
 
   std::optional<std::string> location, request, refusal;
   std::optional<std::uint64_t> length;

@@ -1,42 +1,9 @@
 #include "api/read.h"
 
-#include <cstdio>
+#include "api/quoted.h"
 
 namespace api::detail {
 namespace {
-
-// A string as the messages quote it: in double quotes, with quotes, backslashes and control
-// characters escaped.
-std::string quoted(const std::string& s) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    char buf[16];
-    switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\0': out += "\\0"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\n': out += "\\n"; continue;
-      default: break;
-    }
-    if (c < 0x20 || c == 0x7f) {
-      std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
-      out += buf;
-    } else if (c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(s[i + 1]) <= 0x9f) {
-      // The C1 control characters, U+0080 to U+009F.
-      std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(static_cast<unsigned char>(s[i + 1])));
-      out += buf;
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
-}
 
 std::string decimal_of(std::int64_t n) {
   // Negative integers only; written without relying on the sign of the minimum value.
@@ -102,7 +69,7 @@ std::string found(const json::Value& v) {
     case json::Kind::Unsigned: return "integer `" + std::to_string(v.as_unsigned()) + "`";
     case json::Kind::Negative: return "integer `" + decimal_of(v.as_negative()) + "`";
     case json::Kind::Float: return "floating point `" + json::shortest(v.as_double()) + "`";
-    case json::Kind::String: return "string " + quoted(v.as_string());
+    case json::Kind::String: return "string " + api::quoted(v.as_string());
     case json::Kind::Array: return "sequence";
     case json::Kind::Object: return "map";
   }

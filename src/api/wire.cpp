@@ -125,63 +125,6 @@ std::optional<std::uint64_t> hex_u64(std::string_view s) noexcept {
   return v;
 }
 
-// Characters that are not drawn on their own: controls, format characters, separators
-// other than the space, and combining marks in the common blocks.
-static bool hidden(long cp) noexcept {
-  if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
-  if (cp == 0xAD || cp == 0x34F || cp == 0x61C || cp == 0x180E || cp == 0xFEFF) return true;
-  if (cp >= 0x300 && cp <= 0x36F) return true;
-  if (cp >= 0x483 && cp <= 0x489) return true;
-  if (cp >= 0x591 && cp <= 0x5BD) return true;
-  if (cp >= 0x1AB0 && cp <= 0x1AFF) return true;
-  if (cp >= 0x1DC0 && cp <= 0x1DFF) return true;
-  if (cp >= 0x2000 && cp <= 0x200F) return cp >= 0x200B;
-  if (cp >= 0x2028 && cp <= 0x202E) return true;
-  if (cp >= 0x2060 && cp <= 0x206F) return true;
-  if (cp >= 0x20D0 && cp <= 0x20FF) return true;
-  if (cp >= 0xFE00 && cp <= 0xFE0F) return true;
-  if (cp >= 0xFE20 && cp <= 0xFE2F) return true;
-  if (cp >= 0xFFF9 && cp <= 0xFFFB) return true;
-  if (cp >= 0xE0000 && cp <= 0xE0FFF) return true;
-  if (cp >= 0xE000 && cp <= 0xF8FF) return true;
-  if (cp >= 0xF0000) return true;
-  return (cp & 0xFFFE) == 0xFFFE;
-}
-
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t n = 0;
-    long cp = decode(s, i, n);
-    if (cp < 0) {
-      // A byte that is no character is shown by its value.
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(s[i]));
-      out += buf;
-    } else if (cp == '"' || cp == '\\') {
-      out += '\\';
-      out += char(cp);
-    } else if (cp == 0) {
-      out += "\\0";
-    } else if (cp == '\t') {
-      out += "\\t";
-    } else if (cp == '\r') {
-      out += "\\r";
-    } else if (cp == '\n') {
-      out += "\\n";
-    } else if (hidden(cp)) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "\\u{%lx}", static_cast<unsigned long>(cp) & 0x1FFFFFul);
-      out += buf;
-    } else {
-      out.append(s.substr(i, n));
-    }
-    i += n;
-  }
-  out += '"';
-  return out;
-}
-
 std::string base64(std::string_view bytes) {
   static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;

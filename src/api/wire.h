@@ -27,10 +27,6 @@ std::optional<std::uint16_t> decimal_u16(std::string_view s) noexcept;
 // Hexadecimal (either case) with an optional leading "+".
 std::optional<std::uint64_t> hex_u64(std::string_view s) noexcept;
 
-// The text between double quotes, with quotes and backslashes escaped, NUL, tab, CR and LF
-// as \0 \t \r \n, and other unprintable or combining characters as \u{hex}.
-std::string quoted(std::string_view s);
-
 // Standard Base64 with padding, no line breaks.
 std::string base64(std::string_view bytes);
 

@@ -96,15 +96,7 @@ inline int utf8_length(const unsigned char* p, const unsigned char* end) {
 // get a hash index.
 constexpr std::size_t kLinearMembers = 16;
 
-class Reader {
- public:
-  Reader(std::string_view text, const Options& options)
-      : text_(text), p_(text.data()), end_(text.data() + text.size()), options_(options) {}
-
-  util::Result<Value, Error> run();
-
- private:
-  struct Frame {
+struct Frame {
     bool object = false;
     std::uint32_t begin = 0;  // offset of the bracket
     std::size_t start = 0;    // first slot in values_ or members_
@@ -112,7 +104,47 @@ class Reader {
     // Hash index of the members (slot + 1 per entry, 0 free), built for large objects.
     std::vector<std::uint32_t> index;
     std::size_t indexed = 0;
-  };
+};
+
+// The reader's working stacks. One set per thread is kept from text to text, so that
+// reading many answers does not grow them anew each time.
+struct Scratch {
+  std::vector<Frame> frames;  // kept across containers so their indexes are reused
+  std::vector<Value> values;
+  std::vector<Member> members;
+  std::string buffer;
+  bool busy = false;
+
+  void release() {
+    values.clear();
+    members.clear();
+    // Do not keep what one unusually large text needed.
+    constexpr std::size_t keep = 1 << 14;
+    if (values.capacity() > keep) std::vector<Value>().swap(values);
+    if (members.capacity() > keep) std::vector<Member>().swap(members);
+    if (frames.size() > 256) frames.resize(256);
+    for (Frame& f : frames)
+      if (f.index.capacity() > keep) std::vector<std::uint32_t>().swap(f.index);
+    if (buffer.capacity() > keep) std::string().swap(buffer);
+    busy = false;
+  }
+};
+
+class Reader {
+ public:
+  Reader(std::string_view text, const Options& options, Scratch& scratch)
+      : text_(text),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        options_(options),
+        frames_(scratch.frames),
+        values_(scratch.values),
+        members_(scratch.members),
+        buffer_(scratch.buffer) {}
+
+  util::Result<Value, Error> run();
+
+ private:
 
   std::uint32_t offset(const char* at) const { return static_cast<std::uint32_t>(at - text_.data()); }
   void skip_space() {
@@ -138,11 +170,11 @@ class Reader {
   const char* p_;
   const char* end_;
   const Options& options_;
-  std::vector<Frame> frames_;  // kept across containers so their indexes are reused
+  std::vector<Frame>& frames_;
+  std::vector<Value>& values_;
+  std::vector<Member>& members_;
+  std::string& buffer_;
   std::size_t depth_ = 0;
-  std::vector<Value> values_;
-  std::vector<Member> members_;
-  std::string buffer_;
   Error error_;
 };
 
@@ -582,7 +614,15 @@ std::pair<std::size_t, std::size_t> position(std::string_view text, std::size_t 
 }
 
 util::Result<Value, Error> parse(std::string_view text, const Options& options) {
-  return Reader(text, options).run();
+  thread_local Scratch kept;
+  if (kept.busy) {
+    Scratch own;
+    return Reader(text, options, own).run();
+  }
+  kept.busy = true;
+  auto result = Reader(text, options, kept).run();
+  kept.release();
+  return result;
 }
 
 }  // namespace json

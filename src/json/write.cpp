@@ -14,7 +14,7 @@ constexpr auto kNeedsEscape = [] {
     bool c[256];
   } t{};
   for (int i = 0; i < 0x20; ++i) t.c[i] = true;
-  t.c['"'] = t.c['\\'] = t.c[0x7F] = true;
+  t.c[static_cast<unsigned char>('"')] = t.c[static_cast<unsigned char>('\\')] = t.c[0x7F] = true;
   return t;
 }();
 

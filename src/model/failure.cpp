@@ -20,6 +20,24 @@ Outcome outcome_of(const Failure& f) {
   }
 }
 
+static_assert(std::variant_size_v<api::Error::Case> == 9);
+
+Failure failure_of(const api::Error& e) {
+  using C = Failure::Case;
+  Failure f;
+  f.sentence = e.to_string();
+  f.kind = static_cast<C>(e.value.index());
+  if (const auto* s = e.get<api::Error::Slow>()) {
+    f.retrying = s->retrying;
+    f.sent = s->sent;
+  }
+  if (const auto* r = e.refusal()) {
+    f.code = r->code;
+    f.message = r->message;
+  }
+  return f;
+}
+
 bool unknown_call(const Failure& f) {
   return f.kind == Failure::Case::Refused && begins(f.message, "no such method");
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "api/error.h"
+
 namespace model {
 
 struct Failure {
@@ -26,6 +28,9 @@ struct Failure {
 enum class Outcome { Open, NothingSent, Refused };
 
 Outcome outcome_of(const Failure& f);
+
+// What the model reads of a yard call's error.
+Failure failure_of(const api::Error& e);
 
 // Whether the failure is the yard's refusal whose words begin with "no such method": its
 // program does not know the call.

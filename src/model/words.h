@@ -57,5 +57,10 @@ std::string pairing_left(std::string_view expires, Time now);
 std::string not_approved(const Failure& e);
 std::string not_filed(const Failure& e);
 std::string not_given(const Failure& e, std::string_view bead, std::uint64_t ask);
+inline std::string not_approved(const api::Error& e) { return not_approved(failure_of(e)); }
+inline std::string not_filed(const api::Error& e) { return not_filed(failure_of(e)); }
+inline std::string not_given(const api::Error& e, std::string_view bead, std::uint64_t ask) {
+  return not_given(failure_of(e), bead, ask);
+}
 
 }  // namespace model

@@ -1,0 +1,88 @@
+#include "dock/dock.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QThread>
+#include <QVariantMap>
+#include <QWindow>
+
+#include <limits>
+
+namespace dock {
+namespace {
+
+// The desktop's window calls are only safe from the thread that owns the application.
+bool on_ui_thread() {
+  auto* app = QCoreApplication::instance();
+  return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// Windows the operator can bring up, as against menus, tooltips and the like.
+bool can_be_main(const QWindow* window) {
+  const Qt::WindowType type = window->type();
+  return type == Qt::Window || type == Qt::Dialog;
+}
+
+}  // namespace
+
+QByteArray icon_png() {
+  QFile file(QStringLiteral(":/cabwright/cabwright.png"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void dock_icon() {
+  if (!on_ui_thread() || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+  QImage image;
+  if (!image.loadFromData(icon_png(), "PNG")) return;
+  // Smaller sizes drawn once here look better in panels than the desktop's own scaling.
+  QIcon icon(QPixmap::fromImage(image));
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addPixmap(QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
+  QGuiApplication::setWindowIcon(icon);
+}
+
+bool hidden() {
+  if (!on_ui_thread() || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return false;
+  bool any = false;
+  for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (!can_be_main(window)) continue;
+    any = true;
+    if (window->isVisible() && !(window->windowStates() & Qt::WindowMinimized)) return false;
+  }
+  return any;
+}
+
+Badge::Badge(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+bool Badge::set(std::uint64_t count) {
+  if (!on_ui_thread() || !bus_.isConnected()) return false;
+  if (last_ == count) return false;
+  QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(BADGE_PATH),
+                                                   QString::fromLatin1(BADGE_INTERFACE),
+                                                   QStringLiteral("Update"));
+  // The signal's count is signed; a sum beyond it shows the largest it can carry.
+  const auto max = static_cast<std::uint64_t>(std::numeric_limits<qint64>::max());
+  const qint64 shown = static_cast<qint64>(count > max ? max : count);
+  QVariantMap properties;
+  properties.insert(QStringLiteral("count"), QVariant::fromValue(shown));
+  properties.insert(QStringLiteral("count-visible"), count > 0);
+  signal << QString::fromLatin1(BADGE_APP_URI) << properties;
+  if (!bus_.send(signal)) return false;
+  last_ = count;
+  return true;
+}
+
+void badge(std::uint64_t count) {
+  if (!on_ui_thread()) return;
+  static Badge process_badge(QDBusConnection::sessionBus());
+  process_badge.set(count);
+}
+
+}  // namespace dock

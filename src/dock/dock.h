@@ -1,0 +1,51 @@
+// The program's presence in the desktop's launcher: its icon, its badge, and whether
+// the operator can see it at all.
+#pragma once
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace dock {
+
+// The app id the desktop knows the program by (desktop file, Wayland app id, WM_CLASS).
+inline constexpr const char* APP_ID = "cabwright";
+
+// The icon's PNG bytes as carried in the program.
+QByteArray icon_png();
+
+// Makes the carried image the icon of every window of the application. Only on the UI
+// thread; bytes that do not decode leave the icon as it was.
+void dock_icon();
+
+// True when every window the operator could bring up is minimised or hidden; false when
+// there is no such window, and off the UI thread.
+bool hidden();
+
+// The launcher badge as the Unity launcher-entry signal, which docks and panels of
+// several desktops listen to. A count of 0 hides the badge.
+class Badge {
+ public:
+  explicit Badge(QDBusConnection bus);
+
+  // Sends the count unless it equals the one last sent. Nothing happens off the UI thread
+  // or without a connected bus. Answers whether a signal went out.
+  bool set(std::uint64_t count);
+
+ private:
+  QDBusConnection bus_;
+  std::optional<std::uint64_t> last_;
+};
+
+// `Badge::set` on the session bus, for the process.
+void badge(std::uint64_t count);
+
+// What the signal is sent from and for.
+inline constexpr const char* BADGE_PATH = "/com/canonical/unity/launcherentry/cabwright";
+inline constexpr const char* BADGE_INTERFACE = "com.canonical.Unity.LauncherEntry";
+inline constexpr const char* BADGE_APP_URI = "application://cabwright.desktop";
+
+}  // namespace dock

@@ -1,0 +1,483 @@
+// The model of one yard: everything the window knows of it, the operator's place in it, and
+// the operations that change it. It is a plain value with no input or output: each
+// operation changes it and answers the requests it wants made (`Effects`); news for system
+// notifications queue in `news`. The clock and the zone are arguments.
+//
+// A few read results are named for the field they fill; as a member cannot share its name
+// with a function, those take "on_": `on_users` fills `users`, `on_arrivals` fills
+// `arrivals`.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "api/records.h"
+#if __has_include("api/pairing.h")
+#include "api/pairing.h"
+#else
+// Stand-ins until the client's pairing records are in the tree; their fields are the ones
+// the client declares, so the code here does not change when they arrive.
+namespace api {
+struct DevicePairing {
+  std::string user;
+  std::string device;
+  std::string code;
+  std::string expires;
+  std::optional<std::string> qr;
+  bool operator==(const DevicePairing&) const = default;
+};
+struct Me {
+  std::string user;
+  std::string said_by;
+  std::string yard;
+  bool operator==(const Me&) const = default;
+};
+}  // namespace api
+#endif
+#include "markdown/markdown.h"
+#include "model/effect.h"
+#include "model/failure.h"
+#include "model/text.h"
+#include "model/time.h"
+#include "model/words.h"
+#include "select/refs.h"
+
+namespace model {
+
+namespace select = ::sel;
+
+// An ask: its bead's name and its number within the bead.
+using AskKey = std::pair<std::string, std::uint64_t>;
+
+// An unread letter addressed to this window's user.
+struct Waiting {
+  std::string from;
+  bool seen = false;
+  bool operator==(const Waiting&) const = default;
+};
+
+// The hourly mail cap a linked yard reported.
+struct Hour {
+  std::string until;
+  std::uint64_t limit = 0;
+  bool operator==(const Hour&) const = default;
+};
+
+// Someone of a linked yard that a conversation can be had with; addressed "{name}@{yard}".
+struct Party {
+  std::string name;
+  std::string yard;
+  std::string role;
+  bool user = false;
+  bool sends_mail = false;
+  bool mail = false;
+  std::string address() const { return name + "@" + yard; }
+  bool operator==(const Party&) const = default;
+};
+
+// One item for a system notification.
+struct News {
+  std::string from;
+  std::string text;
+  Selected row = Selected::Yard{};
+  bool in_view = false;
+  Kind kind = Kind::Mail;
+  bool operator==(const News&) const = default;
+};
+
+// One row of a mode's list.
+struct Row {
+  std::string name;
+  std::string word;
+  std::uint64_t unread = 0;
+  bool selected = false;
+  // The colour class of `word`: 0 working or running, 1 idle, 2 blocked or not logged in,
+  // 3 not running, 4 failed to start, 255 none.
+  std::uint8_t tone = 255;
+  bool operator==(const Row&) const = default;
+};
+
+// One line of a conversation. The conversation entries fill the rest of it; the order and
+// selection need only these.
+struct Entry {
+  std::uint64_t seq = 0;
+  std::string at;
+  bool head = false;
+  std::optional<std::string> day;
+};
+
+// The full snapshot the follow thread reads, handed over whole.
+struct State {
+  std::string who;
+  std::vector<api::CrewMember> crew;
+  std::vector<api::User> users;
+  std::vector<api::Peer> peers;
+  std::vector<api::Letter> letters;
+  std::vector<api::Notification> notifications;
+  api::Asks asks;
+  std::vector<api::Arrival> arrivals;
+  std::optional<std::string> arrivals_error;
+  api::Flows flows;
+  std::optional<std::string> flows_error;
+  std::string operator_;
+  std::vector<api::SourceGrant> grants;
+  std::optional<std::string> grants_error;
+  std::vector<api::Teammate> teammates;
+  std::optional<std::string> teammates_error;
+  std::optional<api::DevicePairing> pairing;
+  std::optional<std::string> pairing_error;
+  std::optional<api::TelemetryPreview> telemetry;
+  std::optional<std::string> telemetry_error;
+  std::optional<api::Me> me;
+  std::uint64_t head = 0;
+  std::uint64_t acked = 0;
+  bool no_arrivals = false;
+  bool no_flows = false;
+  bool no_grants = false;
+  bool no_teammates = false;
+  bool local = false;
+  bool no_pairing = false;
+  bool grants_unread = false;
+  bool screens_off = false;
+  bool no_telemetry = false;
+};
+
+// One ask inside a decisions row that holds several.
+struct DecisionRowAsk {
+  std::string question;
+  std::string meta;
+  std::uint64_t ask = 0;
+  bool operator==(const DecisionRowAsk&) const = default;
+};
+
+// One row of the decisions list: one bead with open asks.
+struct DecisionRow {
+  std::string bead;
+  std::string title;
+  std::vector<DecisionRowAsk> asks;
+  std::string meta;
+  std::string short_id;  // the part of the bead's name after its last "-"
+  bool selected = false;
+  bool operator==(const DecisionRow&) const = default;
+};
+
+// One topic heading of the decisions list.
+struct TopicGroup {
+  std::string topic;
+  std::vector<DecisionRow> rows;
+  bool operator==(const TopicGroup&) const = default;
+};
+
+// One option of an ask as its card shows it; `number` counts from 1.
+struct CardOption {
+  std::string label;
+  std::string consequence;
+  std::uint64_t number = 0;
+  bool operator==(const CardOption&) const = default;
+};
+
+// One note of a bead as a card shows it.
+struct CardNote {
+  std::string author;
+  std::string at;
+  std::string text;
+  std::vector<api::BlobRef> files;
+  bool operator==(const CardNote&) const = default;
+};
+
+CardNote card_note(const api::BeadNote& note);
+
+// One open ask of a decision card.
+struct DecisionAsk {
+  std::string question;
+  std::string asker;
+  std::string waits;
+  std::string recommended;
+  std::vector<std::string> context;
+  std::vector<CardOption> options;
+  std::string why;
+  std::vector<api::AboutBead> about;
+  std::string state;
+  std::vector<api::AskWeight> weight;
+  std::string account;
+  std::optional<api::Secret> secret;
+  std::optional<api::Run> run;
+  std::optional<api::Setup> setup;
+  std::optional<api::Identity> identity;
+  std::uint64_t ask = 0;
+  std::uint64_t recommend = 0;
+  std::uint64_t choice = 0;
+  bool current = false;
+  bool expanded = false;
+};
+
+// The card of one decision.
+struct DecisionDetail {
+  std::string bead;
+  std::string title;
+  std::string topic;
+  std::string body;
+  std::vector<CardNote> notes;
+  std::string doc;
+  std::vector<DecisionAsk> asks;
+};
+
+// What Enter sends for an ask.
+struct AnswerAction {
+  // Answer with option `option` (0: the words are the whole answer) and the words.
+  struct Answer {
+    std::string words;
+    std::uint64_t option = 0;
+    bool operator==(const Answer&) const = default;
+  };
+  // The words alone, as a note on the bead.
+  struct Note {
+    std::string words;
+    bool operator==(const Note&) const = default;
+  };
+  std::variant<Answer, Note> value;
+  bool operator==(const AnswerAction&) const = default;
+};
+
+// The open asks of one bead, in the order of the open list.
+using BeadAsks = std::pair<std::string, std::vector<const api::OpenAsk*>>;
+
+struct Model {
+  std::string who;
+  std::vector<api::CrewMember> crew;
+  std::vector<api::Arrival> arrivals;
+  api::Flows flows;
+  std::string operator_;
+  std::vector<api::SourceGrant> grants;
+  std::vector<api::Teammate> teammates;
+  std::optional<api::DevicePairing> pairing;
+  std::string pairing_notice;
+  std::optional<api::TelemetryPreview> telemetry;
+  std::optional<std::string> telemetry_notice;
+  std::optional<Selected> timetable_row;
+  std::vector<std::string> users;
+  std::vector<Party> parties;
+  std::map<std::string, std::string> trusted;
+  std::optional<Selected> selected;
+  std::optional<std::string> last_conversation;
+  std::unordered_map<std::string, std::vector<api::Letter>> mail;
+  std::unordered_set<std::string> read_in;
+  std::unordered_set<std::string> older;
+  std::unordered_set<std::string> paging;
+  std::unordered_map<std::string, Hour> hours;
+  std::unordered_map<std::string, std::string> failed_sends;
+  std::map<std::uint64_t, Waiting> waiting;
+  std::vector<api::Notification> notifications;
+  std::vector<api::OpenAsk> open_asks;
+  std::vector<api::DecidedAsk> decided;
+  std::string decided_filter;
+  std::set<AskKey> decided_folds;
+  std::unordered_map<std::string, api::Bead> beads;
+  std::unordered_map<std::string, bool> looked;
+  std::unordered_set<std::string> looking;
+  std::unordered_map<std::uint64_t, std::vector<api::BlobRef>> deliveries;
+  std::unordered_set<std::uint64_t> deliveries_asked;
+  std::unordered_set<std::uint64_t> deliveries_tried;
+  std::unordered_set<std::uint64_t> deliveries_retried;
+  std::optional<std::string> bead_shown;
+  std::map<AskKey, std::uint64_t> choices;
+  std::set<AskKey> expanded;
+  std::set<AskKey> texts;
+  std::map<AskKey, std::string> accounts;
+  std::unordered_map<std::string, std::uint64_t> current;
+  std::unordered_map<std::string, std::uint64_t> status_seqs;
+  std::unordered_set<std::string> unseen_beads;
+  std::vector<News> news;
+  Reads reads;
+  std::string notice;
+
+  std::uint64_t acked_through = 0;
+  std::uint64_t ack_asked = 0;
+  std::uint64_t head = 0;
+  std::uint64_t timetable_stamp = 0;
+  bool no_arrivals = false;
+  bool no_flows = false;
+  bool no_grants = false;
+  bool no_teammates = false;
+  bool local = false;
+  bool no_pairing = false;
+  bool grants_unread = false;
+  bool screens_off = false;
+  bool no_telemetry = false;
+  bool telemetry_refused = false;
+  bool no_reactions = false;
+  bool show_decided = false;
+  bool show_quiet = false;
+  bool departures = false;
+  bool no_delivery_files = false;
+  bool aside = false;
+  Mode mode = Mode::Chat;
+  std::uint8_t decided_chip = 255;
+
+  // ---- Building ----
+  static Model of(State state, bool show_decided, bool show_quiet, bool departures);
+  static Model new_aside(State state);
+
+  // ---- People and parties ----
+  void set_users(const std::vector<api::User>& users);
+  bool is_operator() const;
+  bool own(std::string_view writer, const std::optional<Selected>& selection) const;
+  static const Party* party(const std::vector<Party>& parties, std::string_view address);
+  std::vector<std::string> sources(const std::optional<Selected>& selection) const;
+  std::uint64_t horizon(const std::optional<Selected>& selection) const;
+  std::uint8_t top() const;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> span() const;
+  const api::Run* run(std::string_view bead, std::uint64_t ask) const;
+  std::vector<std::string> people() const;
+
+  // ---- Read results ----
+  Effects on_users(const std::vector<api::User>& users);
+  Effects linked(const std::vector<api::Peer>& peers);
+  Effects listed(std::uint64_t head, std::vector<api::CrewMember> crew);
+  Effects regroup(const std::vector<std::string>& before);
+  void on_arrivals(api::Arrivals board);
+  void arrivals_failed(const Failure& e);
+  Effects flows_failed(const Failure& e);
+  void arrivals_failed(const api::Error& e) { arrivals_failed(failure_of(e)); }
+  Effects flows_failed(const api::Error& e) { return flows_failed(failure_of(e)); }
+  // The Flows read: stored, then the selection reconciled.
+  Effects on_flows(api::Flows flows);
+
+  // ---- Rows ----
+  std::vector<Row> crew_rows() const;
+  std::vector<Row> people_rows() const;
+  std::vector<Row> linked_rows() const;
+  Row yard_row() const;
+  Row arrivals_row() const;
+  std::optional<Row> no_line_row() const;
+  Row line_row(const api::FlowDepot& line) const;
+  std::vector<Row> line_rows() const;
+  std::vector<Row> quiet_rows() const;
+  std::vector<Row> active_line_rows() const;
+
+  // ---- Opening ----
+  void opened();
+  void see();
+
+  // ---- Beads ----
+  std::unordered_set<std::string> known_beads() const;
+  static std::optional<std::string> resolve_bead(const std::unordered_set<std::string>& known,
+                                                 std::string_view name);
+  Effects read_bead(std::string_view name);
+  void timetable_seeded(const std::vector<std::string>& ids, std::uint64_t through);
+
+  // ---- Open asks and the decisions list ----
+  Effects asks(api::Asks asks);
+  std::vector<News> ask_news(const std::vector<api::OpenAsk>& open,
+                             const std::vector<api::OpenAsk>& before_open,
+                             const std::vector<api::DecidedAsk>& before_decided) const;
+  static std::vector<BeadAsks> decision_beads(const std::vector<api::OpenAsk>& open);
+  std::uint64_t decisions_count() const;
+  std::vector<TopicGroup> decision_groups(Time now) const;
+  bool secret_ask(const News& item) const;
+
+  // ---- The decision card ----
+  std::optional<DecisionDetail> decision_detail(std::string_view bead, Time now) const;
+  const api::BeadAsk* bead_ask(std::string_view bead, std::uint64_t ask) const;
+
+  // ---- Decision outcomes ----
+  Effects picked(std::string_view bead, std::uint64_t ask, std::uint64_t option,
+                 std::string_view words);
+  Effects approved(std::string_view bead, std::uint64_t ask, const api::Approved& answer);
+  Effects setup_approved(std::string_view bead, std::uint64_t ask, std::uint64_t option,
+                         const api::SetupApproved& answer);
+  Effects declined(std::string_view bead, std::uint64_t ask, std::string_view words);
+  Effects deferred(std::string_view bead, std::uint64_t ask);
+  Effects gave(std::string_view bead, std::uint64_t ask, const std::vector<std::string>& names);
+  std::optional<Time> next_return(std::optional<Time> after) const;
+
+  // ---- Order and selection ----
+  std::vector<Selected> order_in(Mode m) const;
+  std::vector<Selected> order() const;
+  bool has_row(const Selected& row) const;
+  std::optional<Selected> row_in(Mode m, const std::optional<Selected>& wanted) const;
+  Effects open();
+  Effects select(const Selected& row);
+  Effects step_in(Mode m, std::int64_t step);
+  Effects reselect();
+  Effects show(Mode m, const std::optional<Selected>& wanted);
+  Effects back_to(Mode m, const std::optional<Selected>& wanted, bool show_decided,
+                  bool show_quiet, bool departures);
+  std::vector<Row> rows() const;
+  std::optional<std::string> row_of(std::string_view name) const;
+  std::optional<std::string> folded(std::string_view name) const;
+  std::uint64_t rows_above(std::uint64_t seq) const;
+  bool answered() const;
+  std::optional<std::string> answer_in(const api::Event& e, std::string_view party) const;
+
+  // ---- Choices on a card ----
+  std::uint64_t current_of(std::string_view bead, const std::vector<const api::OpenAsk*>& asks) const;
+  std::optional<std::uint64_t> current_for(std::string_view bead) const;
+  std::optional<AskKey> current_ask() const;
+  void select_ask(std::string_view bead, std::uint64_t ask);
+  void choose(std::string_view bead, std::uint64_t ask, std::uint64_t option);
+  void move_choice(std::string_view bead, std::uint64_t ask, std::int64_t step);
+  void clear_choice(std::string_view bead, std::uint64_t ask);
+  std::pair<bool, std::uint64_t> setup_pick(std::string_view bead, std::uint64_t ask) const;
+  void take_account(std::string_view bead, std::uint64_t ask, std::string_view account);
+  void clear_account(std::string_view bead, std::uint64_t ask);
+  std::string account_choice(std::string_view bead, std::uint64_t ask) const;
+  void toggle_texts(std::string_view bead, std::uint64_t ask);
+  bool texts_shown(std::string_view bead, std::uint64_t ask) const;
+  void toggle_expand(std::string_view bead, std::uint64_t ask);
+  std::optional<AnswerAction> answer_action(std::string_view bead, std::uint64_t ask,
+                                            std::string_view words) const;
+  std::optional<api::Secret> secret(std::string_view bead, std::uint64_t ask) const;
+  std::optional<api::Setup> setup(std::string_view bead, std::uint64_t ask) const;
+  std::optional<api::Secret> giving(std::string_view bead, std::uint64_t ask) const;
+  std::optional<api::Run> approving(std::string_view bead, std::uint64_t ask) const;
+  std::optional<api::Setup> setup_approving(std::string_view bead, std::uint64_t ask) const;
+  bool taken_back(std::string_view bead, std::uint64_t ask) const;
+  std::optional<std::string> unwritable(std::string_view party) const;
+
+  // ---- Owned by the rest of the model (mail, notices, conversations, the decided history,
+  // grants); see pending.cpp for which bodies are still the least the code here needs ----
+  Row conversation_row(std::string name, std::string word, std::uint8_t tone) const;
+  std::vector<std::string> conversation_names() const;
+  std::pair<bool, bool> mail_sides(const api::Event& e) const;
+  Effects read(std::string_view source);
+  Effects ack();
+  Effects lookups();
+  Effects read_back();
+  Effects deliveries_wanted();
+  Effects read_grants(bool grants_unread) const;
+  std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
+  std::vector<Entry> entries_of(const std::optional<Selected>& selection) const;
+  std::vector<const api::DecidedAsk*> visible_decided() const;
+
+ private:
+  const api::OpenAsk* open_ask(std::string_view bead, std::uint64_t ask) const;
+  const api::DecidedAsk* decided_ask(std::string_view bead, std::uint64_t ask) const;
+  api::DecidedAsk* decided_ask(std::string_view bead, std::uint64_t ask);
+  bool is_crew(std::string_view name) const;
+  bool is_user(std::string_view name) const;
+  bool shows_writer(const std::optional<Selected>& selection, std::string_view writer) const;
+  // The common end of every decision outcome.
+  Effects decided_end(std::string_view bead);
+  // Takes an open ask into the decided list, at its front, as the outcome's entry.
+  api::DecidedAsk* take_open(std::string_view bead, std::uint64_t ask);
+};
+
+// ---- Free functions ----
+std::vector<Party> parties(const std::vector<api::Peer>& peers);
+std::map<std::string, std::string> trusted(const std::vector<api::Peer>& peers);
+bool foreign_bead(std::string_view name);
+std::vector<std::string> named_beads(const std::vector<markdown::Block>& blocks);
+std::string decision_meta(const api::OpenAsk& ask, std::optional<std::size_t> options, Time now);
+std::string card_question(std::string_view question, std::string_view asker, bool approval);
+std::string taken_back(const api::DecidedAsk& entry);
+
+}  // namespace model

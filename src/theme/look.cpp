@@ -1,0 +1,46 @@
+#include "theme/look.h"
+
+namespace theme {
+
+std::string_view word_of(Look look) {
+  switch (look) {
+    case Look::Auto: return "auto";
+    case Look::Light: return "light";
+    case Look::Dark: return "dark";
+  }
+  return "auto";
+}
+
+std::optional<Look> look_from_word(std::string_view word) {
+  if (word == "auto") return Look::Auto;
+  if (word == "light") return Look::Light;
+  if (word == "dark") return Look::Dark;
+  return std::nullopt;
+}
+
+util::Result<Look> read_look(const json::Value& value) {
+  const std::string* word = nullptr;
+  if (value.is_string()) {
+    word = &value.as_string();
+  } else if (value.is_object() && value.as_object().size() == 1 &&
+             value.as_object().front().value.is_null()) {
+    word = &value.as_object().front().key;
+  } else {
+    return util::err("expected one of `auto`, `light`, `dark`");
+  }
+  if (auto look = look_from_word(*word)) return *look;
+  return util::err("unknown variant `" + *word + "`, expected one of `auto`, `light`, `dark`");
+}
+
+json::Value to_json(Look look) { return json::Value(word_of(look)); }
+
+Look next(Look look) {
+  switch (look) {
+    case Look::Auto: return Look::Light;
+    case Look::Light: return Look::Dark;
+    case Look::Dark: return Look::Auto;
+  }
+  return Look::Auto;
+}
+
+}  // namespace theme

@@ -1,0 +1,107 @@
+// The program on a real X server: what a window manager and a panel see of its window.
+#include "support/program.h"
+#include "support/scratch.h"
+#include "support/unix_socket.h"
+#include "support/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string PROGRAM = CABWRIGHT_PROGRAM;
+
+std::string tool(const std::string& path) { return ::access(path.c_str(), X_OK) == 0 ? path : std::string(); }
+
+class OnX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (tool("/usr/bin/xwininfo").empty() || tool("/usr/bin/xprop").empty()) GTEST_SKIP() << "no xwininfo or xprop";
+    if (xvfb_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    ::chmod(scratch_.path().c_str(), 0700);
+    env_ = {"DISPLAY=" + xvfb_.display(), "XDG_RUNTIME_DIR=" + scratch_.path().string()};
+  }
+  void TearDown() override {
+    if (program_ > 0) {
+      ::kill(program_, SIGTERM);
+      ::waitpid(program_, nullptr, 0);
+    }
+  }
+
+  support::Ran x(const std::string& path, std::vector<std::string> args) {
+    args.insert(args.begin(), path);
+    return support::run(path, args, {"DISPLAY=" + xvfb_.display()});
+  }
+
+  // The id of the mapped window titled "cabwright" (Qt also makes unmapped helper
+  // windows); polled, since the program maps it on its own time. The limit only ends a
+  // test that has already failed.
+  std::string window_id() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto tree = x("/usr/bin/xwininfo", {"-root", "-tree"});
+      std::string::size_type at = 0;
+      while ((at = tree.out.find(" \"cabwright\"", at)) != std::string::npos) {
+        const auto start = tree.out.rfind("0x", at);
+        const std::string id = tree.out.substr(start, at - start);
+        at += 1;
+        if (x("/usr/bin/xwininfo", {"-id", id}).out.find("Map State: IsViewable") != std::string::npos) return id;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+  }
+
+  support::Xvfb xvfb_;
+  support::Scratch scratch_;
+  std::vector<std::string> env_;
+  pid_t program_ = -1;
+};
+
+TEST_F(OnX11, TheWindowIsTitledSizedCentredAndNamedForTheDesktop) {
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  program_ = support::spawn(PROGRAM, {PROGRAM}, env_, null, null);
+  ::close(null);
+  const std::string id = window_id();
+  ASSERT_FALSE(id.empty());
+
+  const auto info = x("/usr/bin/xwininfo", {"-id", id});
+  EXPECT_NE(info.out.find("Width: 960\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Height: 640\n"), std::string::npos) << info.out;
+  // Centred on the 1280 by 1024 screen (no window manager, so no decorations).
+  EXPECT_NE(info.out.find("Absolute upper-left X:  160\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Absolute upper-left Y:  192\n"), std::string::npos) << info.out;
+
+  const auto props = x("/usr/bin/xprop", {"-id", id, "-notype", "WM_CLASS", "WM_NAME", "WM_NORMAL_HINTS"});
+  EXPECT_NE(props.out.find("WM_CLASS = \"cabwright\", \"cabwright\"\n"), std::string::npos) << props.out;
+  EXPECT_NE(props.out.find("WM_NAME = \"cabwright\"\n"), std::string::npos) << props.out;
+  EXPECT_NE(props.out.find("program specified minimum size: 624 by 360\n"), std::string::npos) << props.out;
+
+  const auto icon = x("/usr/bin/xprop", {"-id", id, "-len", "8", "_NET_WM_ICON"});
+  EXPECT_NE(icon.out.find("_NET_WM_ICON(CARDINAL) = "), std::string::npos) << icon.out;
+
+  // A second start on the same display hands over and ends.
+  const auto second = support::run(PROGRAM, {PROGRAM}, env_);
+  EXPECT_TRUE(second.ended);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.err, "");
+}
+
+TEST_F(OnX11, TheDisplayProbeAcceptsARealServer) {
+  // With the display reachable the program does not stop at the probe: it stays up.
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  program_ = support::spawn(PROGRAM, {PROGRAM}, env_, null, null);
+  ::close(null);
+  EXPECT_FALSE(window_id().empty());
+  EXPECT_EQ(::waitpid(program_, nullptr, WNOHANG), 0);
+}
+
+}  // namespace
