@@ -18,6 +18,7 @@ std::string uninvited_line(const std::string& name, const api::Uninvited& u);
 
 // A refusal saying the switch is not read or not changed over this link.
 bool telemetry_over_the_link(const Failure& e);
+inline bool telemetry_over_the_link(const api::Error& e) { return telemetry_over_the_link(failure_of(e)); }
 std::string telemetry_state(const api::TelemetryPreview& p);
 std::optional<std::string> telemetry_payload(const api::TelemetryPreview& p);
 std::string telemetry_no_batch(const std::string& reason);
