@@ -203,6 +203,8 @@ struct Node {
   Rect rect;  // window points, scroll offsets applied
   std::uint64_t key = 0;
   std::shared_ptr<const Shaped> shaped;
+  float shaped_for = -1;        // the width `shaped` was asked for
+  bool shaped_natural = false;  // `shaped` is the text at its own width
   ResolvedText resolved;
   Size content_size;
   std::size_t first_item = 0;  // a list: the index of children[0]

@@ -156,6 +156,7 @@ class Window {
   };
 
   void flatten(const Node& n, int parent, Rect clip, float opacity, int layer_base);
+  void compute_order();
   std::vector<int> hit_path(Point p) const;
   std::vector<const Node*> focus_path() const;
   void update_hover(bool fire);
@@ -174,6 +175,7 @@ class Window {
   std::unique_ptr<Node> root_;
   std::unique_ptr<Node> tooltip_node_;
   std::vector<Flat> flat_;
+  std::vector<int> order_;
   std::unique_ptr<TextSystem> text_;
   std::unordered_map<std::uint64_t, IdState> states_;
   std::unordered_set<const Node*> hovered_;
