@@ -125,4 +125,23 @@ std::string state_of(const api::CrewMember& m) {
   return "not running";
 }
 
+std::string sent_to_crew(const api::CrewMember& m) {
+  std::string name = plain(m.name);
+  std::string state = state_of(m);
+  if (state == "idle") return "sent; " + name + " is idle";
+  if (state == "working") return "sent; " + name + " is working and reads mail when idle";
+  if (state == "blocked") return name + " waits at a prompt in its pane and cannot read mail";
+  if (state == "not running") return name + " is not running: shuntr crew start " + shell_word(m.name);
+  if (state == "not logged in") {
+    if (m.login_led) {
+      return name +
+             " is not logged in and cannot read mail: the yard leads its login, and waits for the "
+             "operator at its asks (shuntr asks)";
+    }
+    return name + " is not logged in and cannot read mail";
+  }
+  if (state == "failed to start") return name + " failed to start: shuntr crew show " + shell_word(m.name);
+  return "sent";
+}
+
 }  // namespace model

@@ -35,4 +35,9 @@ void push_image(std::vector<std::string>& hashes, const api::BlobRef& file);
 // A crew member's state in words.
 std::string state_of(const api::CrewMember& member);
 
+// The delivery words of the operator's own letter to a crew member, by the member's state.
+// The commands they give name the member quoted when the name is not a safe word, so that a
+// name the yard supplies cannot change the command.
+std::string sent_to_crew(const api::CrewMember& member);
+
 }  // namespace model

@@ -20,28 +20,7 @@
 #include <vector>
 
 #include "api/records.h"
-#if __has_include("api/pairing.h")
 #include "api/pairing.h"
-#else
-// Stand-ins until the client's pairing records are in the tree; their fields are the ones
-// the client declares, so the code here does not change when they arrive.
-namespace api {
-struct DevicePairing {
-  std::string user;
-  std::string device;
-  std::string code;
-  std::string expires;
-  std::optional<std::string> qr;
-  bool operator==(const DevicePairing&) const = default;
-};
-struct Me {
-  std::string user;
-  std::string said_by;
-  std::string yard;
-  bool operator==(const Me&) const = default;
-};
-}  // namespace api
-#endif
 #include "markdown/markdown.h"
 #include "model/effect.h"
 #include "model/failure.h"
@@ -464,11 +443,30 @@ struct Model {
   api::DecidedAsk* decided_ask(std::string_view bead, std::uint64_t ask);
   bool is_crew(std::string_view name) const;
   bool is_user(std::string_view name) const;
-  bool shows_writer(const std::optional<Selected>& selection, std::string_view writer) const;
+  // The unseen letters of `waiting` by the chat row their writer is listed under.
+  std::unordered_map<std::string, std::uint64_t> unseen_by_row() const;
+  Row row_with(std::string name, std::string word, std::uint8_t tone,
+               const std::unordered_map<std::string, std::uint64_t>& unseen) const;
   // The common end of every decision outcome.
   Effects decided_end(std::string_view bead);
   // Takes an open ask into the decided list, at its front, as the outcome's entry.
   api::DecidedAsk* take_open(std::string_view bead, std::uint64_t ask);
+};
+
+// The chat row of each name asked, each worked out once: a list's letters come from few
+// writers.
+class RowMemo {
+ public:
+  explicit RowMemo(const Model& m) : m_(m) {}
+  const std::optional<std::string>& operator()(const std::string& name) {
+    auto it = memo_.find(name);
+    if (it == memo_.end()) it = memo_.emplace(name, m_.row_of(name)).first;
+    return it->second;
+  }
+
+ private:
+  const Model& m_;
+  std::unordered_map<std::string, std::optional<std::string>> memo_;
 };
 
 // ---- Free functions ----

@@ -11,15 +11,27 @@ namespace model {
 
 // Complete.
 Row Model::conversation_row(std::string name, std::string word, std::uint8_t tone) const {
+  return row_with(std::move(name), std::move(word), tone, unseen_by_row());
+}
+
+std::unordered_map<std::string, std::uint64_t> Model::unseen_by_row() const {
+  std::unordered_map<std::string, std::uint64_t> out;
+  RowMemo row(*this);
+  for (const auto& [seq, w] : waiting) {
+    (void)seq;
+    if (w.seen) continue;
+    if (const auto& r = row(w.from)) ++out[*r];
+  }
+  return out;
+}
+
+Row Model::row_with(std::string name, std::string word, std::uint8_t tone,
+                    const std::unordered_map<std::string, std::uint64_t>& unseen) const {
   Row r;
   r.name = std::move(name);
   r.word = std::move(word);
   r.tone = tone;
-  for (const auto& [seq, w] : waiting) {
-    (void)seq;
-    if (w.seen) continue;
-    if (auto row = row_of(w.from); row && *row == r.name) ++r.unread;
-  }
+  if (auto it = unseen.find(r.name); it != unseen.end()) r.unread = it->second;
   if (selected) {
     if (const auto* c = selected->as<Selected::Conversation>()) r.selected = c->name == r.name;
   }
