@@ -67,6 +67,11 @@ void round_trip(std::string_view text, const json::Value& v, const json::Options
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  // Any bytes as a string built in code: the quoted form reads back, and writing what
+  // it read gives the same text again.
+  std::string quoted = json::quote(text);
+  auto string = json::parse(quoted);
+  check(string.ok() && string->is_string() && json::quote(string->as_string()) == quoted);
   json::Options raw;
   raw.keep_duplicates = true;
   auto one = json::parse(text);

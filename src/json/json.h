@@ -154,6 +154,8 @@ util::Result<Value, Error> parse(std::string_view text, const Options& options =
 std::pair<std::size_t, std::size_t> position(std::string_view text, std::size_t offset);
 
 // Compact form: no spaces, member order kept, non-ASCII raw, control characters escaped.
+// A string byte that is not part of well-formed UTF-8 (possible only in values built in
+// code) is written as U+FFFD, so that what is written always reads back.
 std::string write(const Value& v);
 // Pretty form: two-space indent, "key": value, member order kept; no final line feed.
 std::string pretty(const Value& v);

@@ -1,6 +1,7 @@
 // The reader: one pass over the text, without recursion, so that the nesting limit is
 // the only bound on how deep a hostile text can make it go.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include "json/json.h"
+#include "json/utf8.h"
 
 namespace json {
 
@@ -68,28 +70,17 @@ inline const char* skip_plain(const char* p, const char* end) {
     std::memcpy(&w, p, 8);
     std::uint64_t q = w ^ (ones * '"');
     std::uint64_t b = w ^ (ones * '\\');
+    // Each term's lowest set bit marks its first such byte exactly (a borrow only runs
+    // upwards from a byte that matched).
     std::uint64_t stop = (w | ((q - ones) & ~q) | ((b - ones) & ~b) | ((w - ones * 0x20) & ~w)) & highs;
-    if (stop) break;
+    if (stop) {
+      if constexpr (std::endian::native == std::endian::little) return p + (std::countr_zero(stop) >> 3);
+      break;
+    }
     p += 8;
   }
   while (p < end && kStringClass.c[static_cast<std::uint8_t>(*p)] == kPlain) ++p;
   return p;
-}
-
-// The length of the well-formed UTF-8 sequence at p (lead byte 0x80 or above), or 0.
-inline int utf8_length(const unsigned char* p, const unsigned char* end) {
-  unsigned char c = p[0];
-  auto cont = [&](int i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return p + i < end && p[i] >= lo && p[i] <= hi;
-  };
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-  if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;  // no surrogates
-  if (c >= 0xE1 && c <= 0xEF) return cont(1) && cont(2) ? 3 : 0;
-  if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-  if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-  if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;  // up to U+10FFFF
-  return 0;
 }
 
 // Objects up to this many members are searched for a repeated key one by one; larger ones
@@ -97,13 +88,13 @@ inline int utf8_length(const unsigned char* p, const unsigned char* end) {
 constexpr std::size_t kLinearMembers = 16;
 
 struct Frame {
-    bool object = false;
-    std::uint32_t begin = 0;  // offset of the bracket
-    std::size_t start = 0;    // first slot in values_ or members_
-    std::size_t target = 0;   // the member whose value comes next
-    // Hash index of the members (slot + 1 per entry, 0 free), built for large objects.
-    std::vector<std::uint32_t> index;
-    std::size_t indexed = 0;
+  bool object = false;
+  std::uint32_t begin = 0;  // offset of the bracket
+  std::size_t start = 0;    // first slot in values_ or members_
+  std::size_t target = 0;   // the member whose value comes next
+  // Hash index of the members (slot + 1 per entry, 0 free), built for large objects.
+  std::vector<std::uint32_t> index;
+  std::size_t indexed = 0;
 };
 
 // The reader's working stacks. One set per thread is kept from text to text, so that
@@ -145,7 +136,6 @@ class Reader {
   util::Result<Value, Error> run();
 
  private:
-
   std::uint32_t offset(const char* at) const { return static_cast<std::uint32_t>(at - text_.data()); }
   void skip_space() {
     while (p_ < end_ && is_space(*p_)) ++p_;
@@ -161,7 +151,6 @@ class Reader {
   bool open(bool object);
   Value close_array();
   Value close_object();
-  void place_member_value(Frame& f, Value&& v);
   std::size_t find_member(Frame& f, std::string_view key);
   void index_member(Frame& f, std::size_t slot);
   void rebuild_index(Frame& f, std::size_t capacity);
@@ -225,7 +214,7 @@ bool Reader::read_escape(std::string& buffer) {
   if (cp >= 0xDC00 && cp <= 0xDFFF) return fail("invalid unicode code point", p_ - 1);
   if (cp >= 0xD800 && cp <= 0xDBFF) {
     if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') {
-      if (p_ == end_) return fail_eof("EOF while parsing a string");
+      if (p_ == end_ || (end_ - p_ == 1 && *p_ == '\\')) return fail_eof("EOF while parsing a string");
       return fail("invalid unicode code point", p_ - 1);
     }
     p_ += 2;
@@ -267,7 +256,7 @@ bool Reader::read_string(std::string_view& view, std::string& buffer, bool& esca
       case kControl: return fail("control character found while parsing a string", p_);
       default: {
         auto* u = reinterpret_cast<const unsigned char*>(p_);
-        int n = utf8_length(u, reinterpret_cast<const unsigned char*>(end_));
+        int n = detail::utf8_length(u, reinterpret_cast<const unsigned char*>(end_));
         if (n == 0) {
           // A sequence cut short by the end of the text is an unfinished string.
           int needed = *u >= 0xF0 ? 4 : *u >= 0xE0 ? 3 : 2;
@@ -297,11 +286,12 @@ bool Reader::read_number(Value& out) {
     const char* digits = p_;
     while (p_ < end_ && is_digit(*p_)) {
       std::uint64_t d = static_cast<std::uint64_t>(*p_ - '0');
-      if (big) {
-      } else if (p_ - digits < 19) {
-        n = n * 10 + d;  // 19 digits always fit
-      } else if (__builtin_mul_overflow(n, 10, &n) || __builtin_add_overflow(n, d, &n)) {
-        big = true;
+      if (!big) {
+        if (p_ - digits < 19) {
+          n = n * 10 + d;  // 19 digits always fit
+        } else if (__builtin_mul_overflow(n, 10, &n) || __builtin_add_overflow(n, d, &n)) {
+          big = true;
+        }
       }
       ++p_;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "json/json.h"
+#include "json/utf8.h"
 
 namespace json {
 
@@ -11,9 +12,10 @@ namespace {
 
 constexpr auto kNeedsEscape = [] {
   struct Table {
-    bool c[256];
+    bool c[256];  // needs a look: escaped, or checked as UTF-8
   } t{};
   for (int i = 0; i < 0x20; ++i) t.c[i] = true;
+  for (int i = 0x80; i < 0x100; ++i) t.c[i] = true;  // checked, written raw when well-formed
   t.c[static_cast<unsigned char>('"')] = t.c[static_cast<unsigned char>('\\')] = t.c[0x7F] = true;
   return t;
 }();
@@ -27,6 +29,19 @@ void append_quoted(std::string& out, std::string_view text) {
   for (; p < end; ++p) {
     auto c = static_cast<unsigned char>(*p);
     if (!kNeedsEscape.c[c]) continue;
+    if (c >= 0x80) {
+      auto* u = reinterpret_cast<const unsigned char*>(p);
+      if (int n = detail::utf8_length(u, reinterpret_cast<const unsigned char*>(end))) {
+        p += n - 1;
+        continue;
+      }
+      // Text built in the program may hold bytes that are not UTF-8; written raw they
+      // would make a file that no longer reads, so each such byte becomes U+FFFD.
+      out.append(run, p);
+      out.append("\xEF\xBF\xBD");
+      run = p + 1;
+      continue;
+    }
     out.append(run, p);
     run = p + 1;
     switch (c) {

@@ -236,10 +236,10 @@ std::optional<std::string> Model::row_of(std::string_view name) const {
   return std::nullopt;
 }
 
-std::uint64_t Model::rows_above(std::uint64_t k) const {
+std::uint64_t Model::rows_above(std::uint64_t k, const Zone& zone) const {
   if (!selected || !selected->is<Selected::Conversation>()) return 0;
   std::int64_t count = 0;
-  for (const auto& e : entries_of(selected)) {
+  for (const auto& e : entries_of(selected, Time{}, zone)) {
     if (e.seq < k) {
       count += 1 + (e.day ? 1 : 0) + (e.head ? 1 : 0);
       continue;

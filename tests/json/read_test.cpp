@@ -304,6 +304,9 @@ TEST(JsonRead, BadStrings) {
       {R"("\ud800\ud800")", "invalid unicode code point at line 1 column 13"},
       {R"("\ud800\n")", "invalid unicode code point at line 1 column 7"},
       {R"("\ud800)", "EOF while parsing a string at line 1 column 7"},
+      {R"("\ud800\)", "EOF while parsing a string at line 1 column 8"},
+      {R"("\ud800\u)", "EOF while parsing a string at line 1 column 9"},
+      {R"("\ud800\udc)", "EOF while parsing a string at line 1 column 11"},
       {"\"\x80\"", "invalid UTF-8 at line 1 column 2"},
       {"\"ab\xbf\"", "invalid UTF-8 at line 1 column 4"},
       {"\"\xc0\xaf\"", "invalid UTF-8 at line 1 column 2"},      // overlong '/'

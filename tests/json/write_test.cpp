@@ -55,6 +55,12 @@ TEST(JsonWrite, Quote) {
       {"\x7f", R"("\u007f")"},
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},
       {"\xc2\x80\xc2\x9f", "\"\xc2\x80\xc2\x9f\""},  // C1 controls are not ASCII: written raw
+      // Bytes that are not UTF-8 cannot be written raw: each becomes U+FFFD.
+      {"a\xe9" "b", "\"a\xef\xbf\xbd" "b\""},
+      {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"\xc3", "\"\xef\xbf\xbd\""},
+      {"\xf0\x9f\x98", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"\xf0\x9f\x98\x80\xff", "\"\xf0\x9f\x98\x80\xef\xbf\xbd\""},
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(json::quote(text), quoted) << text;
 }
@@ -90,6 +96,17 @@ TEST(JsonWrite, Shortest) {
     ASSERT_EQ(back->kind(), json::Kind::Float) << text;
     EXPECT_EQ(back->as_double(), d) << text;
     EXPECT_EQ(std::signbit(back->as_double()), std::signbit(d)) << text;
+  }
+}
+
+// Whatever a program puts in a tree, the written text reads back.
+TEST(JsonWrite, WrittenTextAlwaysReads) {
+  Value v = Value::object({{"k\xff", "\x80"}, {"path", std::string("/tmp/\xe9t\xe9\0", 9)}});
+  for (const std::string& text : {json::write(v), json::pretty(v)}) {
+    auto back = json::parse(text);
+    ASSERT_TRUE(back.ok()) << back.error().text();
+    EXPECT_EQ(back->as_object()[0].key, "k\xef\xbf\xbd");
+    EXPECT_EQ(back->find("path")->as_string(), std::string("/tmp/\xef\xbf\xbdt\xef\xbf\xbd\0", 13));
   }
 }
 
