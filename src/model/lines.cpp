@@ -115,6 +115,13 @@ void push_image(std::vector<std::string>& hashes, const api::BlobRef& f) {
   if (std::find(hashes.begin(), hashes.end(), f.hash) == hashes.end()) hashes.push_back(f.hash);
 }
 
+std::optional<std::string> design_doc(const api::Bead& bead) {
+  std::vector<std::string_view> notes;
+  notes.reserve(bead.notes.size());
+  for (const auto& n : bead.notes) notes.push_back(n.text);
+  return design_doc(bead.id, bead.body, notes);
+}
+
 std::string state_of(const api::CrewMember& m) {
   if (m.state == "running") {
     if (m.login_screen) return "not logged in";

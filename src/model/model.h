@@ -255,7 +255,8 @@ struct AnswerAction {
   bool operator==(const AnswerAction&) const = default;
 };
 
-// The open asks of one bead, in the order of the open list.
+// The open asks of one bead, in the order of the open list; the pointers are into the list
+// they were made from, and hold only until it changes.
 using BeadAsks = std::pair<std::string, std::vector<const api::OpenAsk*>>;
 
 struct Model {

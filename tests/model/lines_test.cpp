@@ -129,6 +129,19 @@ TEST(Files, NotTakenAndImages) {
   EXPECT_EQ(hashes, (std::vector<std::string>{"h1", "h4"}));
 }
 
+TEST(Beads, DesignDocOfARecord) {
+  api::Bead b;
+  b.id = "cab-1";
+  b.body = "docs/design/";
+  api::BeadNote n1, n2;
+  n1.text = "nothing";
+  n2.text = "see docs/design/x.md, then";
+  b.notes = {n1, n2};
+  EXPECT_EQ(design_doc(b), "docs/design/x.md on branch yard/cab-1");
+  b.notes.pop_back();
+  EXPECT_EQ(design_doc(b), std::nullopt);
+}
+
 TEST(Crew, StateWords) {
   auto m = [](std::string state, std::string status, bool login = false) {
     api::CrewMember c;
