@@ -10,10 +10,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-#include <memory>
-
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
