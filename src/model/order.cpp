@@ -236,9 +236,9 @@ std::optional<std::string> Model::row_of(std::string_view name) const {
   return std::nullopt;
 }
 
-std::uint64_t Model::rows_above(std::uint64_t k) const {
+std::uint64_t Model::rows_above(std::uint64_t k, const Zone& zone) const {
   if (!selected || !selected->is<Selected::Conversation>()) return 0;
-  return rows_above_in(entries_of(selected), k);
+  return rows_above_in(entries_of(selected, Time{}, zone), k);
 }
 
 std::uint64_t Model::rows_above_in(const std::vector<Entry>& entries, std::uint64_t k) {

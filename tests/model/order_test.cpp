@@ -284,7 +284,7 @@ TEST(Order, RowsAboveALetter) {
   // The first line reached being no group head would go below zero: it counts as 0.
   EXPECT_EQ(Model::rows_above_in({entry(10, false, false)}, 10), 0u);
   EXPECT_EQ(Model::rows_above_in({}, 10), 0u);
-  EXPECT_EQ(Yard().model().rows_above(10), 0u);  // no conversation selected
+  EXPECT_EQ(Yard().model().rows_above(10, FixedZone(std::chrono::seconds{0})), 0u);  // no conversation
 }
 
 TEST(Order, WhetherTheSelectionIsReadIn) {
