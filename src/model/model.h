@@ -424,6 +424,8 @@ struct Model {
   std::optional<std::string> row_of(std::string_view name) const;
   std::optional<std::string> folded(std::string_view name) const;
   std::uint64_t rows_above(std::uint64_t seq, const Zone& zone) const;
+  // The same count over a given list of lines.
+  static std::uint64_t rows_above_in(const std::vector<Entry>& entries, std::uint64_t seq);
   bool answered() const;
   std::optional<std::string> answer_in(const api::Event& e, std::string_view party) const;
 
@@ -554,6 +556,9 @@ struct Model {
                                              const std::unordered_set<std::string>& known) const;
   static AskPreview ask_preview(const api::OpenAsk& ask, Time now);
   Effects mail_event(const api::Event& e);
+  // Whether the selection shows letters of the writer: the yard's row those of writers
+  // without a row, a conversation those of writers listed under it.
+  bool shows_letters_of(const std::optional<Selected>& selection, std::string_view writer) const;
   Effects operator_changed(const std::string& value);
   // The bead names each kept letter's text names, by sequence number: a letter's text does
   // not change once kept, and look-ups walk the shown conversation after every new letter.
