@@ -599,6 +599,12 @@ std::optional<Rect> Window::ime_cursor_rect() {
   return in->bounds_for(in->selected_range());
 }
 
+std::optional<std::pair<std::string, TextRange>> Window::ime_surrounding() {
+  auto* in = focused_input();
+  if (!in) return std::nullopt;
+  return std::make_pair(in->text(), in->selected_range());
+}
+
 bool Window::ime_enabled() const { return focused_input() != nullptr; }
 
 void Window::mouse_down(const MouseDownEvent& e) {

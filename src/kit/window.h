@@ -93,6 +93,8 @@ class Window {
   void commit_text(const std::string& text);
   void preedit(const std::string& text, std::optional<TextRange> selected);
   std::optional<Rect> ime_cursor_rect();
+  // The focused text and its selection, for input methods that read around the caret.
+  std::optional<std::pair<std::string, TextRange>> ime_surrounding();
   bool ime_enabled() const;
   bool can_drop(Point p) const;
   bool drop_files(Point p, const std::vector<std::string>& paths);

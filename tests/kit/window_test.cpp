@@ -145,3 +145,50 @@ TEST(Windows, HoverStylesFollowThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Pressable {
+  kit::Node render(kit::Window&, kit::Context<Pressable>&) {
+    return kit::div().size_full().child(kit::div()
+                                            .with_id("key")
+                                            .w(kit::px(40))
+                                            .h(kit::px(40))
+                                            .bg(kit::rgb(0x101010))
+                                            .active([](kit::Style& s) { s.background = kit::rgb(0xd3602f); })
+                                            .opacity(1));
+  }
+};
+
+TEST(Windows, PressedStylesLastWhileTheButtonIsDown) {
+  kit::Driver d;
+  d.open<Pressable>([](kit::Window&, kit::App& a) { return a.make_value(Pressable{}); });
+  auto c = d.bounds("key")->center();
+  auto px = [&] { return d.render().pixelColor(static_cast<int>(c.x), static_cast<int>(c.y)); };
+  EXPECT_EQ(px(), QColor(0x10, 0x10, 0x10));
+  d.mouse_down("key");
+  EXPECT_EQ(px(), QColor(0xd3, 0x60, 0x2f));
+  d.mouse_up("key");
+  EXPECT_EQ(px(), QColor(0x10, 0x10, 0x10));
+}
+
+TEST(Windows, AWindowClosedMeanwhileIsGoneFromItsHandle) {
+  kit::Driver d;
+  auto h = d.app().open_window<Pressable>({}, [](kit::Window&, kit::App& a) { return a.make_value(Pressable{}); });
+  ASSERT_TRUE(h);
+  d.run_until_parked();
+  d.app().close_window(*h);
+  d.run_until_parked();
+  EXPECT_EQ(d.app().window(*h), nullptr);
+  EXPECT_TRUE(d.app().windows().empty());
+}
+
+TEST(Text, MonospacePicksTheFirstInstalledFamily) {
+  kit::Driver d;
+  EXPECT_EQ(kit::TextSystem::monospace({"No Such Font 123", "DejaVu Sans Mono"}),
+            kit::TextSystem::installed("DejaVu Sans Mono") ? "DejaVu Sans Mono"
+                                                           : kit::TextSystem::monospace({}));
+  EXPECT_FALSE(kit::TextSystem::monospace({"No Such Font 123"}).empty());
+}
+
+}  // namespace
