@@ -88,10 +88,20 @@ Effects Model::older_mail() {
   return out;
 }
 
+bool Model::shows_letters_of(const std::optional<Selected>& selection, std::string_view writer) const {
+  if (!selection) return false;
+  if (selection->is<Selected::Yard>()) return !row_of(writer).has_value();
+  if (const auto* c = selection->as<Selected::Conversation>()) {
+    auto row = row_of(writer);
+    return row && *row == c->name;
+  }
+  return false;
+}
+
 Effects Model::read_back() {
   std::uint64_t h = selected ? horizon(selected) : 0;
   for (const auto& [seq, w] : waiting) {
-    if (w.seen || read_in.count(w.from) == 0 || !shows_writer(selected, w.from)) continue;
+    if (w.seen || read_in.count(w.from) == 0 || !shows_letters_of(selected, w.from)) continue;
     if (seq < h) return older_mail();
     return {};
   }

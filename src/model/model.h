@@ -554,6 +554,9 @@ struct Model {
                                              const std::unordered_set<std::string>& known) const;
   static AskPreview ask_preview(const api::OpenAsk& ask, Time now);
   Effects mail_event(const api::Event& e);
+  // Whether the selection shows letters of the writer: the yard's row those of writers
+  // without a row, a conversation those of writers listed under it.
+  bool shows_letters_of(const std::optional<Selected>& selection, std::string_view writer) const;
   Effects operator_changed(const std::string& value);
   // The bead names each kept letter's text names, by sequence number: a letter's text does
   // not change once kept, and look-ups walk the shown conversation after every new letter.

@@ -57,7 +57,7 @@ std::uint64_t Model::yard_unread() const {
 std::vector<std::uint64_t> Model::unseen() const {
   std::vector<std::uint64_t> out;
   for (const auto& [seq, w] : waiting)
-    if (!w.seen && read_in.count(w.from) && shows_writer(selected, w.from)) out.push_back(seq);
+    if (!w.seen && read_in.count(w.from) && shows_letters_of(selected, w.from)) out.push_back(seq);
   return out;
 }
 

@@ -18,6 +18,24 @@ namespace {
 
 using util::utf8::trim;
 
+// The settings' words of the modes (only the enumeration of the model is used here, so the
+// settings stay apart from the model's code).
+std::string_view word_of_mode(model::Mode mode) {
+  switch (mode) {
+    case model::Mode::Chat: return "chat";
+    case model::Mode::Decisions: return "decisions";
+    case model::Mode::Timetable: return "timetable";
+  }
+  return "chat";
+}
+
+std::optional<model::Mode> mode_from_word(std::string_view word) {
+  if (word == "chat") return model::Mode::Chat;
+  if (word == "decisions") return model::Mode::Decisions;
+  if (word == "timetable") return model::Mode::Timetable;
+  return std::nullopt;
+}
+
 constexpr std::string_view SECTION_WORDS[] = {"this window", "appearance", "notifications", "yards",
                                               "agents",      "connection", "voice",         "telemetry"};
 
@@ -99,7 +117,7 @@ bool read_key(std::size_t index, const json::Value& v, Kept& k) {
       std::map<std::string, model::Mode> modes;
       for (const auto& m : v.as_object()) {
         if (!m.value.is_string()) return false;
-        auto mode = model::mode_of_word(m.value.as_string());
+        auto mode = mode_from_word(m.value.as_string());
         if (!mode) return false;
         modes[m.key] = *mode;  // a name given twice keeps its last value
       }
@@ -291,7 +309,7 @@ std::string Settings::text_of() const {
   if (!open.empty()) out.set("open", json::Value(open));
   if (!modes.empty()) {
     json::Value m = json::Value::object();
-    for (const auto& [name, mode] : modes) m.set(name, json::Value(model::mode_word(mode)));
+    for (const auto& [name, mode] : modes) m.set(name, json::Value(word_of_mode(mode)));
     out.set("modes", std::move(m));
   }
   if (!timetable_seen.empty()) {
