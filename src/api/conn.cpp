@@ -193,6 +193,13 @@ Conn& Conn::operator=(Conn&& other) noexcept {
 
 Conn::~Conn() { close(); }
 
+Conn Conn::adopt(int fd) noexcept {
+  Conn c;
+  c.kind_ = Kind::Unix;
+  c.fd_ = fd;
+  return c;
+}
+
 void Conn::close() noexcept {
   if (ssl_ != nullptr) {
     SSL_free(ssl_);

@@ -45,6 +45,9 @@ class Conn {
   static util::Result<Conn, IoError> host(const std::string& host, std::uint16_t port, bool https,
                                           Millis read_timeout, const ConnLimits& limits = {});
 
+  // Takes over a connected stream socket (a Unix socket pair in tests and fuzzing).
+  static Conn adopt(int fd) noexcept;
+
   Kind kind() const noexcept { return kind_; }
   bool open() const noexcept { return fd_ >= 0; }
   // The socket underneath (also under TLS).

@@ -1,5 +1,9 @@
 #include "api/read.h"
 
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "api/quoted.h"
 
 namespace api::detail {
@@ -24,16 +28,14 @@ json::Value folded(const json::Value& v) {
   }
   if (v.is_object()) {
     json::Object members;
+    std::unordered_map<std::string_view, std::size_t> place;  // views into v's keys
     for (const json::Member& m : v.as_object()) {
-      bool replaced = false;
-      for (json::Member& kept : members) {
-        if (kept.key == m.key) {
-          kept.value = folded(m.value);
-          replaced = true;
-          break;
-        }
+      auto [at, fresh] = place.try_emplace(m.key, members.size());
+      if (fresh) {
+        members.push_back(json::Member{m.key, folded(m.value), m.key_begin, m.key_end});
+      } else {
+        members[at->second].value = folded(m.value);
       }
-      if (!replaced) members.push_back(json::Member{m.key, folded(m.value), m.key_begin, m.key_end});
     }
     json::Value out(std::move(members));
     out.set_span(v.begin(), v.end());
@@ -50,12 +52,9 @@ bool has_repeats(const json::Value& v) {
     return false;
   }
   if (!v.is_object()) return false;
-  const json::Object& members = v.as_object();
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      if (members[j].key == members[i].key) return true;
-    }
-    if (has_repeats(members[i].value)) return true;
+  std::unordered_set<std::string_view> keys;
+  for (const json::Member& m : v.as_object()) {
+    if (!keys.insert(m.key).second || has_repeats(m.value)) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "model/lines.h"
 #include "model/model.h"
 
 namespace model {
@@ -224,12 +225,8 @@ std::optional<DecisionDetail> Model::decision_detail(std::string_view bead, Time
   if (auto it = beads.find(card.bead); it != beads.end()) {
     const api::Bead& record = it->second;
     card.body = plain(record.body);
-    std::vector<std::string_view> note_texts;
-    for (const auto& n : record.notes) {
-      card.notes.push_back(card_note(n));
-      note_texts.push_back(n.text);
-    }
-    card.doc = design_doc(record.id, record.body, note_texts).value_or("");
+    for (const auto& n : record.notes) card.notes.push_back(card_note(n));
+    card.doc = design_doc(record).value_or("");
   }
   card.title = asks.front()->bead_title;
   card.topic = display_topic(asks.front()->topic);

@@ -14,6 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "json/json.h"
+#include "util/result.h"
+
 namespace model {
 
 // One request for the effects runner. The order of the alternatives is the kind's number.
@@ -139,6 +142,10 @@ enum class Mode : std::uint8_t { Chat = 0, Decisions = 1, Timetable = 2 };
 std::string_view mode_word(Mode m) noexcept;
 // The mode of its exact word; none for any other text.
 std::optional<Mode> mode_of_word(std::string_view word) noexcept;
+// A mode as the settings file keeps it: its word as a string, or an object whose only key is
+// the word with null as its value. Any other word, or value, is refused with its reason.
+util::Result<Mode> read_mode(const json::Value& value);
+json::Value mode_json(Mode m);
 
 // The three kinds of notification the settings switch on and off.
 enum class Kind : std::uint8_t { Mail = 0, Decisions = 1, Notices = 2 };

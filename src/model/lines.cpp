@@ -115,6 +115,13 @@ void push_image(std::vector<std::string>& hashes, const api::BlobRef& f) {
   if (std::find(hashes.begin(), hashes.end(), f.hash) == hashes.end()) hashes.push_back(f.hash);
 }
 
+std::optional<std::string> design_doc(const api::Bead& bead) {
+  std::vector<std::string_view> notes;
+  notes.reserve(bead.notes.size());
+  for (const auto& n : bead.notes) notes.push_back(n.text);
+  return design_doc(bead.id, bead.body, notes);
+}
+
 std::string state_of(const api::CrewMember& m) {
   if (m.state == "running") {
     if (m.login_screen) return "not logged in";
@@ -123,6 +130,25 @@ std::string state_of(const api::CrewMember& m) {
   }
   if (m.state == "failed") return "failed to start";
   return "not running";
+}
+
+std::string sent_to_crew(const api::CrewMember& m) {
+  std::string name = plain(m.name);
+  std::string state = state_of(m);
+  if (state == "idle") return "sent; " + name + " is idle";
+  if (state == "working") return "sent; " + name + " is working and reads mail when idle";
+  if (state == "blocked") return name + " waits at a prompt in its pane and cannot read mail";
+  if (state == "not running") return name + " is not running: shuntr crew start " + shell_word(m.name);
+  if (state == "not logged in") {
+    if (m.login_led) {
+      return name +
+             " is not logged in and cannot read mail: the yard leads its login, and waits for the "
+             "operator at its asks (shuntr asks)";
+    }
+    return name + " is not logged in and cannot read mail";
+  }
+  if (state == "failed to start") return name + " failed to start: shuntr crew show " + shell_word(m.name);
+  return "sent";
 }
 
 }  // namespace model

@@ -2,6 +2,7 @@
 // a crew member's state.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,15 @@ std::string not_taken(const api::BlobRef& file);
 // Appends the file's hash when it is an image the yard took.
 void push_image(std::vector<std::string>& hashes, const api::BlobRef& file);
 
+// The design document line of a bead record: its body, then its notes' texts.
+std::optional<std::string> design_doc(const api::Bead& bead);
+
 // A crew member's state in words.
 std::string state_of(const api::CrewMember& member);
+
+// The delivery words of the operator's own letter to a crew member, by the member's state.
+// The commands they give name the member quoted when the name is not a safe word, so that a
+// name the yard supplies cannot change the command.
+std::string sent_to_crew(const api::CrewMember& member);
 
 }  // namespace model

@@ -122,11 +122,11 @@ std::vector<std::string> Model::sources(const std::optional<Selected>& selection
     return out;
   }
   if (selection->is<Selected::Yard>()) {
-    bool yard_has_row = row_of("yard").has_value();
-    if (!yard_has_row) out.push_back("yard");
+    RowMemo row(*this);
+    if (!row("yard")) out.push_back("yard");
     std::vector<std::string> others;
     auto consider = [&](const std::string& name) {
-      if (name == "yard" || row_of(name)) return;
+      if (name == "yard" || row(name)) return;
       others.push_back(name);
     };
     for (const auto& [seq, w] : waiting) {
@@ -264,6 +264,7 @@ Effects Model::on_flows(api::Flows fresh) {
 
 std::vector<Row> Model::crew_rows() const {
   std::vector<Row> out;
+  auto unseen = unseen_by_row();
   for (const auto& c : crew) {
     std::string word;
     std::uint8_t tone = 255;
@@ -284,27 +285,29 @@ std::vector<Row> Model::crew_rows() const {
     } else {
       word = "not running", tone = 3;
     }
-    out.push_back(conversation_row(c.name, std::move(word), tone));
+    out.push_back(row_with(c.name, std::move(word), tone, unseen));
   }
   return out;
 }
 
 std::vector<Row> Model::people_rows() const {
   std::vector<Row> out;
+  auto unseen = unseen_by_row();
   for (const auto& name : people()) {
-    out.push_back(conversation_row(name, name == who ? "you, notes to self" : "person", 255));
+    out.push_back(row_with(name, name == who ? "you, notes to self" : "person", 255, unseen));
   }
   return out;
 }
 
 std::vector<Row> Model::linked_rows() const {
   std::vector<Row> out;
+  auto unseen = unseen_by_row();
   for (const auto& p : parties) {
     std::string address = p.address();
     if (auto f = folded(address); f && *f != address) continue;
     std::string word = p.user ? "person" : "crew member";
     if (!p.role.empty()) word += ": " + plain(p.role);
-    out.push_back(conversation_row(std::move(address), std::move(word), 255));
+    out.push_back(row_with(std::move(address), std::move(word), 255, unseen));
   }
   return out;
 }
@@ -313,9 +316,10 @@ Row Model::yard_row() const {
   Row r;
   r.name = "yard";
   r.word = "notifications";
+  RowMemo row(*this);
   for (const auto& [seq, w] : waiting) {
     (void)seq;
-    if (!w.seen && !row_of(w.from)) ++r.unread;
+    if (!w.seen && !row(w.from)) ++r.unread;
   }
   for (const auto& n : notifications) {
     if (!n.read) ++r.unread;
@@ -420,21 +424,17 @@ void Model::opened() {
   }
 }
 
-bool Model::shows_writer(const std::optional<Selected>& selection, std::string_view writer) const {
-  if (!selection) return false;
-  if (selection->is<Selected::Yard>()) return !row_of(writer);
-  if (const auto* c = selection->as<Selected::Conversation>()) {
-    auto r = row_of(writer);
-    return r && *r == c->name;
-  }
-  return false;
-}
-
 void Model::see() {
-  std::uint64_t h = selected ? horizon(selected) : 0;
+  if (!selected) return;
+  std::uint64_t h = horizon(selected);
+  const auto* conversation = selected->as<Selected::Conversation>();
+  bool yard = selected->is<Selected::Yard>();
+  if (!conversation && !yard) return;
+  RowMemo row(*this);
   for (auto& [seq, w] : waiting) {
     if (w.seen || !read_in.contains(w.from) || seq < h) continue;
-    if (shows_writer(selected, w.from)) w.seen = true;
+    const auto& r = row(w.from);
+    if (yard ? !r : (r && *r == conversation->name)) w.seen = true;
   }
 }
 

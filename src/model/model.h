@@ -20,34 +20,18 @@
 #include <vector>
 
 #include "api/records.h"
-#if __has_include("api/pairing.h")
 #include "api/pairing.h"
-#else
-// Stand-ins until the client's pairing records are in the tree; their fields are the ones
-// the client declares, so the code here does not change when they arrive.
-namespace api {
-struct DevicePairing {
-  std::string user;
-  std::string device;
-  std::string code;
-  std::string expires;
-  std::optional<std::string> qr;
-  bool operator==(const DevicePairing&) const = default;
-};
-struct Me {
-  std::string user;
-  std::string said_by;
-  std::string yard;
-  bool operator==(const Me&) const = default;
-};
-}  // namespace api
-#endif
 #include "markdown/markdown.h"
 #include "model/effect.h"
 #include "model/failure.h"
 #include "model/text.h"
 #include "model/time.h"
 #include "model/words.h"
+#include "model/entries.h"
+#include "model/history.h"
+#include "model/notices.h"
+#include "model/parties.h"
+#include "model/reactions.h"
 #include "select/refs.h"
 
 namespace model {
@@ -103,15 +87,6 @@ struct Row {
   // 3 not running, 4 failed to start, 255 none.
   std::uint8_t tone = 255;
   bool operator==(const Row&) const = default;
-};
-
-// One line of a conversation. The conversation entries fill the rest of it; the order and
-// selection need only these.
-struct Entry {
-  std::uint64_t seq = 0;
-  std::string at;
-  bool head = false;
-  std::optional<std::string> day;
 };
 
 // The full snapshot the follow thread reads, handed over whole.
@@ -230,6 +205,39 @@ struct DecisionDetail {
   std::vector<DecisionAsk> asks;
 };
 
+// The card of one decided ask.
+struct DecidedDetail {
+  std::string bead;
+  std::string title;
+  std::string question;
+  std::string asker;
+  std::string state;
+  std::string outcome;
+  std::string label;
+  std::string words;
+  std::string return_at;
+  std::string recommended;
+  std::vector<std::string> context;
+  std::vector<CardOption> options;
+  std::string why;
+  std::vector<api::AboutBead> about;
+  std::string body;
+  std::vector<CardNote> notes;
+  std::optional<std::string> doc;
+  std::vector<api::AskWeight> weight;
+  std::string account;
+  std::optional<api::Secret> secret;
+  std::optional<api::Run> run;
+  std::optional<api::Setup> setup;
+  std::optional<api::Identity> identity;
+  std::optional<api::Ran> ran;
+  std::uint64_t ask = 0;
+  std::uint64_t option = 0;
+  std::uint64_t recommend = 0;
+  std::uint64_t choice = 0;
+  bool expanded = false;
+};
+
 // What Enter sends for an ask.
 struct AnswerAction {
   // Answer with option `option` (0: the words are the whole answer) and the words.
@@ -247,7 +255,8 @@ struct AnswerAction {
   bool operator==(const AnswerAction&) const = default;
 };
 
-// The open asks of one bead, in the order of the open list.
+// The open asks of one bead, in the order of the open list; the pointers are into the list
+// they were made from, and hold only until it changes.
 using BeadAsks = std::pair<std::string, std::vector<const api::OpenAsk*>>;
 
 struct Model {
@@ -414,7 +423,9 @@ struct Model {
   std::vector<Row> rows() const;
   std::optional<std::string> row_of(std::string_view name) const;
   std::optional<std::string> folded(std::string_view name) const;
-  std::uint64_t rows_above(std::uint64_t seq) const;
+  std::uint64_t rows_above(std::uint64_t seq, const Zone& zone) const;
+  // The same count over a given list of lines.
+  static std::uint64_t rows_above_in(const std::vector<Entry>& entries, std::uint64_t seq);
   bool answered() const;
   std::optional<std::string> answer_in(const api::Event& e, std::string_view party) const;
 
@@ -455,20 +466,136 @@ struct Model {
   Effects deliveries_wanted();
   Effects read_grants(bool grants_unread) const;
   std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
-  std::vector<Entry> entries_of(const std::optional<Selected>& selection) const;
+  std::vector<Entry> entries_of(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
   std::vector<const api::DecidedAsk*> visible_decided() const;
 
+  // ---- The decided history ----
+  std::vector<DecidedGroup> decided_groups(Time now, const Zone& zone) const;
+  std::vector<DecidedEntry> fold_decided(const std::vector<const api::DecidedAsk*>& asks,
+                                         const Zone& zone) const;
+  DecidedRow decided_row(const api::DecidedAsk& ask, const Zone& zone) const;
+  std::vector<std::pair<std::uint8_t, std::uint64_t>> decided_chip_counts() const;
+  bool set_decided_filter(std::string_view text);
+  void toggle_decided_fold(const std::string& bead, std::uint64_t ask);
+  std::optional<DecidedDetail> decided_detail(const std::string& bead, std::uint64_t ask,
+                                              const Zone& zone) const;
+  static std::string decided_long_outcome(const api::DecidedAsk& ask, const Zone& zone);
+
+  // ---- Grants, teammates, pairing and telemetry ----
+  void on_grants(std::vector<api::SourceGrant> grants);
+  void grants_failed(const Failure& e);
+  void on_teammates(std::vector<api::Teammate> teammates);
+  void teammates_failed(const Failure& e);
+  bool pair_offered() const;
+  void pairing_failed(const Failure& e);
+  Effects pairing_open_failed(const Failure& e);
+  Effects pairing_close_failed(const Failure& e);
+  static Effects read_telemetry(bool no_telemetry);
+  void telemetry_failed(const Failure& e);
+  bool telemetry_set_refused(const Failure& e);
+  void grants_failed(const api::Error& e) { grants_failed(failure_of(e)); }
+  void teammates_failed(const api::Error& e) { teammates_failed(failure_of(e)); }
+  void pairing_failed(const api::Error& e) { pairing_failed(failure_of(e)); }
+  Effects pairing_open_failed(const api::Error& e) { return pairing_open_failed(failure_of(e)); }
+  Effects pairing_close_failed(const api::Error& e) { return pairing_close_failed(failure_of(e)); }
+  void telemetry_failed(const api::Error& e) { telemetry_failed(failure_of(e)); }
+  bool telemetry_set_refused(const api::Error& e) { return telemetry_set_refused(failure_of(e)); }
+
+  // ---- Mail ----
+  // Keeps a letter under its source; true when it was not kept before.
+  bool add(const std::string& source, api::Letter letter, bool replace_reactions);
+  Effects conversation(std::string_view party, std::vector<api::Letter> letters);
+  Effects page(std::string_view party, std::uint64_t before, std::vector<api::Letter> letters,
+               bool more);
+  // Asks for the older page of the shown conversation (the field `older` names the sources).
+  Effects older_mail();
+  Effects sent(std::string_view party);
+  bool reading() const;
+  std::vector<Entry> entries(Time now, const Zone& zone) const;
+
+  // ---- Reactions, deliveries, look-ups and pictures ----
+  void reaction(const api::Event& e);
+  Effects reacted(std::uint64_t seq);
+  std::optional<std::string> own_reaction(std::uint64_t seq) const;
+  void delivery_files(const std::vector<std::uint64_t>& asked, std::vector<DeliveryResult> results);
+  Effects hook_files(const api::Event& e);
+  const std::vector<api::BlobRef>& delivered(const api::Notification& n) const;
+  std::size_t delivered_count() const;
+  Effects link(const std::string& peer) const;
+  std::vector<std::string> images() const;
+
+  // ---- Notices and unread mail ----
+  Effects on_notifications(std::vector<api::Notification> notifications);
+  void notice_news(const std::vector<const api::Notification*>& fresh);
+  std::vector<Notice> notices() const;
+  std::uint64_t yard_unread() const;
+  std::vector<std::uint64_t> unseen() const;
+  void acked(std::uint64_t through);
+
+  // ---- Conversation parties and headers ----
+  std::optional<Target> target() const;
+  std::vector<std::string> about() const;
+  void mail_news(const std::string& writer, const std::string& text);
+
+  // ---- Building the shown yard's model, and rebuilding ----
+  static std::pair<Model, Effects> new_returning(State state, Mode mode, std::optional<Selected> wanted,
+                                                 bool show_decided, bool show_quiet, bool departures);
+  std::pair<Model, Effects> resumed(State state, Mode mode) const;
+
+  // ---- Events ----
+  Effects event(const api::Event& e);
+
  private:
+  // The kept letter of a sequence number, searched source by source.
+  api::Letter* kept_letter(std::uint64_t seq, std::string* source);
+  const api::Letter* kept_letter(std::uint64_t seq) const;
+  std::size_t kept_letters() const;
+  std::unordered_set<std::uint64_t> hook_seqs() const;
+  std::string delivery_words(const api::Letter& letter, const Zone& zone) const;
+  std::optional<select::RefSpan> resolve_ref(const select::Ref& ref,
+                                             const std::unordered_set<std::string>& known) const;
+  static AskPreview ask_preview(const api::OpenAsk& ask, Time now);
+  Effects mail_event(const api::Event& e);
+  // Whether the selection shows letters of the writer: the yard's row those of writers
+  // without a row, a conversation those of writers listed under it.
+  bool shows_letters_of(const std::optional<Selected>& selection, std::string_view writer) const;
+  Effects operator_changed(const std::string& value);
+  // The bead names each kept letter's text names, by sequence number: a letter's text does
+  // not change once kept, and look-ups walk the shown conversation after every new letter.
+  mutable std::unordered_map<std::uint64_t, std::vector<std::string>> bead_names;
+  const std::vector<std::string>& bead_names_of(const api::Letter& letter) const;
+  // Look-ups of the names in the given letters, and in one new letter when it is shown.
+  Effects lookups_in(const std::vector<const api::Letter*>& letters);
+  Effects lookups_of(const std::string& source, std::uint64_t seq);
   const api::OpenAsk* open_ask(std::string_view bead, std::uint64_t ask) const;
   const api::DecidedAsk* decided_ask(std::string_view bead, std::uint64_t ask) const;
   api::DecidedAsk* decided_ask(std::string_view bead, std::uint64_t ask);
   bool is_crew(std::string_view name) const;
   bool is_user(std::string_view name) const;
-  bool shows_writer(const std::optional<Selected>& selection, std::string_view writer) const;
+  // The unseen letters of `waiting` by the chat row their writer is listed under.
+  std::unordered_map<std::string, std::uint64_t> unseen_by_row() const;
+  Row row_with(std::string name, std::string word, std::uint8_t tone,
+               const std::unordered_map<std::string, std::uint64_t>& unseen) const;
   // The common end of every decision outcome.
   Effects decided_end(std::string_view bead);
   // Takes an open ask into the decided list, at its front, as the outcome's entry.
   api::DecidedAsk* take_open(std::string_view bead, std::uint64_t ask);
+};
+
+// The chat row of each name asked, each worked out once: a list's letters come from few
+// writers.
+class RowMemo {
+ public:
+  explicit RowMemo(const Model& m) : m_(m) {}
+  const std::optional<std::string>& operator()(const std::string& name) {
+    auto it = memo_.find(name);
+    if (it == memo_.end()) it = memo_.emplace(name, m_.row_of(name)).first;
+    return it->second;
+  }
+
+ private:
+  const Model& m_;
+  std::unordered_map<std::string, std::optional<std::string>> memo_;
 };
 
 // ---- Free functions ----

@@ -80,7 +80,13 @@ std::string plain(std::string_view text) {
       continue;
     }
     Char c = decode(text, i);
-    if (!c.valid || !dropped(c.code)) out.append(text.substr(i, c.size));
+    if (!c.valid) {
+      // A byte that is no UTF-8 becomes U+FFFD: copied as it is, it could join with the
+      // bytes around a dropped character into a control character the filter removes.
+      out.append("\xef\xbf\xbd");
+    } else if (!dropped(c.code)) {
+      out.append(text.substr(i, c.size));
+    }
     i += c.size;
   }
   return out;

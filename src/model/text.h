@@ -11,7 +11,8 @@ namespace model {
 // The text with control characters, the line and paragraph separators and the
 // bidirectional embedding, override and isolate controls removed; tab and line feed stay.
 // The bidirectional controls go too, so that a command or a name shown for approval cannot
-// be drawn in another order than the one it runs in.
+// be drawn in another order than the one it runs in. A byte that is no UTF-8 becomes U+FFFD,
+// so the result is always UTF-8 and never holds what the filter removes.
 std::string plain(std::string_view text);
 
 // The text cut into lines at line feed, carriage return, U+000B, U+000C, U+0085, U+2028 and

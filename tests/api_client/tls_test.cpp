@@ -1,1 +1,103 @@
+// TLS with a certificate authority made for the run: trusted, untrusted and wrong names.
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "api/edge.h"
+#include "api/plain.h"
+#include "helpers.h"
+#include "support/fake_identity.h"
+#include "support/pki.h"
+
+namespace {
+
+using namespace cabtest;
+using support::FakeYard;
+using support::Pki;
+
+// The authority is made before any test and named by SSL_CERT_FILE, which the
+// process-wide TLS configuration reads once.
+class Authority : public testing::Environment {
+ public:
+  static Pki& pki() {
+    static Pki p;
+    return p;
+  }
+  void SetUp() override {
+    static support::TempDir dir;
+    std::string file = dir.file("roots.pem");
+    std::ofstream(file) << pki().ca_pem();
+    setenv("SSL_CERT_FILE", file.c_str(), 1);
+  }
+};
+
+testing::Environment* const authority = testing::AddGlobalTestEnvironment(new Authority);
+
+TEST(Tls, ATrustedCertificateForTheNameOrTheAddressIsTaken) {
+  auto keys = Authority::pki().leaf({"localhost"}, {"127.0.0.1"});
+  auto yard = FakeYard::tls(keys.cert_pem, keys.key_pem, "/edge");
+  yard->result("Head", "12");
+  for (const char* host : {"localhost", "127.0.0.1"}) {
+    auto head = at(yard->address(host)).head();
+    ASSERT_TRUE(head.ok()) << host << ": " << head.error().to_string();
+    EXPECT_EQ(*head, 12u);
+  }
+  auto requests = yard->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].target, "/edge/user/call/Head");
+  EXPECT_EQ(requests[0].header("Host"), "localhost:" + std::to_string(yard->server().port()));
+}
+
+struct Refused {
+  const char* name;
+  bool self_signed;
+  std::vector<std::string> dns;
+  std::vector<std::string> ips;
+  const char* host;
+};
+
+class TlsRefused : public testing::TestWithParam<Refused> {};
+
+TEST_P(TlsRefused, TheCallNeverReachesTheYard) {
+  const Refused& c = GetParam();
+  auto keys = c.self_signed ? Pki::self_signed(c.dns, c.ips) : Authority::pki().leaf(c.dns, c.ips);
+  auto yard = FakeYard::tls(keys.cert_pem, keys.key_pem);
+  yard->result("Head", "12");
+  auto head = at(yard->address(c.host)).head();
+  ASSERT_FALSE(head.ok());
+  EXPECT_TRUE(head.error().is<api::Error::Down>());
+  EXPECT_NE(head.error().to_string().find("the certificate was refused"), std::string::npos)
+      << head.error().to_string();
+  EXPECT_EQ(yard->server().count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TlsRefused,
+                         testing::Values(Refused{"untrusted", true, {"localhost"}, {"127.0.0.1"}, "localhost"},
+                                         Refused{"wrong_name", false, {"other.test"}, {}, "localhost"},
+                                         Refused{"wrong_address", false, {"localhost"}, {"127.0.0.2"}, "127.0.0.1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Tls, SignInWorksOverTls) {
+  auto keys = Authority::pki().leaf({"localhost"}, {});
+  auto identity = support::FakeIdentity::tls(keys.cert_pem, keys.key_pem);
+  identity->account("ann@example.test", "pw", R"({"email":"ann@example.test","handle":"ann"})");
+  auto in = api::sign_in(address(identity->address("localhost")), "ann@example.test", "pw");
+  ASSERT_TRUE(in.ok()) << in.error().to_string();
+  EXPECT_EQ(in->handle, "ann");
+}
+
+TEST(Tls, ADownloadIsNeverSentOnFromHttpsToPlainHttp) {
+  auto plain = support::FakeServer::tcp();
+  plain->fallback(support::answer(support::http(200, "bytes")));
+  auto keys = Authority::pki().leaf({"localhost"}, {});
+  auto secure = support::FakeServer::tls(keys.cert_pem, keys.key_pem);
+  secure->fallback(support::answer(support::http(
+      302, "", "Location: http://127.0.0.1:" + std::to_string(plain->port()) + "/file\r\n")));
+  auto r = api::download("https://localhost:" + std::to_string(secure->port()) + "/file", 100);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().to_string(), "the yard answered what cabwright cannot read: the file is sent on to http://127.0.0.1:" +
+                                       std::to_string(plain->port()) + ", which is not https");
+  EXPECT_EQ(plain->count(), 0u);
+}
+
+}  // namespace

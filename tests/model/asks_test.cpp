@@ -115,6 +115,20 @@ TEST(Decisions, GroupsRowsAndTitles) {
   EXPECT_EQ(Yard().model().decisions_count(), 0u);
 }
 
+TEST(Decisions, BeadsAreGroupedInTheOrderOfTheirFirstAsk) {
+  std::vector<api::OpenAsk> open = {open_ask("b-1", 1), open_ask("a-1", 5), open_ask("b-1", 3),
+                                    open_ask("c-1", 1), open_ask("a-1", 2)};
+  auto groups = Model::decision_beads(open);
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0].first, "b-1");
+  EXPECT_EQ(groups[1].first, "a-1");
+  EXPECT_EQ(groups[2].first, "c-1");
+  ASSERT_EQ(groups[1].second.size(), 2u);
+  EXPECT_EQ(groups[1].second[0]->ask, 5u);
+  EXPECT_EQ(groups[1].second[1]->ask, 2u);
+  EXPECT_TRUE(Model::decision_beads({}).empty());
+}
+
 TEST(Decisions, MetaLine) {
   auto a = open_ask("a-1", 1, "q", "cat", "2026-12-27T11:00:00Z");
   EXPECT_EQ(decision_meta(a, 1, noon()), "cat · 1 option · 1h");

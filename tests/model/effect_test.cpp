@@ -92,6 +92,41 @@ TEST(Mode, WordsAreExactAndLowerCase) {
   }
 }
 
+TEST(Mode, ReadFromTheSettingsFile) {
+  using V = json::Value;
+  struct Case {
+    json::Value value;
+    std::optional<Mode> mode;
+    std::string error;
+  };
+  const Case cases[] = {
+      {V("chat"), Mode::Chat, ""},
+      {V("timetable"), Mode::Timetable, ""},
+      {V::object({{"decisions", nullptr}}), Mode::Decisions, ""},
+      {V("Chat"), std::nullopt, "unknown variant `Chat`, expected one of `chat`, `decisions`, `timetable`"},
+      {V::object({{"lists", nullptr}}), std::nullopt,
+       "unknown variant `lists`, expected one of `chat`, `decisions`, `timetable`"},
+      {V::object({{"chat", 1}}), std::nullopt, "invalid type: map, expected enum Mode"},
+      {V::object({{"chat", nullptr}, {"decisions", nullptr}}), std::nullopt,
+       "invalid type: map, expected enum Mode"},
+      {V(3), std::nullopt, "invalid type: integer `3`, expected enum Mode"},
+      {V(nullptr), std::nullopt, "invalid type: null, expected enum Mode"},
+      {V::array({V("chat")}), std::nullopt, "invalid type: sequence, expected enum Mode"},
+  };
+  for (const auto& c : cases) {
+    auto r = read_mode(c.value);
+    if (c.mode) {
+      ASSERT_TRUE(r.ok()) << json::write(c.value);
+      EXPECT_EQ(*r, *c.mode);
+      EXPECT_EQ(read_mode(mode_json(*c.mode)).value(), *c.mode);
+    } else {
+      ASSERT_FALSE(r.ok()) << json::write(c.value);
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  EXPECT_EQ(json::write(mode_json(Mode::Decisions)), "\"decisions\"");
+}
+
 TEST(Selected, EqualityIsByVariantAndData) {
   using S = Selected;
   EXPECT_EQ(Selected(S::Grants{}), Selected(S::Grants{}));

@@ -129,6 +129,19 @@ TEST(Files, NotTakenAndImages) {
   EXPECT_EQ(hashes, (std::vector<std::string>{"h1", "h4"}));
 }
 
+TEST(Beads, DesignDocOfARecord) {
+  api::Bead b;
+  b.id = "cab-1";
+  b.body = "docs/design/";
+  api::BeadNote n1, n2;
+  n1.text = "nothing";
+  n2.text = "see docs/design/x.md, then";
+  b.notes = {n1, n2};
+  EXPECT_EQ(design_doc(b), "docs/design/x.md on branch yard/cab-1");
+  b.notes.pop_back();
+  EXPECT_EQ(design_doc(b), std::nullopt);
+}
+
 TEST(Crew, StateWords) {
   auto m = [](std::string state, std::string status, bool login = false) {
     api::CrewMember c;
@@ -148,6 +161,38 @@ TEST(Crew, StateWords) {
       {m("failed", "idle"), "failed to start"},        {m("Running", "idle"), "not running"},
   };
   for (const auto& c : cases) EXPECT_EQ(state_of(c.c), c.want) << c.c.state << "/" << c.c.status;
+}
+
+TEST(Crew, DeliveryWordsOfALetterToAMember) {
+  auto m = [](std::string name, std::string state, std::string status, bool login = false, bool led = false) {
+    api::CrewMember c;
+    c.name = std::move(name);
+    c.state = std::move(state);
+    c.status = std::move(status);
+    c.login_screen = login;
+    c.login_led = led;
+    return c;
+  };
+  struct Case {
+    api::CrewMember c;
+    std::string want;
+  };
+  const Case cases[] = {
+      {m("cat", "running", "idle"), "sent; cat is idle"},
+      {m("cat", "running", "working"), "sent; cat is working and reads mail when idle"},
+      {m("cat", "running", "blocked"), "cat waits at a prompt in its pane and cannot read mail"},
+      {m("cat", "stopped", ""), "cat is not running: shuntr crew start cat"},
+      {m("cat", "failed", ""), "cat failed to start: shuntr crew show cat"},
+      {m("cat", "running", "", true), "cat is not logged in and cannot read mail"},
+      {m("cat", "running", "", true, true),
+       "cat is not logged in and cannot read mail: the yard leads its login, and waits for the operator at "
+       "its asks (shuntr asks)"},
+      {m("cat", "running", "thinking"), "sent"},
+      // A name that is no safe word is quoted in the command.
+      {m("cat;reboot", "stopped", ""), "cat;reboot is not running: shuntr crew start 'cat;reboot'"},
+      {m("o'neil", "failed", ""), "o'neil failed to start: shuntr crew show 'o'\\''neil'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sent_to_crew(c.c), c.want) << c.c.name;
 }
 
 }  // namespace

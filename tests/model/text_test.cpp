@@ -25,8 +25,12 @@ TEST(Plain, KeepsTabAndLineFeedAndDropsOtherControls) {
       {"\xe2\x81\xa6" "x\xe2\x81\xa7" "y\xe2\x81\xa8" "z\xe2\x81\xa9", "xyz"},
       // Neighbours of those ranges stay.
       {"\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
-      // Bytes that are no UTF-8 pass as they are.
-      {"a\xff" "b\xc3", "a\xff" "b\xc3"},
+      // Bytes that are no UTF-8 become U+FFFD, so that no control is made of the pieces
+      // around a dropped one.
+      {"a\xff" "b\xc3", "a\xef\xbf\xbd" "b\xef\xbf\xbd"},
+      {"\xe2\x80\x1b\xae", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // no U+202E out of the pieces
+      {"\xc2\x1e\x80", "\xef\xbf\xbd\xef\xbf\xbd"},
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate is no character
   };
   for (const auto& c : cases) EXPECT_EQ(plain(c.in), c.out) << c.in;
 }

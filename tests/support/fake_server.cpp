@@ -209,8 +209,13 @@ FakeServer::~FakeServer() {
     for (int fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
   }
   changed_.notify_all();
-  for (auto& w : workers_) {
-    if (w.joinable()) w.join();
+  std::vector<Worker> workers;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    workers.swap(workers_);
+  }
+  for (auto& w : workers) {
+    if (w.thread.joinable()) w.thread.join();
   }
   if (listen_fd_ >= 0) ::close(listen_fd_);
   for (int fd : wake_) {
@@ -232,8 +237,19 @@ void FakeServer::start() {
       int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       std::lock_guard<std::mutex> lock(mutex_);
+      // Threads of finished connections are joined as new ones come, so a long run keeps few.
+      std::erase_if(workers_, [](Worker& w) {
+        if (!w.done->load()) return false;
+        w.thread.join();
+        return true;
+      });
       open_fds_.push_back(fd);
-      workers_.emplace_back([this, fd] { serve(fd); });
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      workers_.push_back(Worker{std::thread([this, fd, done] {
+                                  serve(fd);
+                                  done->store(true);
+                                }),
+                                done});
     }
   });
 }

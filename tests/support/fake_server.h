@@ -129,7 +129,11 @@ class FakeServer {
   std::deque<Handler> script_;
   Handler fallback_;
   std::vector<Request> requests_;
-  std::vector<std::thread> workers_;
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Worker> workers_;
   std::vector<int> open_fds_;
 };
 

@@ -1,0 +1,85 @@
+#include "kit/image.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace kit {
+
+Image::~Image() = default;
+
+namespace {
+bool looks_like_svg(std::string_view b) {
+  auto head = b.substr(0, 512);
+  return head.find("<svg") != std::string_view::npos ||
+         (head.find("<?xml") != std::string_view::npos && b.substr(0, 4096).find("<svg") != std::string_view::npos);
+}
+}  // namespace
+
+util::Result<std::shared_ptr<const Image>> Image::decode(std::string_view bytes, const DecodeLimits& limits) {
+  if (bytes.empty()) return util::err("the picture is empty");
+  std::shared_ptr<Image> img(new Image());
+  if (looks_like_svg(bytes)) {
+    if (bytes.size() > limits.max_svg_bytes) return util::err("the picture is too large to draw");
+    auto r = std::make_unique<QSvgRenderer>();
+    if (!r->load(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) || !r->isValid())
+      return util::err("the picture could not be read");
+    QSize s = r->defaultSize();
+    if (s.isEmpty()) s = QSize(64, 64);
+    img->size_ = {static_cast<float>(s.width()), static_cast<float>(s.height())};
+    img->svg_ = std::move(r);
+    return std::shared_ptr<const Image>(img);
+  }
+  QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buf(&data);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf);
+  reader.setAllocationLimit(limits.max_megabytes);
+  QSize s = reader.size();
+  if (s.isValid()) {
+    if (s.width() > limits.max_side || s.height() > limits.max_side ||
+        static_cast<double>(s.width()) * s.height() * 4 > static_cast<double>(limits.max_megabytes) * 1024 * 1024)
+      return util::err("the picture is too large to draw");
+  }
+  QImage q;
+  if (!reader.read(&q) || q.isNull()) return util::err("the picture could not be read");
+  if (q.width() > limits.max_side || q.height() > limits.max_side) return util::err("the picture is too large to draw");
+  img->size_ = {static_cast<float>(q.width()), static_cast<float>(q.height())};
+  img->raster_ = std::make_unique<QImage>(q.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  return std::shared_ptr<const Image>(img);
+}
+
+std::shared_ptr<const Image> Image::from_qimage(const QImage& q) {
+  std::shared_ptr<Image> img(new Image());
+  img->size_ = {static_cast<float>(q.width()), static_cast<float>(q.height())};
+  img->raster_ = std::make_unique<QImage>(q.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  return img;
+}
+
+void Image::paint(QPainter& p, Rect r) const {
+  QRectF target(r.x, r.y, r.w, r.h);
+  if (raster_) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(target, *raster_);
+    return;
+  }
+  if (!svg_) return;
+  qreal scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  QSize px(std::max(1, static_cast<int>(std::lround(r.w * scale))), std::max(1, static_cast<int>(std::lround(r.h * scale))));
+  std::lock_guard lock(cache_lock_);
+  if (!svg_cache_ || svg_cache_->size() != px) {
+    svg_cache_ = std::make_unique<QImage>(px, QImage::Format_ARGB32_Premultiplied);
+    svg_cache_->fill(Qt::transparent);
+    QPainter sp(svg_cache_.get());
+    sp.setRenderHint(QPainter::Antialiasing, true);
+    svg_->render(&sp);
+  }
+  p.drawImage(target, *svg_cache_);
+}
+
+}  // namespace kit

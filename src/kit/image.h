@@ -1,0 +1,47 @@
+// Decoded pictures shared between frames: PNG, JPEG and SVG.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "kit/geometry.h"
+#include "util/result.h"
+
+class QImage;
+class QPainter;
+class QSvgRenderer;
+
+namespace kit {
+
+// What a decode may take, so a hostile picture cannot exhaust memory.
+struct DecodeLimits {
+  int max_side = 16384;                 // pixels on either side
+  int max_megabytes = 256;              // decoded size
+  std::size_t max_svg_bytes = 4 << 20;  // SVG source
+};
+
+class Image {
+ public:
+  ~Image();
+  // Decodes PNG, JPEG (and what else Qt reads) or SVG; any thread.
+  static util::Result<std::shared_ptr<const Image>> decode(std::string_view bytes, const DecodeLimits& limits = {});
+  static std::shared_ptr<const Image> from_qimage(const QImage& img);
+  // In pixels; an SVG's own size.
+  Size size() const { return size_; }
+  bool svg() const { return svg_ != nullptr; }
+  // Draws into the rectangle (SVG rendered sharp at the painter's scale).
+  void paint(QPainter& p, Rect r) const;
+  const QImage* raster() const { return raster_.get(); }
+
+ private:
+  Image() = default;
+  std::unique_ptr<QImage> raster_;
+  std::unique_ptr<QSvgRenderer> svg_;
+  Size size_;
+  mutable std::mutex cache_lock_;
+  mutable std::unique_ptr<QImage> svg_cache_;
+};
+
+}  // namespace kit

@@ -1,0 +1,801 @@
+// Flex layout: a compact form of the CSS flexible box rules (row and column, grow, shrink,
+// basis, wrap, gaps, auto margins, min and max sizes, alignment, absolute children),
+// scrolled boxes and virtual lists. An element's automatic minimum size is zero, except for
+// a text that does not wrap, which keeps its width.
+#include "kit/layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/image.h"
+#include "kit/scroll_state.h"
+
+namespace kit {
+
+Node img(std::shared_ptr<const Image> image, std::optional<Node> fallback) {
+  Node n;
+  n.kind = Node::Kind::Image;
+  n.extra().image = std::move(image);
+  if (fallback) n.extra().fallback = std::make_unique<Node>(std::move(*fallback));
+  return n;
+}
+
+Node list(ScrollHandle handle, std::size_t count, RenderItem render) {
+  Node n;
+  n.kind = Node::Kind::List;
+  n.style.overflow_y = Overflow::Scroll;
+  n.style.direction = Direction::Column;
+  auto& x = n.extra();
+  x.scroll = std::move(handle);
+  x.item_count = count;
+  x.render_item = std::move(render);
+  return n;
+}
+
+Node canvas(MeasureFn measure, PaintFn paint) {
+  Node n;
+  n.kind = Node::Kind::Canvas;
+  n.extra().measure = std::move(measure);
+  n.extra().paint = std::move(paint);
+  return n;
+}
+
+namespace detail {
+
+namespace {
+
+using Opt = std::optional<float>;
+constexpr float NONE = -1;
+
+float o2f(Opt o) { return o ? std::max(0.f, *o) : NONE; }
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+
+std::uint64_t hash_str(const std::string& s) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
+struct Engine {
+  LayoutCx& cx;
+
+  float res(const Length& l, Opt base, float dflt = 0) const { return l.resolve(cx.rem, base).value_or(dflt); }
+  Opt res_opt(const Length& l, Opt base) const { return l.resolve(cx.rem, base); }
+
+  struct Box {
+    float pl, pr, pt, pb;  // padding + border
+  };
+  Box frame(const Style& s, Opt pw) const {
+    return {res(s.padding.left, pw) + s.border.left, res(s.padding.right, pw) + s.border.right,
+            res(s.padding.top, pw) + s.border.top, res(s.padding.bottom, pw) + s.border.bottom};
+  }
+
+  static float clampf(float v, Opt lo, Opt hi) {
+    if (hi) v = std::min(v, *hi);
+    if (lo) v = std::max(v, *lo);
+    return std::max(0.f, v);
+  }
+
+  // ---- measuring: the border-box size for given constraints ----
+  Size measure(Node& n, Opt fw, Opt fh, float aw, float ah, Opt pw, Opt ph) {
+    float k[6] = {o2f(fw), o2f(fh), aw, ah, o2f(pw), o2f(ph)};
+    for (int i = 0; i < n.memo_count; ++i) {
+      auto& m = n.memo[i];
+      if (m.fw == k[0] && m.fh == k[1] && m.aw == k[2] && m.ah == k[3] && m.pw == k[4] && m.ph == k[5]) return m.out;
+    }
+    Size out = measure_uncached(n, fw, fh, aw, ah, pw, ph);
+    auto& m = n.memo[n.memo_next];
+    m = {k[0], k[1], k[2], k[3], k[4], k[5], out};
+    n.memo_next = static_cast<std::uint8_t>((n.memo_next + 1) % 2);
+    n.memo_count = static_cast<std::uint8_t>(std::min(2, n.memo_count + 1));
+    return out;
+  }
+
+  Size measure_uncached(Node& n, Opt fw, Opt fh, float aw, float ah, Opt pw, Opt ph) {
+    const Style& s = n.style;
+    Box b = frame(s, pw);
+    Opt minw = res_opt(s.min_w, pw), maxw = res_opt(s.max_w, pw);
+    Opt minh = res_opt(s.min_h, ph), maxh = res_opt(s.max_h, ph);
+    Opt w = fw ? fw : res_opt(s.width, pw);
+    Opt h = fh ? fh : res_opt(s.height, ph);
+    if (w && !fw) w = clampf(*w, minw, maxw);
+    if (h && !fh) h = clampf(*h, minh, maxh);
+    if (w && h && n.kind != Node::Kind::Text) return {*w, *h};
+    float padw = b.pl + b.pr, padh = b.pt + b.pb;
+    Opt iw = w ? Opt(std::max(0.f, *w - padw)) : std::nullopt;
+    Opt ih = h ? Opt(std::max(0.f, *h - padh)) : std::nullopt;
+    float aiw = iw ? *iw : std::max(0.f, aw - padw);
+    float aih = ih ? *ih : std::max(0.f, ah - padh);
+    if (maxw && !iw) aiw = std::min(aiw, std::max(0.f, *maxw - padw));
+    Size c = content(n, iw, ih, aiw, aih);
+    float ow = w ? *w : clampf(c.w + padw, minw, maxw);
+    float oh = h ? *h : clampf(c.h + padh, minh, maxh);
+    return {ow, oh};
+  }
+
+  // The content size of a node within an inner size (known or available).
+  Size content(Node& n, Opt iw, Opt ih, float aiw, float aih) {
+    switch (n.kind) {
+      case Node::Kind::Text: {
+        n.resolved = resolve_text(n.style.text, cx.rem);
+        float width = iw ? *iw : aiw;
+        n.shaped = cx.text.shape(n.content, n.runs, n.resolved, width);
+        n.baseline = n.shaped->first_baseline();
+        return n.shaped->size();
+      }
+      case Node::Kind::Image: {
+        Size is{0, 0};
+        if (n.x && n.x->image) is = n.x->image->size();
+        if (is.w <= 0 || is.h <= 0) {
+          if (n.x && n.x->fallback) {
+            Size f = measure(*n.x->fallback, std::nullopt, std::nullopt, aiw, aih, iw, ih);
+            return f;
+          }
+          return {0, 0};
+        }
+        if (iw && ih) return {*iw, *ih};
+        if (iw) return {*iw, *iw * is.h / is.w};
+        if (ih) return {*ih * is.w / is.h, *ih};
+        float scale = std::isfinite(aiw) && is.w > aiw ? aiw / is.w : 1.f;
+        return {is.w * scale, is.h * scale};
+      }
+      case Node::Kind::Canvas: {
+        if (n.x && n.x->measure) {
+          Size s = n.x->measure(iw ? *iw : aiw);
+          return {iw ? *iw : s.w, ih ? *ih : s.h};
+        }
+        return {iw.value_or(0), ih.value_or(0)};
+      }
+      case Node::Kind::List:
+        return {iw.value_or(0), ih.value_or(0)};
+      case Node::Kind::Box:
+        break;
+    }
+    return flex(n, iw, ih, aiw, aih, nullptr);
+  }
+
+  struct Item {
+    Node* n;
+    float base, hyp, minm, maxm;  // main sizes of the border box
+    float target;
+    float cross = 0;
+    float mm0, mm1, mc0, mc1;  // margins: main start/end, cross start/end
+    bool auto_m0, auto_m1, auto_c0, auto_c1;
+    bool frozen = false;
+    Align align;
+    float baseline = 0;
+  };
+
+  // Lays out the children of a box; with `inner` it also places them there.
+  Size flex(Node& n, Opt iw, Opt ih, float aiw, float aih, const Rect* inner) {
+    const Style& s = n.style;
+    bool row = s.direction == Direction::Row;
+    Opt main_def = row ? iw : ih;
+    Opt cross_def = row ? ih : iw;
+    float main_avail = row ? aiw : aih;
+    float cross_avail = row ? aih : aiw;
+    bool scroll_main = (row ? s.overflow_x : s.overflow_y) == Overflow::Scroll;
+    bool scroll_cross = (row ? s.overflow_y : s.overflow_x) == Overflow::Scroll;
+    if (scroll_main) main_avail = UNBOUNDED;
+    float gap_main = res(row ? s.gap_x : s.gap_y, main_def);
+    float gap_cross = res(row ? s.gap_y : s.gap_x, cross_def);
+
+    std::vector<Item> items;
+    items.reserve(n.children.size());
+    for (auto& c : n.children) {
+      if (c.style.position == Position::Absolute) continue;
+      const Style& cs = c.style;
+      Item it{};
+      it.n = &c;
+      const Edges<Length>& m = cs.margin;
+      const Length& ms = row ? m.left : m.top;
+      const Length& me = row ? m.right : m.bottom;
+      const Length& cs0 = row ? m.top : m.left;
+      const Length& cs1 = row ? m.bottom : m.right;
+      it.auto_m0 = ms.is_auto();
+      it.auto_m1 = me.is_auto();
+      it.auto_c0 = cs0.is_auto();
+      it.auto_c1 = cs1.is_auto();
+      it.mm0 = res(ms, iw);
+      it.mm1 = res(me, iw);
+      it.mc0 = res(cs0, iw);
+      it.mc1 = res(cs1, iw);
+      it.align = cs.align_self.value_or(s.align_items);
+      if (it.align == Align::Baseline && !row) it.align = Align::Start;
+      Opt pw = iw, ph = ih;
+      Opt cross_style = res_opt(row ? cs.height : cs.width, cross_def);
+      bool stretch = it.align == Align::Stretch && !cross_style && !it.auto_c0 && !it.auto_c1;
+      Opt cross_fixed = cross_style;
+      if (!cross_fixed && stretch && cross_def && !s.wrap && !scroll_cross)
+        cross_fixed = std::max(0.f, *cross_def - it.mc0 - it.mc1);
+      float cross_room = cross_def ? std::max(0.f, *cross_def - it.mc0 - it.mc1) : cross_avail;
+      if (scroll_cross) cross_room = UNBOUNDED;
+      Opt basis = res_opt(cs.basis, main_def);
+      if (!basis) basis = res_opt(row ? cs.width : cs.height, main_def);
+      if (!basis) {
+        Size sz = row ? measure(c, std::nullopt, cross_fixed, UNBOUNDED, cross_room, pw, ph)
+                      : measure(c, cross_fixed, std::nullopt, cross_room, UNBOUNDED, pw, ph);
+        basis = row ? sz.w : sz.h;
+      } else if (c.kind == Node::Kind::Box) {
+        Box b = frame(cs, iw);
+        basis = std::max(*basis, row ? b.pl + b.pr : b.pt + b.pb);
+      }
+      it.base = *basis;
+      Opt mn = res_opt(row ? cs.min_w : cs.min_h, main_def);
+      Opt mx = res_opt(row ? cs.max_w : cs.max_h, main_def);
+      if (!mn && row && c.kind == Node::Kind::Text && c.style.text.wrap == TextWrap::NoWrap) {
+        mn = measure(c, std::nullopt, std::nullopt, UNBOUNDED, cross_room, pw, ph).w;
+      }
+      if (!mn && c.kind == Node::Kind::Box) {
+        Box b = frame(cs, iw);
+        mn = row ? b.pl + b.pr : b.pt + b.pb;
+      }
+      it.minm = mn.value_or(0);
+      it.maxm = mx.value_or(UNBOUNDED);
+      it.hyp = std::clamp(it.base, it.minm, std::max(it.minm, it.maxm));
+      items.push_back(it);
+    }
+
+    // Lines.
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    float limit = main_def ? *main_def : main_avail;
+    if (s.wrap && std::isfinite(limit)) {
+      std::size_t start = 0;
+      float used = 0;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        float outer = items[i].hyp + items[i].mm0 + items[i].mm1;
+        if (i > start && used + gap_main + outer > limit + 0.01f) {
+          lines.push_back({start, i});
+          start = i;
+          used = outer;
+        } else {
+          used += (i > start ? gap_main : 0) + outer;
+        }
+      }
+      lines.push_back({start, items.size()});
+    } else {
+      lines.push_back({0, items.size()});
+    }
+
+    float content_main = 0;
+    std::vector<float> line_cross(lines.size(), 0), line_used(lines.size(), 0), line_base(lines.size(), 0);
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+      auto [a, e] = lines[li];
+      float sum = 0;
+      for (std::size_t i = a; i < e; ++i) sum += items[i].hyp + items[i].mm0 + items[i].mm1;
+      sum += gap_main * static_cast<float>(e > a ? e - a - 1 : 0);
+      float container = main_def ? *main_def : (std::isfinite(main_avail) && sum > main_avail ? main_avail : sum);
+      resolve_flexible(items, a, e, container - sum, scroll_main);
+      float used = gap_main * static_cast<float>(e > a ? e - a - 1 : 0);
+      for (std::size_t i = a; i < e; ++i) used += items[i].target + items[i].mm0 + items[i].mm1;
+      line_used[li] = used;
+      content_main = std::max(content_main, used);
+      // Cross sizes.
+      float maxc = 0, maxa = 0, maxd = 0;
+      for (std::size_t i = a; i < e; ++i) {
+        Item& it = items[i];
+        Node& c = *it.n;
+        const Style& cs = c.style;
+        Opt cross_style = res_opt(row ? cs.height : cs.width, cross_def);
+        float cross_room = cross_def ? std::max(0.f, *cross_def - it.mc0 - it.mc1) : cross_avail;
+        if (scroll_cross) cross_room = UNBOUNDED;
+        if (cross_style) {
+          it.cross = *cross_style;
+        } else {
+          Size sz = row ? measure(c, it.target, std::nullopt, it.target, cross_room, iw, ih)
+                        : measure(c, std::nullopt, it.target, cross_room, it.target, iw, ih);
+          it.cross = row ? sz.h : sz.w;
+        }
+        Opt mn = res_opt(row ? cs.min_h : cs.min_w, cross_def);
+        Opt mx = res_opt(row ? cs.max_h : cs.max_w, cross_def);
+        it.cross = clampf(it.cross, mn, mx);
+        float outer = it.cross + it.mc0 + it.mc1;
+        if (it.align == Align::Baseline) {
+          it.baseline = baseline_of(c) + it.mc0;
+          maxa = std::max(maxa, it.baseline);
+          maxd = std::max(maxd, outer - it.baseline);
+        } else {
+          maxc = std::max(maxc, outer);
+        }
+      }
+      line_cross[li] = std::max(maxc, maxa + maxd);
+      line_base[li] = maxa;
+    }
+    if (lines.size() == 1 && cross_def && !scroll_cross) line_cross[0] = *cross_def;
+    float content_cross = gap_cross * static_cast<float>(lines.size() - 1);
+    for (float lc : line_cross) content_cross += lc;
+    // Stretch.
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+      for (std::size_t i = lines[li].first; i < lines[li].second; ++i) {
+        Item& it = items[i];
+        const Style& cs = it.n->style;
+        bool has_cross = res_opt(row ? cs.height : cs.width, cross_def).has_value();
+        if (it.align == Align::Stretch && !has_cross && !it.auto_c0 && !it.auto_c1) {
+          Opt mn = res_opt(row ? cs.min_h : cs.min_w, cross_def);
+          Opt mx = res_opt(row ? cs.max_h : cs.max_w, cross_def);
+          it.cross = clampf(line_cross[li] - it.mc0 - it.mc1, mn, mx);
+        }
+      }
+    }
+    if (!items.empty()) {
+      Item& f = items.front();
+      n.baseline = f.align == Align::Baseline ? line_base[0] : f.mc0 + baseline_of(*f.n);
+    }
+
+    Size result = row ? Size{content_main, content_cross} : Size{content_cross, content_main};
+    if (!inner) return result;
+
+    // Placing.
+    float cross_total = cross_def ? *cross_def : content_cross;
+    if (scroll_cross) cross_total = std::max(cross_total, content_cross);
+    float cross_free = cross_total - content_cross;
+    float cpos = 0, cgap = gap_cross;
+    if (lines.size() > 1 || s.wrap) {
+      std::size_t nl = lines.size();
+      switch (s.align_content) {
+        case Justify::Start: break;
+        case Justify::Center: cpos = cross_free / 2; break;
+        case Justify::End: cpos = cross_free; break;
+        case Justify::SpaceBetween:
+          if (nl > 1 && cross_free > 0) cgap += cross_free / static_cast<float>(nl - 1);
+          break;
+        case Justify::SpaceAround:
+          if (cross_free > 0) {
+            cgap += cross_free / static_cast<float>(nl);
+            cpos = cross_free / static_cast<float>(nl) / 2;
+          }
+          break;
+      }
+    }
+    float main_total = main_def ? *main_def : content_main;
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+      auto [a, e] = lines[li];
+      float free = main_total - line_used[li];
+      int autos = 0;
+      for (std::size_t i = a; i < e; ++i) autos += items[i].auto_m0 + items[i].auto_m1;
+      float pos = 0, gap = gap_main;
+      std::size_t cnt = e - a;
+      if (autos > 0 && free > 0) {
+        float each = free / static_cast<float>(autos);
+        for (std::size_t i = a; i < e; ++i) {
+          if (items[i].auto_m0) items[i].mm0 += each;
+          if (items[i].auto_m1) items[i].mm1 += each;
+        }
+      } else if (free > 0 || s.justify == Justify::Center || s.justify == Justify::End) {
+        switch (s.justify) {
+          case Justify::Start: break;
+          case Justify::Center: pos = free / 2; break;
+          case Justify::End: pos = free; break;
+          case Justify::SpaceBetween:
+            if (cnt > 1) gap += free / static_cast<float>(cnt - 1);
+            break;
+          case Justify::SpaceAround:
+            if (cnt > 0) {
+              gap += free / static_cast<float>(cnt);
+              pos = free / static_cast<float>(cnt) / 2;
+            }
+            break;
+        }
+      }
+      for (std::size_t i = a; i < e; ++i) {
+        Item& it = items[i];
+        pos += it.mm0;
+        float lc = line_cross[li];
+        float room = lc - it.cross - it.mc0 - it.mc1;
+        float c = cpos + it.mc0;
+        if (it.auto_c0 && it.auto_c1) {
+          c += room / 2;
+        } else if (it.auto_c0) {
+          c += room;
+        } else if (!it.auto_c1) {
+          switch (it.align) {
+            case Align::Center: c += room / 2; break;
+            case Align::End: c += room; break;
+            case Align::Baseline: c = cpos + line_base[li] - it.baseline + it.mc0; break;
+            default: break;
+          }
+        }
+        Rect r = row ? Rect{inner->x + pos, inner->y + c, it.target, it.cross}
+                     : Rect{inner->x + c, inner->y + pos, it.cross, it.target};
+        place(*it.n, r, iw, ih);
+        pos += it.target + it.mm1 + gap;
+      }
+      cpos += line_cross[li] + cgap;
+    }
+    // Absolutely placed children, against the padding box.
+    Box b = frame(s, std::nullopt);
+    Rect pb{inner->x - (b.pl - s.border.left), inner->y - (b.pt - s.border.top),
+            inner->w + (b.pl - s.border.left) + (b.pr - s.border.right),
+            inner->h + (b.pt - s.border.top) + (b.pb - s.border.bottom)};
+    for (auto& c : n.children) {
+      if (c.style.position != Position::Absolute) continue;
+      const Style& cs = c.style;
+      Opt l = res_opt(cs.inset.left, pb.w), r = res_opt(cs.inset.right, pb.w);
+      Opt t = res_opt(cs.inset.top, pb.h), bo = res_opt(cs.inset.bottom, pb.h);
+      Opt w = res_opt(cs.width, pb.w), h = res_opt(cs.height, pb.h);
+      if (!w && l && r) w = std::max(0.f, pb.w - *l - *r);
+      if (!h && t && bo) h = std::max(0.f, pb.h - *t - *bo);
+      Size sz = measure(c, w, h, w ? *w : pb.w, h ? *h : pb.h, pb.w, pb.h);
+      float x = l ? pb.x + *l : r ? pb.right() - *r - sz.w : pb.x;
+      float y = t ? pb.y + *t : bo ? pb.bottom() - *bo - sz.h : pb.y;
+      x += res(cs.margin.left, pb.w);
+      y += res(cs.margin.top, pb.w);
+      place(c, {x, y, sz.w, sz.h}, pb.w, pb.h);
+    }
+    return result;
+  }
+
+  static float baseline_of(const Node& c) { return c.baseline; }
+
+  static void resolve_flexible(std::vector<Item>& items, std::size_t a, std::size_t e, float free, bool no_shrink) {
+    for (std::size_t i = a; i < e; ++i) {
+      items[i].target = items[i].hyp;
+      items[i].frozen = false;
+    }
+    if (std::abs(free) < 0.001f || (free < 0 && no_shrink)) return;
+    bool grow = free > 0;
+    for (std::size_t i = a; i < e; ++i) {
+      Item& it = items[i];
+      float f = grow ? it.n->style.grow : it.n->style.shrink;
+      if (f <= 0 || (grow && it.base > it.hyp) || (!grow && it.base < it.hyp)) it.frozen = true;
+    }
+    for (int round = 0; round < 8; ++round) {
+      float used = 0, factors = 0;
+      for (std::size_t i = a; i < e; ++i) {
+        Item& it = items[i];
+        if (it.frozen) {
+          used += it.target + it.mm0 + it.mm1;
+        } else {
+          used += it.base + it.mm0 + it.mm1;
+          factors += grow ? it.n->style.grow : it.n->style.shrink * it.base;
+        }
+      }
+      float total = 0;
+      for (std::size_t i = a; i < e; ++i) total += items[i].hyp + items[i].mm0 + items[i].mm1;
+      float remaining = free + total - used;
+      if (factors <= 0) break;
+      if (grow && factors < 1) remaining *= factors;  // grow factors below one take a share
+      float violation = 0;
+      for (std::size_t i = a; i < e; ++i) {
+        Item& it = items[i];
+        if (it.frozen) continue;
+        float f = grow ? it.n->style.grow : it.n->style.shrink * it.base;
+        float t = it.base + remaining * f / factors;
+        float c = std::clamp(t, it.minm, std::max(it.minm, it.maxm));
+        violation += c - t;
+        it.target = c;
+      }
+      bool any = false;
+      for (std::size_t i = a; i < e; ++i) {
+        Item& it = items[i];
+        if (it.frozen) continue;
+        float f = grow ? it.n->style.grow : it.n->style.shrink * it.base;
+        float t = it.base + remaining * f / factors;
+        bool clamped = std::abs(it.target - t) > 0.001f;
+        if (std::abs(violation) < 0.001f || (violation > 0 && clamped && it.target > t) ||
+            (violation < 0 && clamped && it.target < t)) {
+          it.frozen = true;
+          any = true;
+        }
+      }
+      if (std::abs(violation) < 0.001f || !any) break;
+    }
+  }
+
+  // ---- placing: a node at its final border box ----
+  void place(Node& n, Rect r, Opt pw, Opt ph) {
+    n.rect = r;
+    const Style& s = n.style;
+    Box b = frame(s, pw);
+    (void)ph;
+    Rect inner{r.x + b.pl, r.y + b.pt, std::max(0.f, r.w - b.pl - b.pr), std::max(0.f, r.h - b.pt - b.pb)};
+    switch (n.kind) {
+      case Node::Kind::Text: {
+        n.resolved = resolve_text(s.text, cx.rem);
+        n.shaped = cx.text.shape(n.content, n.runs, n.resolved, inner.w + 0.5f);
+        n.baseline = b.pt + n.shaped->first_baseline();
+        n.content_size = n.shaped->size();
+        return;
+      }
+      case Node::Kind::Image: {
+        bool ok = n.x && n.x->image && n.x->image->size().w > 0;
+        if (!ok && n.x && n.x->fallback) {
+          measure(*n.x->fallback, inner.w, inner.h, inner.w, inner.h, inner.w, inner.h);
+          place(*n.x->fallback, inner, inner.w, inner.h);
+        }
+        return;
+      }
+      case Node::Kind::Canvas:
+        return;
+      case Node::Kind::List:
+        place_list(n, inner);
+        return;
+      case Node::Kind::Box:
+        break;
+    }
+    bool scrolls = s.overflow_x == Overflow::Scroll || s.overflow_y == Overflow::Scroll;
+    Size c = flex(n, inner.w, inner.h, inner.w, inner.h, &inner);
+    if (!scrolls) return;
+    // The extent of what was placed, from the inner origin.
+    float ext_w = c.w, ext_h = c.h;
+    for (auto& ch : n.children) {
+      ext_w = std::max(ext_w, ch.rect.right() - inner.x + res(ch.style.margin.right, inner.w));
+      ext_h = std::max(ext_h, ch.rect.bottom() - inner.y + res(ch.style.margin.bottom, inner.w));
+    }
+    n.content_size = {ext_w, ext_h};
+    Point max{s.overflow_x == Overflow::Scroll ? std::max(0.f, ext_w - inner.w) : 0.f,
+              s.overflow_y == Overflow::Scroll ? std::max(0.f, ext_h - inner.h) : 0.f};
+    ScrollHandle::State* hs = n.x && n.x->scroll ? n.x->scroll->state().get() : nullptr;
+    Point* kept = nullptr;
+    if (!hs && n.key && cx.scroll_of) kept = cx.scroll_of(n.key);
+    Point off = hs ? hs->offset : kept ? *kept : Point{};
+    if (hs) {
+      if (hs->to_item && *hs->to_item < n.children.size()) {
+        const Rect& cr = n.children[*hs->to_item].rect;
+        off.y = -(cr.y - inner.y);
+        off.x = max.x > 0 ? -(cr.x - inner.x) : off.x;
+      }
+      if (hs->to_end) off.y = -max.y;
+      hs->to_item.reset();
+      hs->to_end = false;
+    }
+    off.x = std::clamp(off.x, -max.x, 0.f);
+    off.y = std::clamp(off.y, -max.y, 0.f);
+    if (off.x != 0 || off.y != 0) {
+      for (auto& ch : n.children) translate(ch, off);
+    }
+    if (hs) {
+      hs->offset = off;
+      hs->max = max;
+      hs->viewport = inner;
+      hs->is_list = false;
+      hs->first_index = 0;
+      hs->items.clear();
+      for (auto& ch : n.children) hs->items.push_back(ch.rect);
+      hs->count = n.children.size();
+    } else if (kept) {
+      *kept = off;
+    }
+  }
+
+  float item_height(ScrollHandle::State& st, std::size_t i) const {
+    float h = st.heights[i];
+    return h >= 0 ? h : st.estimate;
+  }
+
+  Node& build_item(Node& list, std::size_t i, std::vector<Node>& built, std::vector<std::size_t>& idx) {
+    built.push_back(list.x->render_item(i));
+    idx.push_back(i);
+    Node& c = built.back();
+    c.style.text.inherit(list.style.text);
+    assign_keys(c, list.key ? list.key : 0x51ed, cx);
+    return c;
+  }
+
+  float measure_item(Node& c, float w) {
+    Size sz = measure(c, w - res(c.style.margin.left, w) - res(c.style.margin.right, w), std::nullopt, w, UNBOUNDED, w,
+                      std::nullopt);
+    return sz.h + res(c.style.margin.top, w) + res(c.style.margin.bottom, w);
+  }
+
+  void place_list(Node& n, Rect inner) {
+    auto& x = *n.x;
+    auto& st = *x.scroll->state();
+    st.is_list = true;
+    std::size_t count = x.item_count;
+    if (st.heights.size() != count) st.heights.resize(count, -1);
+    st.count = count;
+    if (std::abs(st.measured_width - inner.w) > 0.5f) {
+      // Kept heights become estimates until each item is measured again at the new width.
+      for (auto& h : st.heights)
+        if (h >= 0) h = -h - 2;
+      st.measured_width = inner.w;
+    }
+    // Unmeasured items take the average of the measured ones.
+    {
+      double sum = 0;
+      std::size_t k = 0;
+      for (float h : st.heights)
+        if (h >= 0) {
+          sum += h;
+          ++k;
+        }
+      st.estimate = k ? static_cast<float>(sum / static_cast<double>(k)) : 2 * cx.rem;
+    }
+    auto height_of = [&](std::size_t i) {
+      float h = st.heights[i];
+      if (h >= 0) return h;
+      if (h <= -2) return -h - 2;  // a stale measure
+      return st.estimate;
+    };
+    std::vector<Node> built;
+    std::vector<std::size_t> idx;
+    built.reserve(32);
+    // `built` must not move while we measure; reserve generously for the view.
+    built.reserve(static_cast<std::size_t>(inner.h / std::max(4.f, cx.rem)) + 64);
+    auto measured = [&](std::size_t i) -> float {
+      Node& c = build_item(n, i, built, idx);
+      float h = measure_item(c, inner.w);
+      st.heights[i] = h;
+      return h;
+    };
+    if (count == 0) {
+      st.anchor = 0;
+      st.anchor_off = 0;
+    } else if (st.to_item) {
+      st.anchor = std::min(*st.to_item, count - 1);
+      st.anchor_off = 0;
+    } else if (st.offset_set) {
+      float y = -st.offset.y;
+      std::size_t i = 0;
+      while (i + 1 < count && y >= height_of(i)) {
+        y -= height_of(i);
+        ++i;
+      }
+      st.anchor = i;
+      st.anchor_off = std::max(0.f, y);
+    }
+    st.to_item.reset();
+    st.offset_set = false;
+    if (st.anchor >= count) {
+      st.anchor = count ? count - 1 : 0;
+      st.anchor_off = 0;
+    }
+    // Items the anchor moves across are measured, so a wheel move is exact.
+    std::vector<Node> scratch;
+    std::vector<std::size_t> scratch_idx;
+    auto exact = [&](std::size_t i) -> float {
+      if (st.heights[i] >= 0) return st.heights[i];
+      scratch.clear();
+      scratch_idx.clear();
+      Node& c = build_item(n, i, scratch, scratch_idx);
+      float h = measure_item(c, inner.w);
+      st.heights[i] = h;
+      return h;
+    };
+    // Normalise the anchor after wheel moves.
+    while (count && st.anchor_off < 0 && st.anchor > 0) {
+      --st.anchor;
+      st.anchor_off += exact(st.anchor);
+    }
+    if (st.anchor_off < 0) st.anchor_off = 0;
+
+    std::vector<float> tops;  // relative to the viewport top
+    bool from_end = st.to_end;
+    st.to_end = false;
+    if (count && !from_end) {
+      while (st.anchor + 1 < count && st.anchor_off >= exact(st.anchor)) {
+        st.anchor_off -= exact(st.anchor);
+        ++st.anchor;
+      }
+      float y = -st.anchor_off;
+      std::size_t i = st.anchor;
+      for (; i < count && y < inner.h; ++i) {
+        float h = measured(i);
+        tops.push_back(y);
+        y += h;
+      }
+      if (i == count && y < inner.h) from_end = true;  // past the end: hold the last item at the bottom
+      if (from_end) {
+        built.clear();
+        idx.clear();
+        tops.clear();
+      }
+    }
+    if (count && from_end) {
+      float y = inner.h;
+      std::vector<std::pair<float, std::size_t>> up;
+      std::size_t i = count;
+      while (i > 0 && y > 0) {
+        --i;
+        float h = measured(i);
+        y -= h;
+      }
+      if (y > 0) {  // everything fits: start at the top
+        float t = 0;
+        for (auto& h : idx) {
+          (void)h;
+        }
+        std::reverse(built.begin(), built.end());
+        std::reverse(idx.begin(), idx.end());
+        for (std::size_t k = 0; k < idx.size(); ++k) {
+          tops.push_back(t);
+          t += st.heights[idx[k]];
+        }
+        st.anchor = 0;
+        st.anchor_off = 0;
+      } else {
+        std::reverse(built.begin(), built.end());
+        std::reverse(idx.begin(), idx.end());
+        float t = y;
+        for (std::size_t k = 0; k < idx.size(); ++k) {
+          tops.push_back(t);
+          t += st.heights[idx[k]];
+        }
+        st.anchor = idx.empty() ? 0 : idx.front();
+        st.anchor_off = -y;
+      }
+    }
+    // Place what is in view.
+    st.items.clear();
+    for (std::size_t k = 0; k < built.size(); ++k) {
+      Node& c = built[k];
+      float w = inner.w - res(c.style.margin.left, inner.w) - res(c.style.margin.right, inner.w);
+      float h = st.heights[idx[k]] - res(c.style.margin.top, inner.w) - res(c.style.margin.bottom, inner.w);
+      Rect r{inner.x + res(c.style.margin.left, inner.w), inner.y + tops[k] + res(c.style.margin.top, inner.w), w, h};
+      place(c, r, inner.w, std::nullopt);
+      st.items.push_back({inner.x, inner.y + tops[k], inner.w, st.heights[idx[k]]});
+    }
+    st.first_index = idx.empty() ? 0 : idx.front();
+    double above = 0, total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      float h = height_of(i);
+      if (i < st.anchor) above += h;
+      total += h;
+    }
+    st.offset = {0, -static_cast<float>(above + st.anchor_off)};
+    st.max = {0, std::max(0.f, static_cast<float>(total) - inner.h)};
+    st.viewport = inner;
+    n.children = std::move(built);
+    n.first_item = st.first_index;
+    n.content_size = {inner.w, static_cast<float>(total)};
+  }
+};
+
+}  // namespace
+
+ResolvedText resolve_text(const TextStyle& t, float rem) {
+  ResolvedText r;
+  if (t.family) r.family = *t.family;
+  r.size = t.size ? t.size->resolve(rem, rem).value_or(rem) : rem;
+  if (t.weight) r.weight = *t.weight;
+  if (t.italic) r.italic = *t.italic;
+  if (t.underline) r.underline = *t.underline;
+  if (t.color) r.color = *t.color;
+  if (t.line_height) r.line_height = t.line_height->resolve(rem, r.size).value_or(0);
+  if (t.wrap) r.wrap = *t.wrap;
+  if (t.align) r.align = *t.align;
+  return r;
+}
+
+void translate(Node& n, Point d) {
+  n.rect = n.rect.offset(d);
+  for (auto& c : n.children) translate(c, d);
+  if (n.x && n.x->fallback) translate(*n.x->fallback, d);
+  if (n.kind == Node::Kind::List && n.x && n.x->scroll) {
+    auto& st = *n.x->scroll->state();
+    st.viewport = st.viewport.offset(d);
+    for (auto& r : st.items) r = r.offset(d);
+  }
+}
+
+void assign_keys(Node& n, std::uint64_t scope, LayoutCx& cx) {
+  std::uint64_t inner = scope;
+  if (!n.id.empty()) {
+    std::uint64_t base = mix(scope, hash_str(n.id));
+    int k = cx.id_counts[base]++;
+    n.key = mix(base, static_cast<std::uint64_t>(k));
+    inner = n.key;
+  }
+  for (auto& c : n.children) {
+    c.style.text.inherit(n.style.text);
+    assign_keys(c, inner, cx);
+  }
+  if (n.x && n.x->fallback) {
+    n.x->fallback->style.text.inherit(n.style.text);
+    assign_keys(*n.x->fallback, inner, cx);
+  }
+}
+
+void layout_root(Node& root, Rect r, LayoutCx& cx) {
+  Engine e{cx};
+  e.measure(root, r.w, r.h, r.w, r.h, r.w, r.h);
+  e.place(root, r, r.w, r.h);
+}
+
+}  // namespace detail
+}  // namespace kit

@@ -1,0 +1,129 @@
+// Painting a laid-out tree with QPainter.
+#include "kit/paint.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+#include "kit/image.h"
+
+namespace kit::detail {
+
+namespace {
+
+QColor qc(Color c) { return QColor(c.r, c.g, c.b, c.a); }
+
+QPainterPath rounded(Rect r, Corners c) {
+  QPainterPath path;
+  float lim = std::min(r.w, r.h) / 2;
+  float tl = std::min(c.top_left, lim), tr = std::min(c.top_right, lim);
+  float br = std::min(c.bottom_right, lim), bl = std::min(c.bottom_left, lim);
+  if (tl == tr && tr == br && br == bl) {
+    path.addRoundedRect(QRectF(r.x, r.y, r.w, r.h), tl, tl);
+    return path;
+  }
+  path.moveTo(r.x + tl, r.y);
+  path.lineTo(r.right() - tr, r.y);
+  if (tr > 0) path.arcTo(QRectF(r.right() - 2 * tr, r.y, 2 * tr, 2 * tr), 90, -90);
+  path.lineTo(r.right(), r.bottom() - br);
+  if (br > 0) path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+  path.lineTo(r.x + bl, r.bottom());
+  if (bl > 0) path.arcTo(QRectF(r.x, r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+  path.lineTo(r.x, r.y + tl);
+  if (tl > 0) path.arcTo(QRectF(r.x, r.y, 2 * tl, 2 * tl), 180, -90);
+  path.closeSubpath();
+  return path;
+}
+
+}  // namespace
+
+void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
+  const Rect& r = n.rect;
+  if (opacity <= 0) return;
+  p.setOpacity(opacity);
+  bool round = s.radius.any();
+  if (s.shadow && !s.shadow->color.transparent()) {
+    const Shadow& sh = *s.shadow;
+    Rect base{r.x + sh.offset.x - sh.spread, r.y + sh.offset.y - sh.spread, r.w + 2 * sh.spread, r.h + 2 * sh.spread};
+    int steps = sh.blur > 0 ? 4 : 1;
+    for (int i = steps; i >= 1; --i) {
+      float grow = sh.blur * static_cast<float>(i) / static_cast<float>(steps) / 2;
+      Rect g{base.x - grow, base.y - grow, base.w + 2 * grow, base.h + 2 * grow};
+      Color c = sh.color;
+      c.a = static_cast<std::uint8_t>(c.a / steps);
+      Corners k = s.radius;
+      k.top_left += grow;
+      k.top_right += grow;
+      k.bottom_left += grow;
+      k.bottom_right += grow;
+      p.fillPath(rounded(g, k), qc(c));
+    }
+  }
+  if (!s.background.transparent()) {
+    if (round) {
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.fillPath(rounded(r, s.radius), qc(s.background));
+    } else {
+      p.fillRect(QRectF(r.x, r.y, r.w, r.h), qc(s.background));
+    }
+  }
+  const auto& b = s.border;
+  if ((b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !s.border_color.transparent()) {
+    QColor bc = qc(s.border_color);
+    if (b.top == b.right && b.right == b.bottom && b.bottom == b.left) {
+      float w = b.top;
+      p.setRenderHint(QPainter::Antialiasing, round);
+      QPen pen(bc, w);
+      pen.setJoinStyle(Qt::MiterJoin);
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      Rect in{r.x + w / 2, r.y + w / 2, r.w - w, r.h - w};
+      Corners k = s.radius;
+      k.top_left = std::max(0.f, k.top_left - w / 2);
+      k.top_right = std::max(0.f, k.top_right - w / 2);
+      k.bottom_left = std::max(0.f, k.bottom_left - w / 2);
+      k.bottom_right = std::max(0.f, k.bottom_right - w / 2);
+      p.drawPath(rounded(in, k));
+    } else {
+      if (b.top > 0) p.fillRect(QRectF(r.x, r.y, r.w, b.top), bc);
+      if (b.bottom > 0) p.fillRect(QRectF(r.x, r.bottom() - b.bottom, r.w, b.bottom), bc);
+      if (b.left > 0) p.fillRect(QRectF(r.x, r.y, b.left, r.h), bc);
+      if (b.right > 0) p.fillRect(QRectF(r.right() - b.right, r.y, b.right, r.h), bc);
+    }
+  }
+  switch (n.kind) {
+    case Node::Kind::Text:
+      if (n.shaped) {
+        float pl = s.padding.left.resolve(16, r.w).value_or(0) + s.border.left;
+        float pt = s.padding.top.resolve(16, r.w).value_or(0) + s.border.top;
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        Color c = s.text.color.value_or(n.resolved.color);
+        n.shaped->paint(p, {r.x + pl, r.y + pt}, c, r.w - pl);
+      }
+      break;
+    case Node::Kind::Image:
+      if (n.x && n.x->image && n.x->image->size().w > 0) {
+        if (round) {
+          p.save();
+          p.setClipPath(rounded(r, s.radius), Qt::IntersectClip);
+          n.x->image->paint(p, r);
+          p.restore();
+        } else {
+          n.x->image->paint(p, r);
+        }
+      }
+      break;
+    case Node::Kind::Canvas:
+      if (n.x && n.x->paint) {
+        p.save();
+        n.x->paint(p, r);
+        p.restore();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace kit::detail

@@ -1,0 +1,360 @@
+#include "model/history.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "model/lines.h"
+#include "model/model.h"
+#include "model/text.h"
+#include "model/words.h"
+
+namespace model {
+
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t start = i;
+    char32_t c = next_char(text, i);
+    if (is_white(c)) continue;
+    std::size_t end = i;
+    while (i < text.size()) {
+      std::size_t at = i;
+      char32_t d = next_char(text, i);
+      if (is_white(d)) {
+        i = at;
+        break;
+      }
+      end = i;
+    }
+    out.push_back(lower(text.substr(start, end - start)));
+  }
+  return out;
+}
+
+std::string short_of(const std::string& bead) {
+  auto dash = bead.rfind('-');
+  return dash == std::string::npos ? bead : bead.substr(dash + 1);
+}
+
+std::string joined_plain(const std::vector<std::string>& names) {
+  return plain(join(names, ", "));
+}
+
+// The context lines of a card: whole texts, or for an approval every line said by the asker.
+std::vector<std::string> context_lines(const std::vector<std::string>& context, std::string_view asker,
+                                       bool approval) {
+  std::vector<std::string> out;
+  for (const std::string& entry : context) {
+    if (!approval) {
+      out.push_back(plain(entry));
+      continue;
+    }
+    for (std::string& line : asker_lines(entry)) out.push_back(plain(asker) + " says: " + line);
+  }
+  return out;
+}
+
+std::vector<CardOption> options_of(const std::vector<api::AskOption>& options) {
+  std::vector<CardOption> out;
+  for (std::size_t i = 0; i < options.size(); ++i)
+    out.push_back(CardOption{plain(options[i].label), plain(options[i].consequence), i + 1});
+  return out;
+}
+
+}  // namespace
+
+DecidedClass decided_class(const api::DecidedAsk& a) {
+  if (a.state == "answered") {
+    bool words = (!a.given.empty() && !a.setup) || (!a.run && !a.ran && a.option == 0);
+    return words ? DecidedClass::Words : DecidedClass::Approved;
+  }
+  if (a.state == "taken back") return DecidedClass::TakenBack;
+  if (a.state == "declined") return DecidedClass::Declined;
+  return DecidedClass::PutAside;
+}
+
+std::string_view class_word(DecidedClass c) noexcept {
+  switch (c) {
+    case DecidedClass::Approved: return "approved";
+    case DecidedClass::Words: return "words";
+    case DecidedClass::TakenBack: return "taken back";
+    case DecidedClass::PutAside: return "put aside";
+    case DecidedClass::Declined: return "declined";
+  }
+  return "";
+}
+
+std::string_view class_mark(DecidedClass c) noexcept {
+  switch (c) {
+    case DecidedClass::Approved: return "\u2713";
+    case DecidedClass::Words: return "\u270E";
+    case DecidedClass::TakenBack: return "\u21A9";
+    case DecidedClass::PutAside: return "\u2016";
+    case DecidedClass::Declined: return "\u2715";
+  }
+  return "";
+}
+
+std::string_view chip_label(DecidedClass c) noexcept {
+  switch (c) {
+    case DecidedClass::Approved: return "Approved";
+    case DecidedClass::Words: return "Words";
+    case DecidedClass::TakenBack: return "Taken back";
+    case DecidedClass::PutAside: return "Put aside";
+    case DecidedClass::Declined: return "Declined";
+  }
+  return "";
+}
+
+std::string decided_outcome(const api::DecidedAsk& a) {
+  if (a.state == "taken back") return model::taken_back(a);
+  if (a.state == "answered") {
+    if (a.option_label == "You decide") return "left to " + plain(a.asker);
+    if (a.ran || a.run || a.option != 0) return "approved";
+    if (!a.given.empty()) return "gave " + joined_plain(a.given);
+    if (!a.words.empty()) return plain(a.words);
+    return "answered";
+  }
+  if (a.state == "declined") {
+    if (!a.words.empty()) return "declined: " + plain(a.words);
+    return "declined";
+  }
+  return "put aside";
+}
+
+bool decided_matches(const api::DecidedAsk& a, std::uint8_t chip, std::string_view filter) {
+  DecidedClass c = decided_class(a);
+  if (chip != 255 && static_cast<std::uint8_t>(c) != chip) return false;
+  std::vector<std::string> words = words_of(filter);
+  if (words.empty()) return true;
+  std::string hay = a.question;
+  hay += ' ';
+  hay += a.asker;
+  hay += ' ';
+  hay += decided_outcome(a);
+  hay += ' ';
+  hay += class_word(c);
+  hay = lower(hay);
+  return std::all_of(words.begin(), words.end(),
+                     [&](const std::string& w) { return hay.find(w) != std::string::npos; });
+}
+
+std::string decided_day(const std::optional<std::chrono::year_month_day>& day,
+                        std::chrono::year_month_day today) {
+  using namespace std::chrono;
+  if (!day) return "Earlier";
+  if (*day == today) return "Today";
+  if (year_month_day(sys_days(today) - days(1)) == *day) return "Yesterday";
+  static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string out = std::to_string(static_cast<unsigned>(day->day())) + " " +
+                    months[static_cast<unsigned>(day->month()) - 1];
+  if (day->year() != today.year()) out += " " + std::to_string(static_cast<int>(day->year()));
+  return out;
+}
+
+std::vector<const api::DecidedAsk*> Model::visible_decided() const {
+  std::vector<const api::DecidedAsk*> out;
+  for (const api::DecidedAsk& a : decided)
+    if (decided_matches(a, decided_chip, decided_filter)) out.push_back(&a);
+  return out;
+}
+
+DecidedRow Model::decided_row(const api::DecidedAsk& a, const Zone& zone) const {
+  DecidedRow row;
+  row.bead = a.bead;
+  row.line = first_line(a.question);
+  row.outcome = std::string(class_mark(decided_class(a))) + decided_outcome(a);
+  std::vector<std::string> meta;
+  if (!(a.state == "answered" && a.option_label == "You decide") && !a.asker.empty())
+    meta.push_back(plain(a.asker));
+  std::string at = clock_time(a.since, zone);
+  if (!at.empty()) meta.push_back(at);
+  row.meta = join(meta, " \u00B7 ");
+  row.short_name = plain(short_of(a.bead));
+  row.ask = a.ask;
+  const auto* d = selected ? selected->as<Selected::Decided>() : nullptr;
+  row.selected = d != nullptr && d->bead == a.bead && d->ask == a.ask;
+  return row;
+}
+
+std::vector<DecidedEntry> Model::fold_decided(const std::vector<const api::DecidedAsk*>& asks,
+                                              const Zone& zone) const {
+  std::vector<DecidedEntry> out;
+  std::vector<const api::DecidedAsk*> run;
+  auto close = [&] {
+    if (run.empty()) return;
+    if (run.size() == 1) {
+      out.push_back(DecidedEntry{DecidedEntry::Row{decided_row(*run.front(), zone)}});
+    } else {
+      const api::DecidedAsk& first = *run.front();
+      DecidedEntry::Fold fold;
+      for (const api::DecidedAsk* a : run) fold.rows.push_back(decided_row(*a, zone));
+      fold.bead = first.bead;
+      fold.ask = first.ask;
+      DecidedClass c = decided_class(first);
+      fold.mark = std::string(class_mark(c)) + std::string(class_word(c));
+      fold.line = first_line(first.question);
+      fold.asker = plain(first.asker);
+      fold.open = decided_folds.count({first.bead, first.ask}) > 0 ||
+                  std::any_of(fold.rows.begin(), fold.rows.end(),
+                              [](const DecidedRow& r) { return r.selected; });
+      out.push_back(DecidedEntry{std::move(fold)});
+    }
+    run.clear();
+  };
+  for (const api::DecidedAsk* a : asks) {
+    if (!run.empty()) {
+      const api::DecidedAsk& last = *run.back();
+      bool like = last.asker == a->asker && decided_class(last) == decided_class(*a) &&
+                  shape_of(last.question) == shape_of(a->question);
+      if (!like) close();
+    }
+    run.push_back(a);
+  }
+  close();
+  return out;
+}
+
+std::vector<DecidedGroup> Model::decided_groups(Time now, const Zone& zone) const {
+  using Day = std::optional<std::chrono::year_month_day>;
+  std::chrono::year_month_day today = zone.date(now);
+  std::vector<std::pair<Day, std::vector<const api::DecidedAsk*>>> groups;
+  for (const api::DecidedAsk* a : visible_decided()) {
+    Day day;
+    if (auto t = parse_time(a->since)) day = zone.date(*t);
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == day; });
+    if (it == groups.end()) {
+      groups.push_back({day, {a}});
+    } else {
+      it->second.push_back(a);
+    }
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& x, const auto& y) {
+    if (!x.first || !y.first) return x.first.has_value() && !y.first.has_value();
+    return *x.first > *y.first;
+  });
+  std::vector<DecidedGroup> out;
+  out.reserve(groups.size());
+  for (auto& [day, asks] : groups) out.push_back({decided_day(day, today), fold_decided(asks, zone)});
+  return out;
+}
+
+std::vector<std::pair<std::uint8_t, std::uint64_t>> Model::decided_chip_counts() const {
+  std::vector<std::pair<std::uint8_t, std::uint64_t>> counts = {{255, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}};
+  for (const api::DecidedAsk& a : decided) {
+    if (!decided_matches(a, 255, decided_filter)) continue;
+    counts[0].second++;
+    auto c = static_cast<std::uint8_t>(decided_class(a));
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+      if (counts[i].first == c) {
+        counts[i].second++;
+        break;
+      }
+    }
+  }
+  return counts;
+}
+
+bool Model::set_decided_filter(std::string_view text) {
+  if (decided_filter == text) return false;
+  decided_filter = std::string(text);
+  return true;
+}
+
+void Model::toggle_decided_fold(const std::string& bead, std::uint64_t ask) {
+  auto key = std::make_pair(bead, ask);
+  auto it = decided_folds.find(key);
+  if (it != decided_folds.end()) {
+    decided_folds.erase(it);
+  } else {
+    decided_folds.insert(std::move(key));
+  }
+}
+
+std::string Model::decided_long_outcome(const api::DecidedAsk& a, const Zone& zone) {
+  if (a.state == "taken back") return model::taken_back(a);
+  if (a.state == "put aside") {
+    if (!a.return_at.empty()) return "put aside, back " + clock(a.return_at, zone);
+    return "put aside";
+  }
+  if (a.state == "declined") {
+    if (a.secret) return "you declined";
+    return "you declined: " + plain(a.words);
+  }
+  if (a.state == "answered") {
+    if (!a.given.empty() && !a.setup) return "you gave " + joined_plain(a.given);
+    if (!a.setup && a.ran) {
+      std::string line = plain(a.ran->line());
+      if (a.ran->failed) return "approved, failed: " + line;
+      if (a.ran->result == "approved, to be carried out") return "approved, being carried out: " + line;
+      return "approved, ran: " + line;
+    }
+    if (a.setup && a.ran) return setup_state(a, *a.setup, *a.ran);
+    if (a.option != 0) {
+      if (a.option_label == "You decide") return "left to " + plain(a.asker);
+      return "you picked " + std::to_string(a.option) + " \u00B7 " + plain(a.option_label);
+    }
+    return "you answered: " + plain(a.words);
+  }
+  return plain(a.asker) + " \u00B7 " + plain(a.state);
+}
+
+std::optional<DecidedDetail> Model::decided_detail(const std::string& bead, std::uint64_t number,
+                                                   const Zone& zone) const {
+  auto it = std::find_if(decided.begin(), decided.end(),
+                         [&](const api::DecidedAsk& a) { return a.bead == bead && a.ask == number; });
+  if (it == decided.end()) return std::nullopt;
+  const api::DecidedAsk& a = *it;
+  bool approval = a.run.has_value() || a.setup.has_value();
+  DecidedDetail d;
+  d.bead = a.bead;
+  d.title = plain(a.bead_title);
+  d.question = card_question(a.question, a.asker, approval);
+  d.asker = plain(a.asker);
+  d.state = a.state;
+  d.outcome = decided_long_outcome(a, zone);
+  d.label = plain(a.option_label);
+  d.words = plain(a.words);
+  d.return_at = a.return_at;
+  if (auto b = beads.find(bead); b != beads.end()) {
+    d.body = plain(b->second.body);
+    for (const api::BeadNote& n : b->second.notes) d.notes.push_back(card_note(n));
+    std::vector<std::string_view> texts;
+    for (const api::BeadNote& n : b->second.notes) texts.push_back(n.text);
+    d.doc = design_doc(b->second.id, b->second.body, texts);
+  }
+  if (const api::BeadAsk* r = bead_ask(bead, number)) {
+    if (r->recommend >= 1 && r->recommend <= r->options.size())
+      d.recommended = plain(r->options[r->recommend - 1].label);
+    d.context = context_lines(r->context, a.asker, approval);
+    d.options = options_of(r->options);
+    d.recommend = r->recommend;
+    d.why = plain(r->why);
+    d.about = r->about;
+  }
+  d.weight = a.weight;
+  d.account = account_choice(bead, number);
+  d.secret = a.secret;
+  d.run = a.run;
+  d.setup = a.setup;
+  d.identity = a.identity;
+  d.ran = a.ran;
+  d.ask = a.ask;
+  d.option = a.option;
+  if (auto c = choices.find({bead, number}); c != choices.end()) d.choice = c->second;
+  d.expanded = expanded.count({bead, number}) > 0;
+  return d;
+}
+
+}  // namespace model

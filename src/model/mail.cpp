@@ -1,0 +1,136 @@
+// Mail in the model: letters kept per source, the letters of a conversation, the first read
+// of a party, older pages of 50, reading back to unread letters, and the reads after sending.
+#include <algorithm>
+
+#include "model/model.h"
+
+namespace model {
+
+bool Model::add(const std::string& source, api::Letter letter, bool replace_reactions) {
+  std::vector<api::Letter>& list = mail[source];
+  auto at = std::lower_bound(list.begin(), list.end(), letter.seq,
+                             [](const api::Letter& l, std::uint64_t seq) { return l.seq < seq; });
+  if (at != list.end() && at->seq == letter.seq) {
+    at->read = at->read || letter.read;
+    if (replace_reactions) at->reactions = std::move(letter.reactions);
+    if (!letter.delivery.empty() && letter.delivery != "queued") at->delivery = std::move(letter.delivery);
+    return false;
+  }
+  list.insert(at, std::move(letter));
+  return true;
+}
+
+std::vector<const api::Letter*> Model::letters(const std::optional<Selected>& selection) const {
+  std::vector<const api::Letter*> out;
+  std::uint64_t h = horizon(selection);
+  std::size_t lists = 0;
+  for (const std::string& source : sources(selection)) {
+    auto it = mail.find(source);
+    if (it == mail.end()) continue;
+    const std::vector<api::Letter>& list = it->second;
+    auto from = std::lower_bound(list.begin(), list.end(), h,
+                                 [](const api::Letter& l, std::uint64_t seq) { return l.seq < seq; });
+    if (from != list.end()) ++lists;
+    for (; from != list.end(); ++from) out.push_back(&*from);
+  }
+  // Each list is in sequence order already; only letters of several sources need merging.
+  if (lists > 1)
+    std::stable_sort(out.begin(), out.end(),
+                   [](const api::Letter* a, const api::Letter* b) { return a->seq < b->seq; });
+  return out;
+}
+
+Effects Model::conversation(std::string_view party_name, std::vector<api::Letter> answer) {
+  std::string party(party_name);
+  read_in.insert(party);
+  for (api::Letter& l : answer) add(party, std::move(l), true);
+  see();
+  Effects out = ack();
+  Effects more = lookups();
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
+}
+
+Effects Model::page(std::string_view party_name, std::uint64_t before, std::vector<api::Letter> answer,
+                    bool more) {
+  std::string party(party_name);
+  paging.erase(party);
+  if (before != 0 && read_in.count(party) == 0) return {};
+  if (more) {
+    older.insert(party);
+  } else {
+    older.erase(party);
+  }
+  std::size_t count = kept_letters();
+  Effects out = conversation(party, std::move(answer));
+  if (more && before != 0 && kept_letters() == count) return out;
+  Effects back = read_back();
+  out.insert(out.end(), back.begin(), back.end());
+  return out;
+}
+
+std::size_t Model::kept_letters() const {
+  std::size_t n = 0;
+  for (const auto& [source, list] : mail) n += list.size();
+  return n;
+}
+
+Effects Model::older_mail() {
+  if (!selected || !selected->is<Selected::Conversation>()) return {};
+  std::uint64_t h = horizon(selected);
+  Effects out;
+  for (const std::string& source : sources(selected)) {
+    std::uint64_t oldest = 0;
+    if (auto it = mail.find(source); it != mail.end() && !it->second.empty()) oldest = it->second.front().seq;
+    if (older.count(source) && oldest == h && paging.insert(source).second)
+      out.push_back(Effect::ConversationPage{h, source});
+  }
+  return out;
+}
+
+bool Model::shows_letters_of(const std::optional<Selected>& selection, std::string_view writer) const {
+  if (!selection) return false;
+  if (selection->is<Selected::Yard>()) return !row_of(writer).has_value();
+  if (const auto* c = selection->as<Selected::Conversation>()) {
+    auto row = row_of(writer);
+    return row && *row == c->name;
+  }
+  return false;
+}
+
+Effects Model::read_back() {
+  std::uint64_t h = selected ? horizon(selected) : 0;
+  for (const auto& [seq, w] : waiting) {
+    if (w.seen || read_in.count(w.from) == 0 || !shows_letters_of(selected, w.from)) continue;
+    if (seq < h) return older_mail();
+    return {};
+  }
+  return {};
+}
+
+Effects Model::read(std::string_view source) {
+  std::string name(source);
+  auto it = mail.find(name);
+  if (it != mail.end() && read_in.count(name)) {
+    return {Effect::Conversation{it->second.empty() ? 0 : it->second.back().seq, std::move(name)}};
+  }
+  return {Effect::ConversationPage{0, std::move(name)}};
+}
+
+Effects Model::sent(std::string_view party) {
+  Effects out;
+  for (const std::string& source : sources(Selected{Selected::Conversation{std::string(party)}})) {
+    Effects more = read(source);
+    out.insert(out.end(), more.begin(), more.end());
+  }
+  return out;
+}
+
+bool Model::reading() const {
+  if (!selected || !selected->is<Selected::Conversation>()) return false;
+  std::vector<std::string> from = sources(selected);
+  if (from.size() < 2) return false;
+  return std::any_of(from.begin(), from.end(), [&](const std::string& s) { return read_in.count(s) == 0; });
+}
+
+}  // namespace model

@@ -1,0 +1,81 @@
+// Who a conversation is with, where its words go, its header lines, the chat list's
+// conversation rows and names, the sides of a mail event, and the news of a new letter.
+#include <algorithm>
+
+#include "model/model.h"
+#include "model/text.h"
+
+namespace model {
+
+std::optional<Target> Model::target() const {
+  const auto* c = selected ? selected->as<Selected::Conversation>() : nullptr;
+  if (c == nullptr) return std::nullopt;
+  for (const Party& p : parties)
+    if (p.address() == c->name) return Target{Target::Linked{p.name, p.yard}};
+  std::vector<const api::Letter*> list = letters(selected);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    const api::Letter& l = **it;
+    if (own(l.from, selected)) continue;
+    auto alias = trusted.find(l.from);
+    auto at = l.from.find('@');
+    if (alias != trusted.end() && alias->second == c->name && at != std::string::npos)
+      return Target{Target::Linked{l.from.substr(0, at), l.from.substr(at + 1)}};
+    break;
+  }
+  return Target{Target::Local{c->name}};
+}
+
+std::vector<std::string> Model::about() const {
+  const auto* c = selected ? selected->as<Selected::Conversation>() : nullptr;
+  if (c == nullptr) return {};
+  for (const Party& p : parties) {
+    if (p.address() != c->name) continue;
+    std::vector<std::string> lines;
+    std::string yard = plain(p.yard);
+    std::string first = std::string(p.user ? "a person" : "a crew member") + " of the linked yard " + yard;
+    if (!p.role.empty()) first += ": " + plain(p.role);
+    lines.push_back(std::move(first));
+    if (!p.sends_mail) {
+      lines.push_back("This yard's link sends no mail to " + yard + ". The operator allows it: shuntr peer allow " +
+                      yard + " --send mail");
+    } else if (!p.mail) {
+      lines.push_back(yard + " takes no mail from this yard yet, so what you write is refused there.");
+    }
+    return lines;
+  }
+  bool person = std::find(users.begin(), users.end(), c->name) != users.end() && !is_crew(c->name);
+  if (!person) return {};
+  std::string line = c->name == who ? "you: what you write here is mail to yourself" : "a person of this yard";
+  std::vector<std::string> from = sources(selected);
+  if (from.size() > 1) {
+    std::vector<std::string> others;
+    for (std::size_t i = 0; i < from.size(); ++i)
+      if (from[i] != c->name) others.push_back(plain(from[i]));
+    std::string to;
+    auto t = target();
+    if (const auto* linked = t ? t->as<Target::Linked>() : nullptr) {
+      to = plain(linked->name) + "@" + plain(linked->yard) + ", who wrote last";
+    } else {
+      to = plain(c->name) + " in this yard";
+    }
+    line += ", also trusted as " + join(others, ", ") +
+            ": mail from that name is in this conversation, and what you write goes to " + to;
+  }
+  return {line};
+}
+
+void Model::mail_news(const std::string& writer, const std::string& text) {
+  auto row = row_of(writer);
+  Selected opens = row ? Selected{Selected::Conversation{*row}} : Selected{Selected::Yard{}};
+  bool in_view = false;
+  if (selected && !aside) {
+    if (selected->is<Selected::Yard>()) {
+      in_view = !row.has_value();
+    } else if (const auto* c = selected->as<Selected::Conversation>()) {
+      in_view = row && *row == c->name;
+    }
+  }
+  news.push_back(News{plain(writer), plain(text), std::move(opens), in_view, Kind::Mail});
+}
+
+}  // namespace model

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "kit/driver.h"
+
+namespace {
+
+struct Panel {
+  int clicks = 0;
+  bool may_close = false;
+  std::vector<std::string>* log = nullptr;
+  kit::Node render(kit::Window&, kit::Context<Panel>& cx) {
+    auto self = cx.weak();
+    return kit::div()
+        .flex_col()
+        .size_full()
+        .bg(kit::rgb(0xfbfaf8))
+        .child(kit::text("clicked " + std::to_string(clicks)).with_id("count"))
+        .child(kit::div()
+                   .with_id("settings back")
+                   .p(kit::px(4))
+                   .bg(kit::rgb(0xe0dcd4))
+                   .hover([](kit::Style& s) { s.background = kit::rgb(0x112233); })
+                   .on_click([self](const kit::ClickEvent&, kit::Window&, kit::App&) {
+                     self.update([](Panel& p, kit::Context<Panel>& cx) {
+                       ++p.clicks;
+                       cx.notify();
+                     });
+                   })
+                   .child(kit::text("Back")));
+  }
+};
+
+kit::Window& open_panel(kit::Driver& d, kit::Entity<Panel>& view) {
+  return d.open<Panel>([&](kit::Window& w, kit::App& a) {
+    view = a.make_value(Panel{});
+    w.on_should_close([v = view.downgrade()](kit::Window&, kit::App&) {
+      auto e = v.upgrade();
+      return e && e->read().may_close;
+    });
+    return view;
+  });
+}
+
+TEST(Windows, OpenWithOptionsAndFailWithASentence) {
+  kit::Driver d;
+  d.fail_next_open("no display");
+  auto r = d.app().open_window<Panel>({}, [](kit::Window&, kit::App& a) { return a.make_value(Panel{}); });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "no display");
+  kit::WindowOptions o;
+  o.size = {960, 640};
+  o.title = "cabwright";
+  auto ok = d.app().open_window<Panel>(o, [](kit::Window&, kit::App& a) { return a.make_value(Panel{}); });
+  ASSERT_TRUE(ok);
+  d.run_until_parked();
+  auto* w = d.app().window(*ok);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->size(), (kit::Size{960, 640}));
+  EXPECT_TRUE(w->visible());
+  EXPECT_TRUE(w->active());  // focus on open
+}
+
+TEST(Windows, ClicksByIdChangeStateAndTheTreeIsRedrawn) {
+  kit::Driver d;
+  kit::Entity<Panel> view;
+  open_panel(d, view);
+  EXPECT_NE(d.dump().find("text #\"count\" \"clicked 0\""), std::string::npos) << d.dump();
+  EXPECT_TRUE(d.click("settings back"));
+  EXPECT_TRUE(d.click("settings back"));
+  EXPECT_EQ(view.read().clicks, 2);
+  EXPECT_NE(d.dump().find("\"clicked 2\""), std::string::npos);
+  EXPECT_FALSE(d.click("no such id"));
+}
+
+TEST(Windows, ACloseRequestMayBeRefused) {
+  kit::Driver d;
+  kit::Entity<Panel> view;
+  auto& w = open_panel(d, view);
+  int closed = 0;
+  auto sub = d.app().on_window_closed([&] { ++closed; });
+  w.request_close();
+  d.run_until_parked();
+  ASSERT_TRUE(d.has_window());
+  EXPECT_EQ(closed, 0);
+  view.update([](Panel& p, kit::Context<Panel>&) { p.may_close = true; });
+  d.window().request_close();
+  d.run_until_parked();
+  EXPECT_FALSE(d.has_window());
+  EXPECT_EQ(closed, 1);
+}
+
+TEST(Windows, ActivationAndAppearanceObserversHearChanges) {
+  kit::Driver d;
+  kit::Entity<Panel> view;
+  auto& w = open_panel(d, view);
+  std::vector<std::string> seen;
+  auto a = w.observe_activation([&](kit::Window& w, kit::App&) { seen.push_back(w.active() ? "active" : "inactive"); });
+  auto b = w.observe_appearance([&](kit::Window& w, kit::App&) {
+    seen.push_back(w.appearance() == kit::Appearance::Dark ? "dark" : "light");
+  });
+  d.set_active(false);
+  d.set_appearance(kit::Appearance::Dark);
+  d.set_appearance(kit::Appearance::Dark);  // no change, no call
+  d.set_active(true);
+  EXPECT_EQ(seen, (std::vector<std::string>{"inactive", "dark", "active"}));
+}
+
+TEST(Windows, HideShowAndNextFrame) {
+  kit::Driver d;
+  kit::Entity<Panel> view;
+  auto& w = open_panel(d, view);
+  w.hide();
+  EXPECT_FALSE(w.visible());
+  w.show();
+  EXPECT_TRUE(w.visible());
+  auto before = w.frames();
+  int ran = 0;
+  w.on_next_frame([&](kit::Window& w, kit::App&) {
+    ++ran;
+    EXPECT_GT(w.frames(), before);
+  });
+  d.run_until_parked();
+  EXPECT_EQ(ran, 1);
+  d.run_until_parked();
+  EXPECT_EQ(ran, 1);
+}
+
+TEST(Windows, HoverStylesFollowThePointer) {
+  kit::Driver d;
+  kit::Entity<Panel> view;
+  open_panel(d, view);
+  auto img = d.render();
+  auto r = *d.bounds("settings back");
+  auto at = [&](const QImage& i) { return i.pixelColor(static_cast<int>(r.x + 1), static_cast<int>(r.y + 1)); };
+  EXPECT_EQ(at(img), QColor(0xe0, 0xdc, 0xd4));
+  d.hover("settings back");
+  EXPECT_EQ(at(d.render()), QColor(0x11, 0x22, 0x33));
+  d.leave();
+  EXPECT_EQ(at(d.render()), QColor(0xe0, 0xdc, 0xd4));
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+#include "support/sample.h"
+
+#include <cstdio>
+
+namespace support {
+
+namespace {
+
+using json::Value;
+
+const char* const WORDS[] = {"parser", "ledger", "cache", "login", "export", "search", "billing", "upload",
+                             "report", "sync",   "queue",  "theme", "import", "backup", "alerts", "metrics"};
+const char* const VERBS[] = {"Fix", "Speed up", "Rework", "Document", "Test", "Harden", "Split", "Retire"};
+const char* const CREW[] = {"able", "baker", "charlie", "delta", "echo", "foxtrot"};
+const char* const PEOPLE[] = {"ann", "bo", "cy", "dee", "eli"};
+const char* const FLOWS[][2] = {{"main", "build"}, {"docs", "write"}, {"ops", "run"}};
+const char* const STAGES[] = {"todo", "doing", "review", "landing", "done"};
+
+std::string time_at(std::uint64_t minutes) {
+  // Minutes after 2026-12-01T08:00:00Z, as RFC 3339.
+  std::uint64_t day = 1 + minutes / (24 * 60);
+  std::uint64_t hour = (8 + minutes / 60) % 24;
+  std::uint64_t minute = minutes % 60;
+  if (day > 28) day = 28;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "2026-12-%02lluT%02llu:%02llu:00Z", static_cast<unsigned long long>(day),
+                static_cast<unsigned long long>(hour), static_cast<unsigned long long>(minute));
+  return buf;
+}
+
+std::string bead_id(std::size_t i) { return "cw-" + std::to_string(100 + i); }
+
+std::string title(std::size_t i) {
+  return std::string(VERBS[i % 8]) + " the " + WORDS[(i * 7) % 16] + (i % 3 == 0 ? " for large yards" : "");
+}
+
+// A hash of 64 hexadecimal digits made from a number.
+std::string hash_of(std::uint64_t n) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%016llx%016llx%016llx%016llx", static_cast<unsigned long long>(n * 2654435761u),
+                static_cast<unsigned long long>(n ^ 0x9e3779b97f4a7c15ull), static_cast<unsigned long long>(n + 17),
+                static_cast<unsigned long long>(~n));
+  return buf;
+}
+
+// A small valid PNG (a 1x1 pixel); the same picture under several hashes.
+std::string tiny_png() {
+  static const unsigned char png[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+      0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF,
+      0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  return std::string(reinterpret_cast<const char*>(png), sizeof png);
+}
+
+Value strings(std::initializer_list<std::string> items) {
+  Value list(json::Array{});
+  for (const auto& s : items) list.push(s);
+  return list;
+}
+
+// One open ask of each kind in turn: a question with options, free words, a secret, a run
+// to approve, a setup to approve, an ask from outside.
+Value open_ask(std::size_t i, const std::string& bead, const std::string& bead_title, std::uint64_t number) {
+  Value a = Value::object({{"bead", bead},
+                           {"bead_title", bead_title},
+                           {"topic", WORDS[i % 16]},
+                           {"ask", number},
+                           {"question", ""},
+                           {"asker", CREW[i % 6]},
+                           {"since", time_at(600 + i * 13)}});
+  switch (i % 6) {
+    case 0:
+      a.set("question", "Which way should the " + std::string(WORDS[i % 16]) + " go?");
+      break;
+    case 1:
+      a.set("question", "What should the release note say about " + bead_title + "?");
+      break;
+    case 2:
+      a.set("question", "The deploy needs the registry token.");
+      a.set("secret", Value::object({{"source", "registry"}, {"env", strings({"REGISTRY_TOKEN"})},
+                                     {"line", "REGISTRY_TOKEN for the image registry"}}));
+      break;
+    case 3:
+      a.set("question", "May I run the migration?");
+      a.set("run", Value::object({{"argv", strings({"depot", "migrate", "--apply"})},
+                                  {"description", "apply the pending schema migration"},
+                                  {"does", strings({"changes the database schema"})},
+                                  {"back", "shuntr depot migrate --undo"}}));
+      a.set("weight", Value(json::Array{Value::object({{"class", "data"}, {"line", "touches production data"}})}));
+      break;
+    case 4:
+      a.set("question", "Set up the mail pack?");
+      a.set("setup", Value::object({{"pack", "mail"},
+                                    {"label", "Outgoing mail"},
+                                    {"account", strings({"SMTP_USER", "SMTP_PASSWORD"})},
+                                    {"missing", strings({"SMTP_PASSWORD"})},
+                                    {"candidates", Value(json::Array{Value::object(
+                                                       {{"source", "work-mail"}, {"file", "~/.mail/work"}})})},
+                                    {"does", strings({"sends mail as the yard"})}}));
+      break;
+    default:
+      a.set("question", "A visitor asks for access to the " + std::string(WORDS[i % 16]) + " board.");
+      a.set("identity", Value::object({{"source", "chat"}, {"sender", "visitor-" + std::to_string(i)},
+                                       {"channel", "#front-door"}}));
+      break;
+  }
+  return a;
+}
+
+Value decided_ask(std::size_t i) {
+  static const char* const STATES[] = {"answered", "declined", "put aside", "taken back"};
+  Value a = Value::object({{"bead", bead_id(i)},
+                           {"bead_title", title(i)},
+                           {"topic", WORDS[(i + 3) % 16]},
+                           {"ask", std::uint64_t(1)},
+                           {"question", "Go ahead with " + title(i) + "?"},
+                           {"asker", CREW[(i + 1) % 6]},
+                           {"since", time_at(300 + i * 7)},
+                           {"state", STATES[i % 4]},
+                           {"option", std::uint64_t(i % 4 == 0 ? 1 : 0)},
+                           {"option_label", i % 4 == 0 ? "Yes" : ""},
+                           {"words", i % 4 == 1 ? "not this week" : ""},
+                           {"by", i % 4 == 3 ? CREW[i % 6] : "ann"},
+                           {"return_at", i % 4 == 2 ? time_at(3000 + i) : ""}});
+  if (i % 5 == 0) {
+    a.set("ran", Value::object({{"argv", strings({"bead", "close", bead_id(i)})}, {"result", "closed"}, {"failed", false}}));
+  }
+  return a;
+}
+
+Value letter(std::uint64_t seq, const std::string& from, const std::string& to, std::size_t i,
+             std::map<std::string, std::string>& blobs) {
+  static const char* const LINES[] = {
+      "Morning! Picking up the parser work now.",
+      "Can you look at cw-104 before lunch?",
+      "Done: the **cache** is warm again.\n\n```\nshuntr bead show cw-101\n```",
+      "I am blocked on the registry token, see ask 3 on cw-102.",
+      "Thanks, that helped.",
+      "The review found two small things; fixing them."};
+  Value l = Value::object({{"seq", seq},
+                           {"at", time_at(seq)},
+                           {"from", from},
+                           {"to", to},
+                           {"text", LINES[i % 6]},
+                           {"read", i % 7 != 0}});
+  if (i % 9 == 0) {
+    l.set("reactions", Value(json::Array{Value::object({{"from", to}, {"emoji", "\xf0\x9f\x91\x8d"}})}));
+  } else {
+    l.set("reactions", Value(json::Array{}));
+  }
+  if (i % 13 == 0) {
+    std::string hash = hash_of(seq);
+    blobs[hash] = tiny_png();
+    l.set("files", Value(json::Array{Value::object(
+                       {{"hash", hash}, {"type", "image/png"}, {"bytes", std::uint64_t(tiny_png().size())},
+                        {"name", "screen-" + std::to_string(seq) + ".png"}})}));
+  }
+  return l;
+}
+
+template <class T>
+bool must(T& out, const json::Value& v, const char* what, std::string& error) {
+  if (!error.empty()) return false;
+  auto r = api::read<T>(v);
+  if (!r) {
+    error = std::string("the sample's ") + what + " does not read: " + r.error();
+    return false;
+  }
+  out = std::move(*r);
+  return true;
+}
+
+}  // namespace
+
+json::Value sample_event(std::uint64_t seq, std::uint64_t n) {
+  static const char* const KINDS[] = {"note", "status", "mail", "moved"};
+  std::string bead = bead_id(n % 30);
+  Value data(json::Object{});
+  const char* kind = KINDS[n % 4];
+  if (n % 4 == 0) data.set("text", "progress on " + title(n % 30));
+  if (n % 4 == 1) {
+    data.set("crew", CREW[n % 6]);
+    data.set("status", n % 2 ? "working" : "idle");
+  }
+  if (n % 4 == 2) {
+    data.set("from", CREW[n % 6]);
+    data.set("to", "ann");
+    data.set("text", "a short word about " + bead);
+  }
+  if (n % 4 == 3) data.set("stage", STAGES[n % 5]);
+  return Value::object({{"seq", seq}, {"actor", CREW[n % 6]}, {"at", time_at(5000 + n)}, {"kind", kind},
+                        {"bead", bead}, {"data", data}});
+}
+
+SampleYard sample_yard(bool large) {
+  const std::size_t beads = large ? 2000 : 30;
+  const std::size_t asks = large ? 500 : 12;
+  const std::size_t letters = large ? 5000 : 200;
+  SampleYard y;
+  y.operator_name = "ann";
+
+  y.results["Settings"] =
+      Value::object({{"operator", "ann"}, {"blob_max_bytes", "26214400"}, {"files_max", "8"}, {"hosted", ""}});
+  Value crew(json::Array{});
+  for (std::size_t i = 0; i < 6; ++i) {
+    crew.push(Value::object({{"name", CREW[i]}, {"enabled", i != 5}, {"state", i == 4 ? "failed" : "running"},
+                             {"status", i % 3 == 0 ? "working" : i % 3 == 1 ? "idle" : "blocked"},
+                             {"login_screen", i == 3}, {"login_led", i == 3}}));
+  }
+  y.results["Crew"] = crew;
+  Value users(json::Array{});
+  for (std::size_t i = 0; i < 5; ++i) {
+    Value u = Value::object({{"name", PEOPLE[i]}, {"cursor", std::uint64_t(40 * i)}, {"notification_cursor", std::uint64_t(3)}});
+    y.users[PEOPLE[i]] = u;
+    users.push(u);
+  }
+  y.results["Users"] = users;
+  Value teammates(json::Array{});
+  for (std::size_t i = 1; i < 5; ++i) {
+    teammates.push(Value::object(
+        {{"name", PEOPLE[i]}, {"role", i == 1 ? "admin" : "member"}, {"email", std::string(PEOPLE[i]) + "@example.test"},
+         {"invited_by", "ann"}, {"invited_at", time_at(i * 100)},
+         {"devices", Value(json::Array{Value::object({{"name", std::string(PEOPLE[i]) + "-phone"}, {"last_used", time_at(900 + i)}})})}}));
+  }
+  y.results["Teammates"] = teammates;
+  y.results["Peers"] = Value(json::Array{
+      Value::object({{"name", "north"}, {"send", strings({"mail"})}, {"receive", strings({"mail", "notices"})}}),
+      Value::object({{"name", "harbour"}, {"send", strings({})}, {"receive", strings({"mail"})}})});
+  Value grants(json::Array{});
+  for (std::size_t i = 0; i < 4; ++i) {
+    grants.push(Value::object({{"source", std::string("registry-") + WORDS[i]}, {"group", "builders"},
+                               {"crew", CREW[i]}, {"as", "deploy"}, {"calls", strings({"push", "pull"})},
+                               {"at", time_at(200 + i)}, {"by", "ann"}}));
+  }
+  y.results["SourceGrants"] = grants;
+  y.results["TelemetryShow"] =
+      Value::object({{"install_id", "inst-4f2a"}, {"since", time_at(0)}, {"sending_day", "2026-12-02"},
+                     {"source_days", strings({"2026-12-01", "2026-12-02"})}, {"hosted", false}});
+
+  // Beads in three flows of five stages, a few unassigned; each bead's record.
+  Value depots(json::Array{});
+  Value unassigned(json::Array{});
+  Value rows(json::Array{});
+  std::vector<Value> stage_beads(3 * 5, Value(json::Array{}));
+  for (std::size_t i = 0; i < beads; ++i) {
+    std::string id = bead_id(i);
+    std::size_t flow = i % 3;
+    std::size_t stage = (i / 3) % 5;
+    Value flow_bead = Value::object({{"bead", id}, {"title", title(i)}, {"expected", time_at(2000 + i)},
+                                     {"remark", i % 11 == 0 ? "held by bo" : ""}, {"tone", i % 7 == 0 ? "late" : ""},
+                                     {"working", stage == 1}, {"worker", stage == 1 ? CREW[i % 6] : ""}});
+    if (i % 10 == 9) {
+      unassigned.push(flow_bead);
+    } else {
+      stage_beads[flow * 5 + stage].push(flow_bead);
+    }
+    if (i < 40 || i % 50 == 0) {
+      rows.push(Value::object({{"bead", id}, {"title", title(i)}, {"platform", std::to_string(1 + i % 4)},
+                               {"line", FLOWS[flow][0]}, {"expected", time_at(2000 + i)},
+                               {"remark", i % 11 == 0 ? "held by bo" : "on time"}, {"tone", i % 7 == 0 ? "late" : "ok"},
+                               {"held_by", i % 11 == 0 ? "bo" : ""}}));
+    }
+    Value notes(json::Array{});
+    for (std::size_t n = 0; n < 1 + i % 3; ++n) {
+      notes.push(Value::object({{"seq", std::uint64_t(i * 10 + n)}, {"kind", n == 0 ? "created" : "note"},
+                                {"author", CREW[(i + n) % 6]}, {"text", n == 0 ? "opened" : "worked on " + title(i)},
+                                {"at", time_at(i + n * 30)}}));
+    }
+    y.beads[id] = Value::object({{"id", id}, {"title", title(i)}, {"body", "What " + title(i) + " means in practice."},
+                                 {"stage", STAGES[stage]}, {"labels", strings({FLOWS[flow][0], WORDS[i % 16]})},
+                                 {"notes", notes}, {"asks", Value(json::Array{})}});
+  }
+  std::uint64_t travelling = 0;
+  for (std::size_t f = 0; f < 3; ++f) {
+    Value stages(json::Array{});
+    std::uint64_t on_line = 0;
+    for (std::size_t s = 0; s < 5; ++s) {
+      on_line += stage_beads[f * 5 + s].as_array().size();
+      Value st = Value::object({{"stage", STAGES[s]}, {"group", s == 2 ? "reviewers" : "crew"}, {"human", s == 2},
+                                {"lamp", s == 1 ? "green" : ""}, {"terminal", s == 4}, {"beads", stage_beads[f * 5 + s]}});
+      if (s == 1) {
+        st.set("limit", std::uint64_t(3));
+        st.set("taken", std::uint64_t(std::min<std::size_t>(3, stage_beads[f * 5 + s].as_array().size())));
+      }
+      stages.push(st);
+    }
+    travelling += on_line;
+    depots.push(Value::object(
+        {{"name", std::string(FLOWS[f][0]) + "-depot"}, {"kind", "git"}, {"travelling", on_line},
+         {"flows", Value(json::Array{Value::object({{"name", FLOWS[f][0]}, {"type", FLOWS[f][1]},
+                                                     {"source", "shuntr.toml"}, {"stages", stages}})})}}));
+  }
+  y.results["Flows"] = Value::object({{"travelling", travelling}, {"depots", depots}, {"unassigned", unassigned}});
+  y.results["Arrivals"] = Value::object({{"rows", rows}});
+
+  // Open asks: of every kind, on the first beads; each also on its bead's record.
+  Value open(json::Array{});
+  for (std::size_t i = 0; i < asks; ++i) {
+    std::string id = bead_id(i % beads);
+    std::uint64_t number = 1 + i / beads;
+    Value a = open_ask(i, id, title(i % beads), number);
+    open.push(a);
+    Value options(json::Array{});
+    if (i % 6 == 0) {
+      options.push(Value::object({{"label", "Keep it simple"}, {"consequence", "ships today"}}));
+      options.push(Value::object({{"label", "Do it properly"}, {"consequence", "two more days"}}));
+    }
+    y.beads[id].find("asks")->push(Value::object({{"ask", number}, {"to", "ann"}, {"asker", CREW[i % 6]},
+                                                  {"since", time_at(600 + i * 13)}, {"question", a.find("question")->as_string()},
+                                                  {"options", options}, {"recommend", std::uint64_t(i % 6 == 0 ? 1 : 0)}}));
+  }
+  Value decided(json::Array{});
+  for (std::size_t i = 0; i < (large ? 200 : 16); ++i) decided.push(decided_ask(i + asks));
+  y.asks = Value::object({{"open", open}, {"decided", decided}});
+
+  // Conversations of the operator with five parties; the inbox holds the newest letters.
+  const char* const parties[] = {"able", "baker", "bo", "charlie", "north/eve"};
+  std::uint64_t seq = 1000;
+  Value inbox_mail(json::Array{});
+  std::uint64_t unread = 0;
+  for (std::size_t p = 0; p < 5; ++p) y.conversations[parties[p]] = Value(json::Array{});
+  for (std::size_t i = 0; i < letters; ++i) {
+    const char* other = parties[i % 5];
+    bool mine = i % 3 == 0;
+    Value l = letter(++seq, mine ? "ann" : other, mine ? other : "ann", i, y.blobs);
+    y.conversations[other].push(l);
+    if (!mine) {
+      if (!l.find("read")->as_bool()) ++unread;
+      inbox_mail.push(l);
+      if (inbox_mail.as_array().size() > 40) inbox_mail.as_array().erase(inbox_mail.as_array().begin());
+    }
+  }
+  y.inbox = Value::object({{"mail", inbox_mail}, {"unread", unread}, {"last", seq},
+                           {"from", strings({"able", "baker", "bo", "charlie", "north/eve"})}});
+  Value notices(json::Array{});
+  for (std::uint64_t n = 1; n <= 8; ++n) {
+    notices.push(Value::object({{"seq", n}, {"at", time_at(100 * n)}, {"bead", bead_id(n)},
+                                {"text", "The " + std::string(WORDS[n]) + " check failed on " + bead_id(n)}, {"read", n < 5}}));
+  }
+  y.notifications = Value::object({{"notifications", notices}, {"unread", std::uint64_t(4)}, {"last", std::uint64_t(8)}});
+
+  for (std::uint64_t n = 0; n < 40; ++n) y.events.push_back(sample_event(n + 1, n));
+  y.head = 40;
+  return y;
+}
+
+util::Result<SampleRecords> SampleYard::records() const {
+  SampleRecords r;
+  std::string e;
+  must(r.settings, results.at("Settings"), "settings", e);
+  must(r.crew, results.at("Crew"), "crew", e);
+  must(r.users, results.at("Users"), "users", e);
+  must(r.teammates, results.at("Teammates"), "teammates", e);
+  must(r.peers, results.at("Peers"), "peers", e);
+  must(r.grants, results.at("SourceGrants"), "grants", e);
+  must(r.asks, asks, "asks", e);
+  must(r.arrivals, results.at("Arrivals"), "arrivals", e);
+  must(r.flows, results.at("Flows"), "flows", e);
+  must(r.inbox, inbox, "inbox", e);
+  must(r.notifications, notifications, "notices", e);
+  must(r.telemetry, results.at("TelemetryShow"), "telemetry", e);
+  for (const auto& [id, bead] : beads) {
+    api::Bead b;
+    if (must(b, bead, "bead", e)) r.beads.push_back(std::move(b));
+  }
+  for (const auto& [party, letters] : conversations) must(r.conversations[party], letters, "letters", e);
+  for (const auto& v : events) {
+    api::Event ev;
+    if (must(ev, v, "event", e)) r.events.push_back(std::move(ev));
+  }
+  if (!e.empty()) return util::err(e);
+  return r;
+}
+
+}  // namespace support

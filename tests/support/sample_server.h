@@ -1,0 +1,37 @@
+// A fake yard that answers from a sample yard, as the standalone fake-yard program serves it.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "support/fake_yard.h"
+#include "support/sample.h"
+
+namespace support {
+
+class SampleServer {
+ public:
+  // Serves the sample on a Unix socket at `path` (a fresh folder when empty).
+  SampleServer(SampleYard sample, std::string path = {});
+  ~SampleServer();
+  const std::string& socket_path() const { return yard_->server().socket_path(); }
+  FakeYard& yard() { return *yard_; }
+  // Adds a new event to the yard and sends it to every open stream.
+  void add_event();
+  std::uint64_t head() const;
+
+ private:
+  void stream(const Request& r, Peer& peer);
+  void conversation(const Request& r, Peer& peer);
+
+  SampleYard sample_;
+  std::unique_ptr<FakeYard> yard_;
+  mutable std::mutex mutex_;
+  std::condition_variable added_;
+  std::vector<std::string> lines_;  // every event line, oldest first
+  std::uint64_t made_ = 0;
+};
+
+}  // namespace support
