@@ -788,6 +788,12 @@ struct Engine {
 
 }  // namespace
 
+}  // namespace detail
+
+ResolvedText resolve(const TextStyle& t, float rem) { return detail::resolve_text(t, rem); }
+
+namespace detail {
+
 ResolvedText resolve_text(const TextStyle& t, float rem) {
   ResolvedText r;
   if (t.family) r.family = *t.family;

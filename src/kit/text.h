@@ -43,6 +43,10 @@ struct ResolvedText {
   bool operator==(const ResolvedText&) const = default;
 };
 
+// The text style an element would draw with, every field decided (for views that shape
+// text themselves, such as an input line).
+ResolvedText resolve(const TextStyle& style, float rem);
+
 constexpr float UNBOUNDED = std::numeric_limits<float>::infinity();
 
 class Shaped {

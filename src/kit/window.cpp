@@ -198,6 +198,8 @@ void Window::draw() {
     if (f.node->key) state_of(f.node->key);
   }
   std::erase_if(states_, [&](const auto& kv) { return kv.second.seen + 1 < frames_; });
+  for (auto& f : flat_)
+    if (f.node->x && f.node->x->on_layout) f.node->x->on_layout(*f.node);
   update_hover(false);
   layout_tooltip();
   text_->end_frame();
