@@ -396,6 +396,8 @@ class QtPlatform : public Platform {
   }
   util::Result<std::unique_ptr<PlatformWindow>> open_window(const WindowOptions& o, Window& w) override {
     if (!QGuiApplication::primaryScreen()) return util::err("there is no screen to show it on");
+    // The desktop groups windows by this name (the Wayland app_id and the desktop file).
+    if (!o.app_id.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(o.app_id));
     return std::unique_ptr<PlatformWindow>(std::make_unique<QtWindow>(o, w));
   }
   Clipboard& clipboard() override { return clip_; }

@@ -301,8 +301,12 @@ class Background {
     bool await_ready() const noexcept { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) {
-      auto w = h.promise().core->suspend();
-      bg->execute([fn = std::move(fn), slot = slot, w, h]() mutable {
+      auto* core = h.promise().core;
+      auto w = core->suspend();
+      // The task's frame stays until the job is done, even when the task is dropped
+      // meanwhile: the job may refer to it. It is let go on the UI thread.
+      auto keep = core->shared_from_this();
+      bg->execute([fn = std::move(fn), slot = slot, w, h, keep = std::move(keep)]() mutable {
         if constexpr (std::is_void_v<R>) {
           fn();
           slot->value = true;
@@ -310,6 +314,8 @@ class Background {
           slot->value.emplace(fn());
         }
         w.wake(h);
+        auto fg = keep->fg.lock();
+        if (fg) fg->post([k = std::move(keep)]() mutable { k.reset(); });
       });
     }
     R await_resume() {

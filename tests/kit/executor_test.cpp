@@ -196,3 +196,28 @@ TEST(Executors, OneShotCallbacksCanBeCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+kit::Async<void> uses_its_frame(kit::App& app, std::atomic<bool>& go, std::atomic<bool>& finished) {
+  std::string local = "kept while the job runs";
+  co_await app.background().run([&] {
+    while (!go.load()) std::this_thread::yield();
+    local += ".";  // the frame must still be there
+    finished = true;
+  });
+}
+
+TEST(Executors, ATaskDroppedDuringABackgroundCallKeepsItsFrameUntilTheCallEnds) {
+  kit::Driver d;
+  std::atomic<bool> go{false}, finished{false};
+  auto t = d.app().spawn(uses_its_frame(d.app(), go, finished));
+  // Start it, so the job is on its way, then drop the task.
+  d.app().run_foreground();
+  t = {};
+  go = true;
+  d.run_until_parked();
+  EXPECT_TRUE(finished);
+}
+
+}  // namespace
