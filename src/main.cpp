@@ -1,6 +1,7 @@
 // The process entry of cabwright.
+#include "kit/app.h"
+#include "kit/qt.h"
 #include "shell/app.h"
-#include "shell/plain.h"
 #include "shell/platform.h"
 #include "shell/reopen.h"
 #include "shell/run.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,18 +55,21 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QString::fromLatin1(shell::NAME));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(shell::VERSION));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(shell::NAME));
-  QApplication app(qt_argc, qt_argv.data());
+  QApplication qt_app(qt_argc, qt_argv.data());
 
+  kit::App app(kit::qt_platform());
   shell::WindowSlot slot = shell::make_slot();
 
   std::unique_ptr<shell::Reopen> reopen;
   if (auto path = shell::reopen_socket_path(env)) {
     reopen = std::make_unique<shell::Reopen>(
-        *path, [slot](const std::string& token) { shell::reopen(slot, token); }, REOPEN_ANSWER);
+        *path, [&app, slot](const std::string& token) { shell::reopen(app, slot, token); }, REOPEN_ANSWER);
     if (reopen->start(shell::activation_token(env)) == shell::Reopen::Outcome::handed_over) return 0;
   }
 
-  const int status = shell::run(app, shell::plain_launch(), slot);
-  if (slot->has_value()) delete slot->value().data();
-  return status;
+  // SEAM: once `window::Cabwright` exists, `launch.open` becomes
+  // shell::root_view<window::Cabwright>(...) built from the yard environment, the login
+  // name and the settings file's path, and the two key tables are filled in.
+  shell::Launch launch;
+  return shell::run(app, std::move(launch), slot);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "support/sample.h"
 
 namespace {
 
@@ -176,5 +177,60 @@ void BM_ChatRows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChatRows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The shared large sample yard (2,000 beads, 500 asks, 5,000 letters), as the follow thread
+// would hand it over, with the records of the beads that have open asks already read.
+struct Sample {
+  model::State state;
+  std::unordered_map<std::string, api::Bead> beads;
+};
+
+Sample sample() {
+  auto yard = support::sample_yard(true);
+  auto read = yard.records();
+  if (!read.ok()) std::abort();
+  auto& r = *read;
+  Sample out;
+  model::State& s = out.state;
+  s.who = yard.operator_name;
+  s.operator_ = r.settings.operator_;
+  s.crew = r.crew;
+  s.users = r.users;
+  s.peers = r.peers;
+  s.letters = r.inbox.mail;
+  s.notifications = r.notifications.notifications;
+  s.asks = r.asks;
+  s.arrivals = r.arrivals.rows;
+  s.flows = r.flows;
+  s.grants = r.grants;
+  s.teammates = r.teammates;
+  s.telemetry = r.telemetry;
+  s.head = yard.head;
+  for (auto& b : r.beads) out.beads.emplace(b.id, b);
+  return out;
+}
+
+void BM_SampleYardBuildAndListDecisions(benchmark::State& state) {
+  const Sample yard = sample();
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    model::State copy = yard.state;
+    auto m = model::Model::of(std::move(copy), true, false, false);
+    m.beads = yard.beads;
+    auto effects = m.show(model::Mode::Decisions, std::nullopt);
+    auto groups = m.decision_groups(NOW);
+    for (const auto& g : groups) rows += g.rows.size();
+    benchmark::DoNotOptimize(effects);
+    benchmark::DoNotOptimize(groups);
+  }
+  state.counters["asks"] = static_cast<double>(yard.state.asks.open.size());
+  state.counters["letters"] = static_cast<double>(yard.state.letters.size());
+  state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SampleYardBuildAndListDecisions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

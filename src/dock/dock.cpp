@@ -1,5 +1,8 @@
 #include "dock/dock.h"
 
+#include "kit/app.h"
+#include "kit/window.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QFile>
@@ -9,7 +12,6 @@
 #include <QPixmap>
 #include <QThread>
 #include <QVariantMap>
-#include <QWindow>
 
 #include <limits>
 
@@ -20,12 +22,6 @@ namespace {
 bool on_ui_thread() {
   auto* app = QCoreApplication::instance();
   return app != nullptr && QThread::currentThread() == app->thread();
-}
-
-// Windows the operator can bring up, as against menus, tooltips and the like.
-bool can_be_main(const QWindow* window) {
-  const Qt::WindowType type = window->type();
-  return type == Qt::Window || type == Qt::Dialog;
 }
 
 }  // namespace
@@ -48,15 +44,14 @@ void dock_icon() {
   QGuiApplication::setWindowIcon(icon);
 }
 
-bool hidden() {
-  if (!on_ui_thread() || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return false;
-  bool any = false;
-  for (const QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (!can_be_main(window)) continue;
-    any = true;
-    if (window->isVisible() && !(window->windowStates() & Qt::WindowMinimized)) return false;
+bool hidden(kit::App& app) {
+  if (!app.on_ui_thread()) return false;
+  const auto windows = app.windows();
+  if (windows.empty()) return false;
+  for (const kit::Window* window : windows) {
+    if (window->visible() && !window->minimized()) return false;
   }
-  return any;
+  return true;
 }
 
 Badge::Badge(QDBusConnection bus) : bus_(std::move(bus)) {}

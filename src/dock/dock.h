@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace kit {
+class App;
+}
+
 namespace dock {
 
 // The app id the desktop knows the program by (desktop file, Wayland app id, WM_CLASS).
@@ -21,9 +25,9 @@ QByteArray icon_png();
 // thread; bytes that do not decode leave the icon as it was.
 void dock_icon();
 
-// True when every window the operator could bring up is minimised or hidden; false when
-// there is no such window, and off the UI thread.
-bool hidden();
+// True when every window of the application is minimised or hidden; false when there is
+// no window, and off the UI thread.
+bool hidden(kit::App& app);
 
 // The launcher badge as the Unity launcher-entry signal, which docks and panels of
 // several desktops listen to. A count of 0 hides the badge.

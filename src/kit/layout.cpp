@@ -317,7 +317,7 @@ struct Engine {
         if (it.align == Align::Stretch && !has_cross && !it.auto_c0 && !it.auto_c1) {
           Opt mn = res_opt(row ? cs.min_h : cs.min_w, cross_def);
           Opt mx = res_opt(row ? cs.max_h : cs.max_w, cross_def);
-          it.cross = clampf(std::max(it.cross, line_cross[li] - it.mc0 - it.mc1), mn, mx);
+          it.cross = clampf(line_cross[li] - it.mc0 - it.mc1, mn, mx);
         }
       }
     }
@@ -592,7 +592,7 @@ struct Engine {
     if (std::abs(st.measured_width - inner.w) > 0.5f) {
       // Kept heights become estimates until each item is measured again at the new width.
       for (auto& h : st.heights)
-        if (h >= 0) h = -h - 1;
+        if (h >= 0) h = -h - 2;
       st.measured_width = inner.w;
     }
     // Unmeasured items take the average of the measured ones.
@@ -609,7 +609,7 @@ struct Engine {
     auto height_of = [&](std::size_t i) {
       float h = st.heights[i];
       if (h >= 0) return h;
-      if (h < -0.5f) return -h - 1;  // a stale measure
+      if (h <= -2) return -h - 2;  // a stale measure
       return st.estimate;
     };
     std::vector<Node> built;
@@ -645,10 +645,22 @@ struct Engine {
       st.anchor = count ? count - 1 : 0;
       st.anchor_off = 0;
     }
+    // Items the anchor moves across are measured, so a wheel move is exact.
+    std::vector<Node> scratch;
+    std::vector<std::size_t> scratch_idx;
+    auto exact = [&](std::size_t i) -> float {
+      if (st.heights[i] >= 0) return st.heights[i];
+      scratch.clear();
+      scratch_idx.clear();
+      Node& c = build_item(n, i, scratch, scratch_idx);
+      float h = measure_item(c, inner.w);
+      st.heights[i] = h;
+      return h;
+    };
     // Normalise the anchor after wheel moves.
     while (count && st.anchor_off < 0 && st.anchor > 0) {
       --st.anchor;
-      st.anchor_off += height_of(st.anchor);
+      st.anchor_off += exact(st.anchor);
     }
     if (st.anchor_off < 0) st.anchor_off = 0;
 
@@ -656,8 +668,8 @@ struct Engine {
     bool from_end = st.to_end;
     st.to_end = false;
     if (count && !from_end) {
-      while (st.anchor + 1 < count && st.anchor_off >= height_of(st.anchor)) {
-        st.anchor_off -= height_of(st.anchor);
+      while (st.anchor + 1 < count && st.anchor_off >= exact(st.anchor)) {
+        st.anchor_off -= exact(st.anchor);
         ++st.anchor;
       }
       float y = -st.anchor_off;

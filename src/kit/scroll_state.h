@@ -18,7 +18,7 @@ struct ScrollHandle::State {
   std::optional<std::size_t> to_item;
   bool to_end = false;
   bool offset_set = false;
-  // A virtual list: item heights (-1 unknown; below -1 a stale measure -h-1), the item at
+  // A virtual list: item heights (-1 unknown; a stale measure h is kept as -h-2), the item at
   // the top of the view and how far the view's top is into it.
   bool is_list = false;
   std::vector<float> heights;

@@ -424,6 +424,8 @@ struct Model {
   std::optional<std::string> row_of(std::string_view name) const;
   std::optional<std::string> folded(std::string_view name) const;
   std::uint64_t rows_above(std::uint64_t seq, const Zone& zone) const;
+  // The same count over a given list of lines.
+  static std::uint64_t rows_above_in(const std::vector<Entry>& entries, std::uint64_t seq);
   bool answered() const;
   std::optional<std::string> answer_in(const api::Event& e, std::string_view party) const;
 

@@ -238,8 +238,12 @@ std::optional<std::string> Model::row_of(std::string_view name) const {
 
 std::uint64_t Model::rows_above(std::uint64_t k, const Zone& zone) const {
   if (!selected || !selected->is<Selected::Conversation>()) return 0;
+  return rows_above_in(entries_of(selected, Time{}, zone), k);
+}
+
+std::uint64_t Model::rows_above_in(const std::vector<Entry>& entries, std::uint64_t k) {
   std::int64_t count = 0;
-  for (const auto& e : entries_of(selected, Time{}, zone)) {
+  for (const auto& e : entries) {
     if (e.seq < k) {
       count += 1 + (e.day ? 1 : 0) + (e.head ? 1 : 0);
       continue;
@@ -248,6 +252,7 @@ std::uint64_t Model::rows_above(std::uint64_t k, const Zone& zone) const {
     if (!e.day && parse_time(e.at)) count -= 1;
     break;
   }
+  // Below zero only when the first line reached is no group head: nothing lies above it.
   return count < 0 ? 0 : static_cast<std::uint64_t>(count);
 }
 

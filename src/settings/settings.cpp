@@ -18,28 +18,26 @@ namespace {
 
 using util::utf8::trim;
 
+// The settings' words of the modes (only the enumeration of the model is used here, so the
+// settings stay apart from the model's code).
+std::string_view word_of_mode(model::Mode mode) {
+  switch (mode) {
+    case model::Mode::Chat: return "chat";
+    case model::Mode::Decisions: return "decisions";
+    case model::Mode::Timetable: return "timetable";
+  }
+  return "chat";
+}
+
+std::optional<model::Mode> mode_from_word(std::string_view word) {
+  if (word == "chat") return model::Mode::Chat;
+  if (word == "decisions") return model::Mode::Decisions;
+  if (word == "timetable") return model::Mode::Timetable;
+  return std::nullopt;
+}
+
 constexpr std::string_view SECTION_WORDS[] = {"this window", "appearance", "notifications", "yards",
                                               "agents",      "connection", "voice",         "telemetry"};
-
-// The stored form: every key the file may hold, each optional.
-struct Kept {
-  std::optional<std::uint8_t> text;
-  std::optional<theme::Look> look;
-  std::optional<std::vector<Yard>> yards;
-  std::optional<std::string> open;
-  std::optional<std::map<std::string, model::Mode>> modes;
-  std::optional<std::map<std::string, std::uint64_t>> timetable_seen;
-  std::optional<bool> remote;
-  std::optional<std::string> address;
-  std::optional<Notify> notifications;
-  std::optional<bool> menu_bar;
-  std::optional<theme::Look> tray;
-  std::optional<bool> voice;
-  std::optional<std::uint8_t> voice_idle;
-  std::optional<Section> section;
-  std::optional<std::string> web_view;
-  std::optional<std::string> run_base;
-};
 
 constexpr std::string_view KEYS[] = {"text",     "look",     "yards", "open",  "modes",      "timetable_seen",
                                      "remote",   "address",  "notifications", "menu_bar", "tray", "voice",
@@ -119,7 +117,7 @@ bool read_key(std::size_t index, const json::Value& v, Kept& k) {
       std::map<std::string, model::Mode> modes;
       for (const auto& m : v.as_object()) {
         if (!m.value.is_string()) return false;
-        auto mode = model::mode_of_word(m.value.as_string());
+        auto mode = mode_from_word(m.value.as_string());
         if (!mode) return false;
         modes[m.key] = *mode;  // a name given twice keeps its last value
       }
@@ -153,7 +151,9 @@ bool read_key(std::size_t index, const json::Value& v, Kept& k) {
   return false;
 }
 
-std::optional<Kept> read_kept(std::string_view text) {
+}  // namespace
+
+std::optional<Kept> Kept::parse(std::string_view text) {
   json::Options options;
   options.keep_duplicates = true;
   auto parsed = json::parse(text, options);
@@ -181,7 +181,8 @@ std::optional<Kept> read_kept(std::string_view text) {
   return k;
 }
 
-Settings settings_of(Kept k) {
+Settings Kept::settings() const {
+  Kept k = *this;
   Settings s;
   // The yard list, with the older single remote yard folded in.
   bool from_remote = false;
@@ -244,6 +245,8 @@ Settings settings_of(Kept k) {
   return s;
 }
 
+namespace {
+
 // The whole file as text; none when it cannot be read or is not UTF-8.
 std::optional<std::string> read_text_file(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -282,9 +285,9 @@ Section section_from_word(std::string_view word) {
 }
 
 std::optional<Settings> Settings::from_text(std::string_view text) {
-  auto kept = read_kept(text);
+  auto kept = Kept::parse(text);
   if (!kept) return std::nullopt;
-  return settings_of(std::move(*kept));
+  return kept->settings();
 }
 
 Settings Settings::read(const std::filesystem::path& path) {
@@ -306,7 +309,7 @@ std::string Settings::text_of() const {
   if (!open.empty()) out.set("open", json::Value(open));
   if (!modes.empty()) {
     json::Value m = json::Value::object();
-    for (const auto& [name, mode] : modes) m.set(name, json::Value(model::mode_word(mode)));
+    for (const auto& [name, mode] : modes) m.set(name, json::Value(word_of_mode(mode)));
     out.set("modes", std::move(m));
   }
   if (!timetable_seen.empty()) {
@@ -341,7 +344,7 @@ util::Status<std::string> Settings::write(const std::filesystem::path& path) con
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     auto old = read_text_file(target);
-    if (!old || !read_kept(*old)) {
+    if (!old || !Kept::parse(*old)) {
       const std::string bad = target.native() + ".bad";
       if (::rename(target.c_str(), bad.c_str()) != 0) {
         std::string why = std::error_code(errno, std::generic_category()).message();

@@ -117,10 +117,41 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// The stored form: one optional field per key the file may hold, four of them older keys
+// that are read but never written ("remote", "address", "web_view", "run_base").
+struct Kept {
+  std::optional<std::uint8_t> text;
+  std::optional<theme::Look> look;
+  std::optional<std::vector<Yard>> yards;
+  std::optional<std::string> open;
+  std::optional<std::map<std::string, model::Mode>> modes;
+  std::optional<std::map<std::string, std::uint64_t>> timetable_seen;
+  std::optional<bool> remote;
+  std::optional<std::string> address;
+  std::optional<Notify> notifications;
+  std::optional<bool> menu_bar;
+  std::optional<theme::Look> tray;
+  std::optional<bool> voice;
+  std::optional<std::uint8_t> voice_idle;
+  std::optional<Section> section;
+  std::optional<std::string> web_view;
+  std::optional<std::string> run_base;
+
+  // The object form, or the array of the values in field order; none for text that is not
+  // valid settings (a syntax error, trailing text, a key twice, a value of the wrong kind).
+  static std::optional<Kept> parse(std::string_view text);
+  // The settings, the older keys folded into the yard list, the numbers clamped.
+  Settings settings() const;
+
+  bool operator==(const Kept&) const = default;
+};
+
 struct Removal {
   Settings settings;
   TokenLeft token;
   TokenLeft session;
+  // A file that is `due` is not removed yet: when the write of `settings` fails, say the
+  // write's failure rather than these cases.
   // Removes the credential files that are due, checking each again first; to be called
   // only after `settings` were written, so a failed write never leaves a listed yard
   // without its files.

@@ -142,7 +142,9 @@ std::vector<Yard> told_apart(std::vector<Yard> yards) {
   for (std::size_t i = 0; i < yards.size(); ++i) {
     std::string base(trim(yards[i].name));
     if (base.empty()) {
-      std::string host = yards[i].address.empty() ? "" : host_of(yards[i].address);
+      // The host is trimmed too: an address that is no address may hold white space, and
+      // a name must read back as it was written.
+      std::string host = yards[i].address.empty() ? "" : std::string(trim(host_of(yards[i].address)));
       base = host.empty() ? "yard" : host;
     }
     auto taken = [&](const std::string& candidate) {

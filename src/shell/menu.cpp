@@ -1,6 +1,7 @@
 #include "shell/menu.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPoint>
@@ -39,6 +40,8 @@ AppMenu::AppMenu(Dispatch dispatch) : menu_(std::make_unique<QMenu>(QString::fro
 AppMenu::~AppMenu() = default;
 
 void AppMenu::popup(const QPoint& global) { menu_->popup(global); }
+
+void AppMenu::popup() { menu_->popup(QCursor::pos()); }
 
 QMenu& AppMenu::menu() { return *menu_; }
 

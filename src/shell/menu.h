@@ -43,6 +43,8 @@ class AppMenu {
 
   // Opens the menu at a point of the screen.
   void popup(const QPoint& global);
+  // Opens it under the pointer, as a click on the title strip does.
+  void popup();
 
   QMenu& menu();
 

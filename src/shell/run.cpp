@@ -1,13 +1,15 @@
 #include "shell/run.h"
 
 #include "dock/dock.h"
+#include "json/json.h"
+#include "kit/app.h"
+#include "kit/qt.h"
+#include "kit/window.h"
 #include "shell/app.h"
+#include "shell/quit.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <memory>
@@ -20,50 +22,56 @@ std::unique_ptr<AppMenu>& menu_cell() {
   return menu;
 }
 
-void quit() { QCoreApplication::quit(); }
+// A menu row's action goes where a key's would: along the window's focus path and then
+// to the application, or to the application alone while there is no window.
+void send(kit::App& app, const WindowSlot& slot, const std::string& name) {
+  auto action = kit::build_action(name, json::Value());
+  if (!action) return;
+  kit::Window* window = slot->has_value() ? app.window(**slot) : nullptr;
+  if (window != nullptr) {
+    window->dispatch_action(**action);
+  } else {
+    app.dispatch_app_action(**action);
+  }
+}
 
 }  // namespace
 
 AppMenu* app_menu() { return menu_cell().get(); }
 
-void run_step(const Launch& launch, const WindowSlot& slot) {
+void run_step(kit::App& app, const Launch& launch, const WindowSlot& slot) {
   dock::dock_icon();
-  if (launch.bind_line_keys) launch.bind_line_keys();
-  if (launch.bind_window_keys) launch.bind_window_keys();
-  if (launch.bind_quit) launch.bind_quit(quit);
+  if (launch.bind_line_keys) launch.bind_line_keys(app);
+  if (launch.bind_window_keys) launch.bind_window_keys(app);
 
-  if (launch.dispatch) {
-    menu_cell() = std::make_unique<AppMenu>(launch.dispatch);
-  }
+  (void)kit::register_action<Quit>();
+  (void)app.bind_keys({kit::KeyBinding("secondary-q", Quit{})});
+  app.on_action<Quit>([](const Quit&, kit::App& a) { a.quit(); }).detach();
 
-  // Quit with the last window, also when something else turned the rule off.
-  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  if (app != nullptr) {
-    app->setQuitOnLastWindowClosed(true);
-  }
+  menu_cell() = std::make_unique<AppMenu>([&app, slot](const std::string& name) { send(app, slot, name); });
 
-  const WindowOptions& options = window_options();
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), options.size);
-  const QRect frame = centred(options.size, area);
+  app.on_window_closed([&app] {
+    if (app.windows().empty()) app.quit();
+  }).detach();
 
-  auto opened = launch.open ? launch.open(options, frame) : util::Result<QWindow*>(util::err("nothing opens it"));
+  auto opened = launch.open(app, window_options());
   if (!opened) {
-    const std::string line = not_opened_line(opened.error());
-    std::fputs(line.c_str(), stderr);
+    std::fputs(not_opened_line(opened.error()).c_str(), stderr);
     std::fflush(stderr);
-    quit();
+    app.quit();
     return;
   }
-  QWindow* window = *opened;
-  *slot = QPointer<QWindow>(window);
-  window->raise();
-  window->requestActivate();
+  *slot = *opened;
+  app.activate();
 }
 
-int run(QGuiApplication& app, Launch launch, WindowSlot slot) {
-  QTimer::singleShot(0, &app, [launch = std::move(launch), slot] { run_step(launch, slot); });
-  return app.exec();
+int run(kit::App& app, Launch launch, WindowSlot slot) {
+  QTimer::singleShot(0, QCoreApplication::instance(),
+                     [&app, launch = std::move(launch), slot] { run_step(app, launch, slot); });
+  const int status = kit::run(app);
+  // The menu is a widget: it goes while the application that owns widgets still exists.
+  menu_cell().reset();
+  return status;
 }
 
 }  // namespace shell

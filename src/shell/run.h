@@ -4,39 +4,32 @@
 #include "shell/menu.h"
 #include "shell/slot.h"
 #include "shell/window.h"
-#include "util/result.h"
-
-#include <QRect>
 
 #include <functional>
-#include <string>
 
-class QGuiApplication;
-class QWindow;
+namespace kit {
+class App;
+}
 
 namespace shell {
 
 // The pieces the run step calls; the entry supplies them, so the step stays the same
-// as the key tables and the window's state grow.
+// as the key tables and the window's state arrive.
 struct Launch {
   // The key table of the text-input line, then the window's; either may be empty.
-  std::function<void()> bind_line_keys;
-  std::function<void()> bind_window_keys;
-  // Binds "secondary-q" to Quit in no key context and makes Quit call `quit`.
-  std::function<void(std::function<void()> quit)> bind_quit;
-  // Sends an application-level action by its name (the menu's rows).
-  Dispatch dispatch;
-  // Opens the window with the options in the frame, building its root view inside;
-  // answers the window or the platform's reason it could not be opened.
-  std::function<util::Result<QWindow*>(const WindowOptions&, const QRect& frame)> open;
+  std::function<void(kit::App&)> bind_line_keys;
+  std::function<void(kit::App&)> bind_window_keys;
+  // Opens the window and builds its root view inside the opening.
+  Opener open = placeholder();
 };
 
-// Runs the step once the event loop has started, then the loop; answers the loop's
-// exit status once the application has ended.
-int run(QGuiApplication& app, Launch launch, WindowSlot slot);
+// The run step: the icon, the key tables, "secondary-q" and Quit, the application menu,
+// the quit rule, then the window; on failure the one line on standard error and the end.
+void run_step(kit::App& app, const Launch& launch, const WindowSlot& slot);
 
-// The run step itself, for tests that drive the loop on their own.
-void run_step(const Launch& launch, const WindowSlot& slot);
+// Runs the step once the event loop has started, then the loop; answers the loop's exit
+// status once the application has ended.
+int run(kit::App& app, Launch launch, WindowSlot slot);
 
 // The application menu set by the run step, for the window's title strip to open;
 // none before it.

@@ -2,8 +2,7 @@
 // which fills it once the window has opened, and the reopen handler, which reads it.
 #pragma once
 
-#include <QPointer>
-#include <QWindow>
+#include "kit/app.h"
 
 #include <memory>
 #include <optional>
@@ -11,19 +10,17 @@
 
 namespace shell {
 
-// Empty until the window has opened; then it keeps the handle for the process's life.
-// A window that has since gone leaves a null pointer behind, which readers skip.
-using WindowSlot = std::shared_ptr<std::optional<QPointer<QWindow>>>;
+// Empty until the window has opened; then it keeps the handle for the process's life,
+// also after the window has closed (a closed window's handle finds nothing).
+using WindowSlot = std::shared_ptr<std::optional<kit::WindowHandle>>;
 
-inline WindowSlot make_slot() { return std::make_shared<std::optional<QPointer<QWindow>>>(); }
+inline WindowSlot make_slot() { return std::make_shared<std::optional<kit::WindowHandle>>(); }
 
-// Shows the window if it is hidden or minimised, raises it and asks for the keyboard.
-// Only on the UI thread.
-void bring_forward(QWindow* window);
-
-// What a second start of the program does to the first: brings the slot's window
-// forward; nothing while the slot is empty. `token` is the activation token the second
-// start was launched with, which lets a Wayland compositor give this window the keyboard.
-void reopen(const WindowSlot& slot, const std::string& token = {});
+// What a second start of the program does to the first: shows the slot's window if it
+// is hidden or minimised, brings the application forward and activates the window.
+// Nothing while the slot is empty, for a window that has gone, or off the UI thread.
+// `token` is the activation token the second start was launched with, which lets a
+// Wayland compositor give this window the keyboard.
+void reopen(kit::App& app, const WindowSlot& slot, const std::string& token = {});
 
 }  // namespace shell

@@ -1,20 +1,28 @@
 #include "shell/window.h"
 
-#include <algorithm>
+#include "kit/window.h"
 
 namespace shell {
 
-const WindowOptions& window_options() {
-  static const WindowOptions options{"cabwright", QSize(960, 640), QSize(624, 360), "cabwright", true, true};
+kit::WindowOptions window_options() {
+  kit::WindowOptions options;
+  options.size = kit::Size{960, 640};
+  options.min_size = kit::Size{624, 360};
+  options.centered = true;
+  options.title = "cabwright";
+  options.app_id = "cabwright";
+  options.focus = true;
+  options.show = true;
   return options;
 }
 
-QRect centred(const QSize& size, const QRect& screen) {
-  // On a screen smaller than the window its top-left corner stays on the screen, so the
-  // title strip can still be reached.
-  const int x = screen.x() + std::max(0, (screen.width() - size.width()) / 2);
-  const int y = screen.y() + std::max(0, (screen.height() - size.height()) / 2);
-  return QRect(QPoint(x, y), size);
+kit::Node Placeholder::render(kit::Window&, kit::Context<Placeholder>&) {
+  kit::Node root = kit::div();
+  return root;
+}
+
+Opener placeholder() {
+  return root_view<Placeholder>([](kit::Window&, kit::App& app) { return app.make_value(Placeholder{}); });
 }
 
 }  // namespace shell

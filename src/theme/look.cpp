@@ -1,5 +1,7 @@
 #include "theme/look.h"
 
+#include <atomic>
+
 namespace theme {
 
 std::string_view word_of(Look look) {
@@ -42,5 +44,18 @@ Look next(Look look) {
   }
   return Look::Auto;
 }
+
+namespace {
+// The look's number in its order; -1 before the window sets it.
+std::atomic<int> app{-1};
+}  // namespace
+
+std::optional<Look> app_look() {
+  int v = app.load(std::memory_order_relaxed);
+  if (v < 0) return std::nullopt;
+  return static_cast<Look>(v);
+}
+
+void set_app_look(Look look) { app.store(static_cast<int>(look), std::memory_order_relaxed); }
 
 }  // namespace theme

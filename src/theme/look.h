@@ -25,4 +25,9 @@ json::Value to_json(Look look);
 // auto -> light -> dark -> auto.
 Look next(Look look);
 
+// The one look of the whole application, read by everything that draws; none until the
+// window sets it. Any thread may read it.
+std::optional<Look> app_look();
+void set_app_look(Look look);
+
 }  // namespace theme

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
-class QWindow;
+namespace kit {
+class App;
+class Window;
+}  // namespace kit
 
 namespace titlebar {
 
@@ -15,8 +18,7 @@ enum class Gesture : std::uint8_t {
 };
 
 // Carries out the gesture on the window: a drag hands the pressed pointer to the window
-// manager's move, a double click toggles maximised. Only on the UI thread; a null window
-// or a drag without the left button held does nothing.
-void perform(Gesture gesture, QWindow* window);
+// manager's move, a double click toggles maximised. Only on the UI thread.
+void perform(Gesture gesture, kit::Window& window, kit::App& app);
 
 }  // namespace titlebar

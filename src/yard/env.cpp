@@ -183,8 +183,10 @@ util::Result<std::filesystem::path> Env::token_of(const settings::Settings& s, s
 }
 
 util::Result<api::Client> Env::open(const settings::Settings& s, const Path& settings_file) const {
+  // The list is never empty; should it be, the yard is this machine's own.
+  static const settings::Yard this_machine = settings::Yard::near("this machine", "");
   const settings::Yard* chosen = listed(s, s.open);
-  if (chosen == nullptr) chosen = &s.yards.front();
+  if (chosen == nullptr) chosen = s.yards.empty() ? &this_machine : &s.yards.front();
 
   const std::string address_text = yard ? *yard : chosen->address;
   if (address_text.empty()) {

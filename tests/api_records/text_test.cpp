@@ -66,7 +66,9 @@ TEST(TextRoad, WhatReads) {
 }
 
 TEST(TextRoad, SyntaxErrorsAreTheJsonReadersOwn) {
+  const std::string deep = R"({"seq":1,"data":{"x":)" + std::string(200, '[') + std::string(200, ']') + "}}";
   const std::string_view inputs[] = {
+      deep,
       R"({"seq":1}{"seq":2})",
       R"({"seq":1)",
       R"([1,"k","a","t","b",{},])",

@@ -47,7 +47,7 @@ class Listener : public QObject {
     return seen_;
   }
 
- public slots:
+ public Q_SLOTS:
   void update(const QDBusMessage& message) {
     Seen seen;
     seen.path = message.path();

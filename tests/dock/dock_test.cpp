@@ -1,5 +1,6 @@
 #include "dock/dock.h"
 
+#include "kit/driver.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QWindow>
 
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -35,56 +34,56 @@ TEST(DockIcon, BecomesTheApplicationIconOnlyOnTheUiThread) {
 }
 
 // How each window is left before `hidden` is asked.
-enum class Shown { visible, minimised, hidden, never_shown };
+enum class Left { visible, minimised, hidden, closed };
 
 struct HiddenCase {
   const char* name;
-  std::vector<std::pair<Qt::WindowType, Shown>> windows;
+  std::vector<Left> windows;
   bool hidden;
+};
+
+struct Blank {
+  kit::Node render(kit::Window&, kit::Context<Blank>&) { return kit::div(); }
 };
 
 class Hidden : public ::testing::TestWithParam<HiddenCase> {};
 
-TEST_P(Hidden, AnswersWhetherEveryMainWindowIsOutOfSight) {
-  std::vector<std::unique_ptr<QWindow>> windows;
-  for (const auto& [type, shown] : GetParam().windows) {
-    auto window = std::make_unique<QWindow>();
-    window->setFlags(type);
-    window->resize(200, 100);
-    switch (shown) {
-      case Shown::visible:
-        window->show();
+TEST_P(Hidden, AnswersWhetherEveryWindowIsOutOfSight) {
+  kit::Driver driver;
+  for (Left left : GetParam().windows) {
+    kit::Window& window =
+        driver.open<Blank>([](kit::Window&, kit::App& app) { return app.make_value(Blank{}); });
+    switch (left) {
+      case Left::visible:
         break;
-      case Shown::minimised:
-        window->showMinimized();
+      case Left::minimised:
+        window.minimize();
         break;
-      case Shown::hidden:
-        window->show();
-        window->hide();
+      case Left::hidden:
+        window.hide();
         break;
-      case Shown::never_shown:
+      case Left::closed:
+        window.request_close();
         break;
     }
-    windows.push_back(std::move(window));
+    driver.run_until_parked();
   }
-  EXPECT_EQ(dock::hidden(), GetParam().hidden);
+  EXPECT_EQ(dock::hidden(driver.app()), GetParam().hidden);
   bool off_thread = true;
-  std::thread([&] { off_thread = dock::hidden(); }).join();
+  std::thread([&] { off_thread = dock::hidden(driver.app()); }).join();
   EXPECT_FALSE(off_thread);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Hidden,
-    ::testing::Values(
-        HiddenCase{"no_window", {}, false},
-        HiddenCase{"one_visible", {{Qt::Window, Shown::visible}}, false},
-        HiddenCase{"one_minimised", {{Qt::Window, Shown::minimised}}, true},
-        HiddenCase{"one_hidden", {{Qt::Window, Shown::hidden}}, true},
-        HiddenCase{"all_minimised", {{Qt::Window, Shown::minimised}, {Qt::Dialog, Shown::minimised}}, true},
-        HiddenCase{"one_of_two_visible", {{Qt::Window, Shown::minimised}, {Qt::Window, Shown::visible}}, false},
-        HiddenCase{"only_a_popup", {{Qt::Popup, Shown::visible}}, false},
-        HiddenCase{"only_a_tool_tip_hidden", {{Qt::ToolTip, Shown::hidden}}, false},
-        HiddenCase{"main_hidden_popup_visible", {{Qt::Window, Shown::hidden}, {Qt::Popup, Shown::visible}}, true}),
+    ::testing::Values(HiddenCase{"no_window", {}, false},
+                      HiddenCase{"one_visible", {Left::visible}, false},
+                      HiddenCase{"one_minimised", {Left::minimised}, true},
+                      HiddenCase{"one_hidden", {Left::hidden}, true},
+                      HiddenCase{"all_minimised_or_hidden", {Left::minimised, Left::hidden}, true},
+                      HiddenCase{"one_of_two_visible", {Left::minimised, Left::visible}, false},
+                      HiddenCase{"only_closed", {Left::closed}, false},
+                      HiddenCase{"closed_and_minimised", {Left::closed, Left::minimised}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

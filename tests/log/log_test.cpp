@@ -233,6 +233,16 @@ TEST(LogSay, FolderInPlaceOfFileIsReported) {
                             ": Is a directory\n");
 }
 
+TEST(LogSay, FailedWriteIsReported) {
+  Scratch dir;
+  Captured err;
+  auto path = dir / "cabwright.log";
+  std::filesystem::create_symlink("/dev/full", path);
+  log::say_to("full", path, NOON, err.fd());
+  EXPECT_EQ(err.text(), "cabwright: full\ncabwright: no line in the log " + path.native() +
+                            ": No space left on device\n");
+}
+
 TEST(LogSay, ReportedPathIsEscaped) {
   Scratch dir;
   Captured err;

@@ -257,6 +257,36 @@ TEST(Order, RegroupFollowsAConversationIntoTheRowItNowFoldsInto) {
   EXPECT_TRUE(m.on_users({api::User{"bo", 0, 0}}).empty());
 }
 
+TEST(Order, RowsAboveALetter) {
+  auto entry = [](std::uint64_t seq, bool head, bool day, std::string at = "2026-12-27T10:00:00Z") {
+    Entry e;
+    e.seq = seq;
+    e.head = head;
+    if (day) e.day = "Today";
+    e.at = std::move(at);
+    return e;
+  };
+  const std::vector<Entry> thread = {entry(10, true, true), entry(11, false, false),
+                                     entry(12, true, false), entry(13, false, false, "garbled")};
+  struct Case {
+    std::uint64_t seq;
+    std::uint64_t want;
+  };
+  const Case cases[] = {
+      {5, 0},   // below the first letter, a head with a day label
+      {10, 0},
+      {11, 1},  // day, head and letter 10, less letter 11's own head and day rows
+      {12, 3},
+      {13, 5},  // letter 13's time does not parse
+      {99, 7},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Model::rows_above_in(thread, c.seq), c.want) << c.seq;
+  // The first line reached being no group head would go below zero: it counts as 0.
+  EXPECT_EQ(Model::rows_above_in({entry(10, false, false)}, 10), 0u);
+  EXPECT_EQ(Model::rows_above_in({}, 10), 0u);
+  EXPECT_EQ(Yard().model().rows_above(10, FixedZone(std::chrono::seconds{0})), 0u);  // no conversation
+}
+
 TEST(Order, WhetherTheSelectionIsReadIn) {
   auto m = Yard().user("bo").model();
   EXPECT_FALSE(m.answered());

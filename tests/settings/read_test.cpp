@@ -215,6 +215,21 @@ TEST(SettingsRead, OlderKeysFoldIntoTheList) {
   for (const auto& c : cases) check(c);
 }
 
+TEST(SettingsRead, StoredFormKeepsTheOlderKeys) {
+  auto kept = settings::Kept::parse(R"({"remote": true, "address": "https://a.example", "web_view": " v ", "text": 3})");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->remote, true);
+  EXPECT_EQ(kept->address, "https://a.example");
+  EXPECT_EQ(kept->web_view, " v ");
+  EXPECT_EQ(kept->run_base, std::nullopt);
+  EXPECT_EQ(kept->text, 3);
+  EXPECT_EQ(kept->look, std::nullopt);
+  Settings s = kept->settings();
+  EXPECT_EQ(s.text, 11);
+  ASSERT_EQ(s.yards.size(), 2u);
+  EXPECT_EQ(s.yards[1].web_view, "v");
+}
+
 TEST(SettingsRead, FromFile) {
   support::Scratch dir;
   EXPECT_EQ(Settings::read(dir / "missing.json"), Settings{});

@@ -29,8 +29,9 @@ TEST(YardEntry, HostOf) {
 TEST(YardEntry, ToldApart) {
   std::vector<Yard> in = {Yard::near("a", ""), Yard::near("  a ", ""), Yard::near("", ""),
                           Yard::far("", "https://h.example", "t"), Yard::far(" ", "https://h.example", "t2"),
-                          Yard::near("A", ""), Yard::near("a 2", "")};
-  std::vector<std::string> want = {"a", "a 2", "yard", "h", "h 2", "A", "a 2 2"};
+                          Yard::near("A", ""), Yard::near("a 2", ""), Yard::far("", "https:// h\n/x", "t3"),
+                          Yard::far("", "https://\t:80", "t4")};
+  std::vector<std::string> want = {"a", "a 2", "yard", "h", "h 2", "A", "a 2 2", "h 3", "yard 2"};
   auto out = settings::told_apart(in);
   ASSERT_EQ(out.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(out[i].name, want[i]) << i;

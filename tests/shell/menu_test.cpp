@@ -48,4 +48,11 @@ TEST(AppMenu, BuiltMenuShowsTheRowsAndSendsTheirActionsAfterClosing) {
   EXPECT_EQ(sent, (std::vector<std::string>{"cabwright::Quit", "cabwright::OpenAbout"}));
 }
 
+TEST(AppMenu, OpensUnderThePointer) {
+  shell::AppMenu menu([](const std::string&) {});
+  menu.popup();
+  EXPECT_TRUE(menu.menu().isVisible());
+  menu.menu().hide();
+}
+
 }  // namespace

@@ -1,204 +1,199 @@
 #include "shell/run.h"
 
-#include "shell/plain.h"
+#include "kit/driver.h"
+#include "shell/quit.h"
 #include "shell/slot.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Runs the event loop until something quits it; the limit only ends a test that has
-// already failed, answering 99.
-int exec_until_quit() {
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  limit.start(20000);
-  return QCoreApplication::exec();
-}
-
-struct CentredCase {
-  QRect screen;
-  QPoint top_left;
-};
-
-class Centred : public ::testing::TestWithParam<CentredCase> {};
-
-TEST_P(Centred, PlacesTheFrameInTheMiddleOfTheScreen) {
-  EXPECT_EQ(shell::centred(QSize(960, 640), GetParam().screen), QRect(GetParam().top_left, QSize(960, 640)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Centred,
-                         ::testing::Values(CentredCase{QRect(0, 0, 1920, 1080), QPoint(480, 220)},
-                                           CentredCase{QRect(0, 0, 961, 641), QPoint(0, 0)},
-                                           // a panel on the left, a second screen to the right
-                                           CentredCase{QRect(64, 0, 1856, 1080), QPoint(512, 220)},
-                                           CentredCase{QRect(1920, 0, 1280, 800), QPoint(2080, 80)},
-                                           // smaller than the window: the title strip stays on screen
-                                           CentredCase{QRect(0, 28, 800, 600), QPoint(0, 28)},
-                                           CentredCase{QRect(100, 0, 1000, 500), QPoint(120, 0)}));
-
 TEST(WindowOptions, AreTheFixedOnes) {
-  const auto& options = shell::window_options();
+  const kit::WindowOptions options = shell::window_options();
+  EXPECT_EQ(options.size, (kit::Size{960, 640}));
+  ASSERT_TRUE(options.min_size.has_value());
+  EXPECT_EQ(*options.min_size, (kit::Size{624, 360}));
+  EXPECT_TRUE(options.centered);
   EXPECT_EQ(options.title, "cabwright");
-  EXPECT_EQ(options.size, QSize(960, 640));
-  EXPECT_EQ(options.minimum, QSize(624, 360));
   EXPECT_EQ(options.app_id, "cabwright");
   EXPECT_TRUE(options.focus);
-  EXPECT_TRUE(options.shown);
+  EXPECT_TRUE(options.show);
 }
+
+// A stand-in for the window's own action, sent by the menu's first row.
+struct OpenAbout : kit::Action<OpenAbout> {
+  static constexpr std::string_view NAME = "cabwright::OpenAbout";
+};
 
 class RunStep : public ::testing::Test {
  protected:
-  void TearDown() override {
-    if (slot_->has_value()) delete slot_->value().data();
+  void start(shell::Launch launch = {}) {
+    shell::run_step(driver_.app(), launch, slot_);
+    driver_.run_until_parked();
   }
+  kit::Window* window() { return slot_->has_value() ? driver_.app().window(**slot_) : nullptr; }
+  // The menu's rows run once the menu's own event handling is over.
+  void choose(int row) {
+    shell::app_menu()->menu().actions().at(row)->trigger();
+    QCoreApplication::processEvents();
+    driver_.run_until_parked();
+  }
+
+  kit::Driver driver_;
   shell::WindowSlot slot_ = shell::make_slot();
 };
 
-TEST_F(RunStep, SetsUpInOrderThenOpensTheWindowCentredAndFillsTheSlot) {
+TEST_F(RunStep, SetsUpInOrderThenOpensTheWindowAndFillsTheSlot) {
   QGuiApplication::setWindowIcon(QIcon());
   std::vector<std::string> order;
-  shell::Launch launch = shell::plain_launch();
-  launch.bind_line_keys = [&] {
+  std::optional<kit::WindowOptions> given;
+  shell::Launch launch;
+  launch.bind_line_keys = [&](kit::App&) {
     order.push_back(QGuiApplication::windowIcon().isNull() ? "line keys before the icon" : "line keys");
   };
-  launch.bind_window_keys = [&] { order.push_back("window keys"); };
-  auto bind_quit = launch.bind_quit;
-  launch.bind_quit = [&, bind_quit](std::function<void()> quit) {
-    order.push_back(shell::app_menu() == nullptr ? "quit" : "quit after the menu");
-    bind_quit(std::move(quit));
+  launch.bind_window_keys = [&](kit::App&) { order.push_back("window keys"); };
+  launch.open = [&](kit::App& app, kit::WindowOptions options) {
+    order.push_back(shell::app_menu() != nullptr && !slot_->has_value() ? "open" : "open out of order");
+    given = options;
+    return shell::placeholder()(app, std::move(options));
   };
-  auto open = launch.open;
-  launch.open = [&, open](const shell::WindowOptions& options, const QRect& frame) {
-    order.push_back(shell::app_menu() != nullptr && slot_->has_value() == false ? "open" : "open out of order");
-    return open(options, frame);
-  };
+  const int activations = driver_.activations();
+  start(launch);
 
-  shell::run_step(launch, slot_);
-
-  EXPECT_EQ(order, (std::vector<std::string>{"line keys", "window keys", "quit", "open"}));
-  ASSERT_TRUE(slot_->has_value());
-  QWindow* window = slot_->value().data();
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->title(), QStringLiteral("cabwright"));
-  EXPECT_EQ(window->size(), QSize(960, 640));
-  EXPECT_EQ(window->minimumSize(), QSize(624, 360));
-  EXPECT_TRUE(window->isVisible());
-  EXPECT_FALSE(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  // The window manager may shift the window by its decorations to keep them on screen.
-  const QPoint off = window->geometry().center() - shell::centred(QSize(960, 640), area).center();
-  const QMargins margins = window->frameMargins();
-  EXPECT_LE(std::abs(off.x()), std::max(margins.left(), margins.right())) << off.x();
-  EXPECT_LE(std::abs(off.y()), std::max(margins.top(), margins.bottom())) << off.y();
+  EXPECT_EQ(order, (std::vector<std::string>{"line keys", "window keys", "open"}));
+  ASSERT_TRUE(given.has_value());
+  EXPECT_EQ(given->title, "cabwright");
+  EXPECT_EQ(given->size, (kit::Size{960, 640}));
+  EXPECT_EQ(given->min_size, (kit::Size{624, 360}));
+  EXPECT_TRUE(given->centered);
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->size(), (kit::Size{960, 640}));
+  EXPECT_TRUE(window()->visible());
+  EXPECT_TRUE(window()->active());
+  EXPECT_GT(driver_.activations(), activations);
   EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
-  EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
-  ASSERT_NE(shell::app_menu(), nullptr);
+  EXPECT_EQ(driver_.quits(), 0);
 }
 
 TEST_F(RunStep, SecondaryQQuitsWhereverTheKeyboardIs) {
-  QTimer::singleShot(0, [this] {
-    shell::run_step(shell::plain_launch(), slot_);
-    QCoreApplication::postEvent(slot_->value().data(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier));
-  });
-  EXPECT_EQ(exec_until_quit(), 0);
+  start();
+  EXPECT_TRUE(driver_.press("secondary-q"));
+  driver_.run_until_parked();
+  EXPECT_EQ(driver_.quits(), 1);
+  // Quit is bound in no key context: it also acts with the focus off every element.
+  window()->blur();
+  EXPECT_TRUE(driver_.press("secondary-q"));
+  EXPECT_EQ(driver_.quits(), 2);
+  EXPECT_FALSE(driver_.press("q"));
+  EXPECT_EQ(driver_.quits(), 2);
 }
 
-TEST_F(RunStep, QuitFromTheMenuEndsTheApplication) {
-  QTimer::singleShot(0, [this] {
-    shell::run_step(shell::plain_launch(), slot_);
-    shell::app_menu()->menu().actions().at(4)->trigger();
-  });
-  EXPECT_EQ(exec_until_quit(), 0);
+TEST_F(RunStep, QuitIsAUnitActionByName) {
+  start();
+  // Built from any value it ignores the value, and any two are equal.
+  int quits = 0;
+  for (const json::Value& value : {json::Value(), json::Value(true), json::Value(42), json::Value(2.5)}) {
+    auto built = kit::build_action("cabwright::Quit", value);
+    ASSERT_TRUE(built.ok());
+    EXPECT_TRUE((*built)->equals(shell::Quit{}));
+    EXPECT_TRUE(driver_.app().dispatch_app_action(**built));
+    EXPECT_EQ(driver_.quits(), ++quits);
+  }
+}
+
+TEST_F(RunStep, MenuRowsSendTheirActions) {
+  (void)kit::register_action<OpenAbout>();
+  int abouts = 0;
+  auto about = driver_.app().on_action<OpenAbout>([&](const OpenAbout&, kit::App&) { ++abouts; });
+  start();
+  choose(0);
+  EXPECT_EQ(abouts, 1);
+  EXPECT_EQ(driver_.quits(), 0);
+  // Nothing in this program handles the settings row yet; it must do no harm.
+  choose(2);
+  EXPECT_EQ(driver_.quits(), 0);
+  choose(4);
+  EXPECT_EQ(driver_.quits(), 1);
+}
+
+TEST_F(RunStep, MenuRowsWorkBeforeTheWindowOpens) {
+  shell::Launch launch;
+  launch.open = [](kit::App&, kit::WindowOptions) -> util::Result<kit::WindowHandle> {
+    return util::err("not yet");
+  };
+  testing::internal::CaptureStderr();
+  start(launch);
+  (void)testing::internal::GetCapturedStderr();
+  choose(4);
+  EXPECT_EQ(driver_.quits(), 2);  // once for the window that did not open, once for the row
 }
 
 TEST_F(RunStep, ClosingTheLastWindowEndsTheApplication) {
-  QTimer::singleShot(0, [this] {
-    shell::run_step(shell::plain_launch(), slot_);
-    slot_->value()->close();
-  });
-  EXPECT_EQ(exec_until_quit(), 0);
+  start();
+  window()->request_close();
+  driver_.run_until_parked();
+  EXPECT_EQ(driver_.quits(), 1);
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_TRUE(slot_->has_value());  // the slot keeps the handle of the closed window
 }
 
 TEST_F(RunStep, AWindowThatCannotOpenIsReportedAndEndsTheApplication) {
-  shell::Launch launch = shell::plain_launch();
-  launch.open = [](const shell::WindowOptions&, const QRect&) -> util::Result<QWindow*> {
-    return util::err("the display went away");
-  };
+  driver_.fail_next_open("the display went away");
   testing::internal::CaptureStderr();
-  QTimer::singleShot(0, [&] { shell::run_step(launch, slot_); });
-  const int status = exec_until_quit();
+  start();
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "cabwright: the window could not be opened: the display went away\n");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(driver_.quits(), 1);
   EXPECT_FALSE(slot_->has_value());
 }
 
-TEST(Reopen, BeforeTheWindowOpensNothingHappens) {
-  auto slot = shell::make_slot();
-  shell::reopen(slot);
-  EXPECT_FALSE(slot->has_value());
-}
+enum class Left { visible, hidden, minimised, closed, before_opening };
 
-enum class Left { hidden, minimised, maximised_then_minimised, visible };
+class Reopen : public RunStep, public ::testing::WithParamInterface<Left> {};
 
-class ReopenWindow : public ::testing::TestWithParam<Left> {};
-
-TEST_P(ReopenWindow, BringsItBackInItsFormerState) {
-  auto slot = shell::make_slot();
-  auto window = std::make_unique<QWindow>();
-  window->resize(300, 200);
-  window->show();
-  *slot = QPointer<QWindow>(window.get());
+TEST_P(Reopen, BringsTheWindowForward) {
+  if (GetParam() != Left::before_opening) start();
   switch (GetParam()) {
+    case Left::visible:
+    case Left::before_opening:
+      break;
     case Left::hidden:
-      window->hide();
+      window()->hide();
       break;
     case Left::minimised:
-      window->showMinimized();
+      window()->minimize();
       break;
-    case Left::maximised_then_minimised:
-      window->showMaximized();
-      window->setWindowStates(Qt::WindowMaximized | Qt::WindowMinimized);
-      break;
-    case Left::visible:
+    case Left::closed:
+      window()->request_close();
       break;
   }
-  shell::reopen(slot);
-  EXPECT_TRUE(window->isVisible());
-  EXPECT_FALSE(window->windowStates() & Qt::WindowMinimized);
-  EXPECT_EQ(bool(window->windowStates() & Qt::WindowMaximized), GetParam() == Left::maximised_then_minimised);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ReopenWindow,
-                         ::testing::Values(Left::hidden, Left::minimised, Left::maximised_then_minimised,
-                                           Left::visible));
-
-TEST(Reopen, AWindowThatIsGoneIsSkipped) {
-  auto slot = shell::make_slot();
-  {
-    QWindow window;
-    *slot = QPointer<QWindow>(&window);
+  driver_.run_until_parked();
+  const int activations = driver_.activations();
+  shell::reopen(driver_.app(), slot_);
+  driver_.run_until_parked();
+  if (GetParam() == Left::closed || GetParam() == Left::before_opening) {
+    EXPECT_EQ(driver_.activations(), activations);
+    EXPECT_EQ(window(), nullptr);
+    return;
   }
-  shell::reopen(slot);
-  EXPECT_TRUE(slot->has_value());
-  EXPECT_EQ(slot->value().data(), nullptr);
+  EXPECT_EQ(driver_.activations(), activations + 1);
+  EXPECT_TRUE(window()->visible());
+  EXPECT_FALSE(window()->minimized());
+  EXPECT_TRUE(window()->active());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reopen,
+                         ::testing::Values(Left::visible, Left::hidden, Left::minimised, Left::closed,
+                                           Left::before_opening));
 
 }  // namespace

@@ -70,4 +70,12 @@ TEST(Look, WritesItsWordAndSteps) {
   EXPECT_EQ(theme::next(Look::Light), Look::Dark);
 }
 
+TEST(Look, ApplicationWideLook) {
+  EXPECT_EQ(theme::app_look(), std::nullopt);
+  theme::set_app_look(Look::Dark);
+  EXPECT_EQ(theme::app_look(), Look::Dark);
+  theme::set_app_look(Look::Auto);
+  EXPECT_EQ(theme::app_look(), Look::Auto);
+}
+
 }  // namespace

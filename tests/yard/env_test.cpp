@@ -84,6 +84,12 @@ TEST_F(Opening, YardsOnThisMachine) {
 
   EXPECT_EQ(refusal(listing({Yard::near("a", "run/yard.sock")}), env()),
             "\"run/yard.sock\" is no path of a socket: the yard a wants it whole, from /, where the settings are kept.");
+  Settings empty;
+  empty.yards.clear();
+  got = open(empty, env());
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got->way().socket_path(), "/run/shuntr/yard.sock");
+
   // An empty CABWRIGHT_YARD is no address.
   got = open(listing({Yard::near("a", "")}), env(""));
   ASSERT_TRUE(got);
