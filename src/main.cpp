@@ -5,7 +5,9 @@
 #include "shell/platform.h"
 #include "shell/reopen.h"
 #include "shell/run.h"
+#include "session/login.h"
 #include "shell/slot.h"
+#include "yard/env.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -30,9 +32,9 @@ int main(int argc, char** argv) {
   }
 
   const shell::Getenv env = shell::process_env();
-  // SEAM: the yard environment (yard::Env::read) and the login name (session::login_name)
-  // are read here, in this order, once their modules have landed; they are handed to the
-  // window's root view through the launch's open step.
+  // Read once, before anything is shown, and handed unchanged to the window's state.
+  const yard::Env yard_env = yard::Env::read();
+  const std::string login = session::login_name();
 
   // Qt ends the process when it cannot reach a display, so try first.
   auto platform = shell::choose_platform(env, shell::system_probes());
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QString::fromLatin1(shell::VERSION));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(shell::NAME));
   QApplication qt_app(qt_argc, qt_argv.data());
+  shell::release_display_probe();
 
   kit::App app(kit::qt_platform());
   shell::WindowSlot slot = shell::make_slot();
@@ -67,9 +70,12 @@ int main(int argc, char** argv) {
     if (reopen->start(shell::activation_token(env)) == shell::Reopen::Outcome::handed_over) return 0;
   }
 
-  // SEAM: once `window::Cabwright` exists, `launch.open` becomes
-  // shell::root_view<window::Cabwright>(...) built from the yard environment, the login
-  // name and the settings file's path, and the two key tables are filled in.
+  // SEAM: until the window's state exists the root view is the placeholder. Then:
+  //   launch.bind_line_keys = input::bind_keys;
+  //   launch.bind_window_keys = window::bind_keys;
+  //   launch.open = shell::root_view<window::Cabwright>([yard_env, login](kit::Window& w, kit::App& a) {
+  //     return window::Cabwright::watching(yard_env, login, settings::file(), w, a);
+  //   });
   shell::Launch launch;
   return shell::run(app, std::move(launch), slot);
 }

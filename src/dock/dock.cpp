@@ -13,7 +13,11 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace dock {
 namespace {
@@ -74,10 +78,27 @@ bool Badge::set(std::uint64_t count) {
   return true;
 }
 
+bool session_bus_known(const std::function<const char*(const char*)>& getenv) {
+  const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && address[0] != '\0') return true;
+  const char* runtime = getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || runtime[0] != '/') return false;
+  struct stat st{};
+  const std::string bus = std::string(runtime) + "/bus";
+  return ::stat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 void badge(std::uint64_t count) {
   if (!on_ui_thread()) return;
-  static Badge process_badge(QDBusConnection::sessionBus());
-  process_badge.set(count);
+  static std::optional<Badge> process_badge;
+  static bool looked = false;
+  if (!looked) {
+    looked = true;
+    if (session_bus_known([](const char* name) { return std::getenv(name); })) {
+      process_badge.emplace(QDBusConnection::sessionBus());
+    }
+  }
+  if (process_badge) process_badge->set(count);
 }
 
 }  // namespace dock

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace kit {
@@ -44,8 +45,13 @@ class Badge {
   std::optional<std::uint64_t> last_;
 };
 
-// `Badge::set` on the session bus, for the process.
+// `Badge::set` on the session bus, for the process; nothing when the session has no bus.
 void badge(std::uint64_t count);
+
+// Whether the session names a bus (DBUS_SESSION_BUS_ADDRESS, else a "bus" socket in
+// XDG_RUNTIME_DIR). Asked before the first connection, since the D-Bus library would
+// otherwise launch a bus of its own for a program on an X display without one.
+bool session_bus_known(const std::function<const char*(const char*)>& getenv);
 
 // What the signal is sent from and for.
 inline constexpr const char* BADGE_PATH = "/com/canonical/unity/launcherentry/cabwright";

@@ -14,6 +14,18 @@ namespace {
 
 bool set(const std::optional<std::string>& value) { return value && !value->empty(); }
 
+// A connection the X probe made, kept until Qt has made its own: an X server resets when
+// its last client leaves, and one that is resetting refuses the next connection.
+struct HeldX11 {
+  void* lib = nullptr;
+  void* connection = nullptr;
+  void (*disconnect)(void*) = nullptr;
+};
+HeldX11& held_x11() {
+  static HeldX11 held;
+  return held;
+}
+
 // The client libraries are loaded by name rather than linked: Qt's own platform plugins
 // link them, so being able to load them is part of what is being tried.
 std::optional<std::string> try_x11(const std::optional<std::string>& display) {
@@ -26,20 +38,21 @@ std::optional<std::string> try_x11(const std::optional<std::string>& display) {
   auto connect = reinterpret_cast<Connect>(dlsym(lib, "xcb_connect"));
   auto has_error = reinterpret_cast<HasError>(dlsym(lib, "xcb_connection_has_error"));
   auto disconnect = reinterpret_cast<Disconnect>(dlsym(lib, "xcb_disconnect"));
-  std::optional<std::string> why;
   if (connect == nullptr || has_error == nullptr || disconnect == nullptr) {
-    why = "the X client library libxcb.so.1 is incomplete";
-  } else {
-    int screen = 0;
-    void* connection = connect(display->c_str(), &screen);
-    if (connection == nullptr || has_error(connection) != 0) {
-      why = "cannot connect to the X display \"" + *display + "\"";
-    }
+    dlclose(lib);
+    return "the X client library libxcb.so.1 is incomplete";
+  }
+  int screen = 0;
+  void* connection = connect(display->c_str(), &screen);
+  if (connection == nullptr || has_error(connection) != 0) {
     // An xcb connection that failed is still freed with xcb_disconnect.
     if (connection != nullptr) disconnect(connection);
+    dlclose(lib);
+    return "cannot connect to the X display \"" + *display + "\"";
   }
-  dlclose(lib);
-  return why;
+  release_display_probe();
+  held_x11() = HeldX11{lib, connection, disconnect};
+  return std::nullopt;
 }
 
 std::optional<std::string> try_wayland(const std::optional<std::string>& display) {
@@ -86,6 +99,13 @@ std::vector<std::string> split(const std::string& text, char sep) {
 }
 
 }  // namespace
+
+void release_display_probe() {
+  HeldX11& held = held_x11();
+  if (held.connection != nullptr) held.disconnect(held.connection);
+  if (held.lib != nullptr) dlclose(held.lib);
+  held = HeldX11{};
+}
 
 Getenv process_env() {
   return [](const char* name) -> std::optional<std::string> {

@@ -23,6 +23,9 @@ struct Probes {
 };
 Probes system_probes();
 
+// The X probe keeps its connection until this is called, once Qt has connected.
+void release_display_probe();
+
 // The platform to name to Qt ("wayland" or "xcb"), empty when QT_QPA_PLATFORM names it
 // already, or the sentence why no window can be opened.
 util::Result<std::string> choose_platform(const Getenv& env, const Probes& probes);

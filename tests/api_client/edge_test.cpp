@@ -4,6 +4,7 @@
 #include "api/edge.h"
 #include "api/pairing.h"
 #include "helpers.h"
+#include "support/fake_edge.h"
 #include "support/fake_identity.h"
 
 namespace {
@@ -291,6 +292,35 @@ TEST(Pairing, AnAnswerPastItsCapIsUnreadable) {
   auto paired = api::pair_with(address("http://127.0.0.1:" + std::to_string(server->port())), "AB12CD34", std::nullopt, "");
   ASSERT_FALSE(paired.ok());
   EXPECT_EQ(paired.error().to_string(), CANNOT + "the pairing: the answer is longer than 1048576 bytes");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace cabtest;
+
+TEST(WholeEdge, SignInPairAndCallAHostedYard) {
+  auto edge = support::FakeEdge::tcp("/e");
+  edge->identity().account("ann@example.test", "pw", R"({"email":"ann@example.test","handle":"ann"})");
+  edge->yard().result("Head", "31");
+  auto origin = address(edge->address());
+  auto in = api::sign_in(origin, "ann@example.test", "pw");
+  ASSERT_TRUE(in.ok()) << in.error().to_string();
+  auto opened = api::open_pairing_hosted(origin, in->session_token, "ann/north", "laptop");
+  ASSERT_TRUE(opened.ok()) << opened.error().to_string();
+  auto paired = api::pair_with(origin, opened->code, in->session_token, "ann/north");
+  ASSERT_TRUE(paired.ok()) << paired.error().to_string();
+  auto client = at(edge->address(), paired->token, in->session_token, "ann/north");
+  auto head = client.head();
+  ASSERT_TRUE(head.ok()) << head.error().to_string();
+  EXPECT_EQ(*head, 31u);
+  // The code is used up, and a stranger's token or an unknown session is refused.
+  auto again = api::pair_with(origin, opened->code, in->session_token, "");
+  ASSERT_FALSE(again.ok());
+  EXPECT_TRUE(again.error().refused_with("no_pairing"));
+  EXPECT_TRUE(at(edge->address(), "stranger", in->session_token).head().error().is<api::Error::NotLetIn>());
+  EXPECT_TRUE(at(edge->address(), paired->token, std::string("st-999")).head().error().is<api::Error::SignedOut>());
 }
 
 }  // namespace

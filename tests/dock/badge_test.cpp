@@ -2,6 +2,8 @@
 #include "dock/dock.h"
 
 #include "support/private_bus.h"
+#include "support/scratch.h"
+#include "support/unix_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,10 @@
 #include <QDeadlineTimer>
 #include <QVariantMap>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -131,6 +137,32 @@ TEST_F(BadgeOnBus, TheProcessBadgeUsesTheSessionBus) {
   dock::badge(4);
   dock::badge(2);
   EXPECT_EQ(listener_->wait_for(2), (std::vector<Seen>{expected(4), expected(2)}));
+}
+
+TEST(Badge, TheSessionBusIsKnownOnlyWhenNamed) {
+  support::Scratch scratch;
+  const std::string runtime = scratch.path().string();
+  const std::string with_bus = (scratch / "with").string();
+  std::filesystem::create_directory(with_bus);
+  const int bus = support::listen_at(with_bus + "/bus");
+  ASSERT_GE(bus, 0);
+  support::write_file(scratch / "bus", "not a socket");
+  const std::vector<std::pair<std::map<std::string, std::string>, bool>> cases{
+      {{}, false},
+      {{{"DBUS_SESSION_BUS_ADDRESS", ""}}, false},
+      {{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"}}, true},
+      {{{"XDG_RUNTIME_DIR", with_bus}}, true},
+      {{{"XDG_RUNTIME_DIR", runtime}}, false},  // "bus" there is a plain file
+      {{{"XDG_RUNTIME_DIR", "relative"}}, false},
+  };
+  for (const auto& [env, known] : cases) {
+    auto getenv = [&env = env](const char* name) -> const char* {
+      auto found = env.find(name);
+      return found == env.end() ? nullptr : found->second.c_str();
+    };
+    EXPECT_EQ(dock::session_bus_known(getenv), known) << (env.empty() ? "(none)" : env.begin()->second);
+  }
+  ::close(bus);
 }
 
 TEST(Badge, WithoutABusNothingHappens) {

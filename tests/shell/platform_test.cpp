@@ -1,5 +1,7 @@
 #include "shell/platform.h"
 
+#include "support/xvfb.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -85,6 +87,17 @@ TEST(SystemProbes, AnUnusedXDisplayIsNamedInTheSentence) {
   ASSERT_TRUE(why.has_value());
   EXPECT_EQ(*why, "cannot connect to the X display \":987\"");
   EXPECT_EQ(shell::system_probes().x11(std::nullopt), std::optional<std::string>("DISPLAY is not set"));
+}
+
+TEST(SystemProbes, AReachableXDisplayIsAcceptedAndHeldUntilReleased) {
+  support::Xvfb xvfb;
+  if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+  EXPECT_EQ(shell::system_probes().x11(xvfb.display()), std::nullopt);
+  // Another client comes and goes while the probe's connection is held: had the server
+  // been left without clients in between, it would have reset.
+  EXPECT_EQ(shell::system_probes().x11(xvfb.display()), std::nullopt);
+  shell::release_display_probe();
+  shell::release_display_probe();
 }
 
 }  // namespace

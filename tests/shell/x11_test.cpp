@@ -36,6 +36,14 @@ class OnX11 : public ::testing::Test {
     }
   }
 
+  // Starts the program, its output kept for the report of a failure.
+  void start() {
+    const int out = ::open(log().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    program_ = support::spawn(PROGRAM, {PROGRAM}, env_, out, out);
+    ::close(out);
+  }
+  std::string log() const { return (scratch_ / "program.log").string(); }
+
   support::Ran x(const std::string& path, std::vector<std::string> args) {
     args.insert(args.begin(), path);
     return support::run(path, args, {"DISPLAY=" + xvfb_.display()});
@@ -67,11 +75,9 @@ class OnX11 : public ::testing::Test {
 };
 
 TEST_F(OnX11, TheWindowIsTitledSizedCentredAndNamedForTheDesktop) {
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  program_ = support::spawn(PROGRAM, {PROGRAM}, env_, null, null);
-  ::close(null);
+  start();
   const std::string id = window_id();
-  ASSERT_FALSE(id.empty());
+  ASSERT_FALSE(id.empty()) << support::read_file(log());
 
   const auto info = x("/usr/bin/xwininfo", {"-id", id});
   EXPECT_NE(info.out.find("Width: 960\n"), std::string::npos) << info.out;
@@ -102,11 +108,9 @@ TEST_F(OnX11, TheWindowIsTitledSizedCentredAndNamedForTheDesktop) {
 
 TEST_F(OnX11, TheDisplayProbeAcceptsARealServer) {
   // With the display reachable the program does not stop at the probe: it stays up.
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  program_ = support::spawn(PROGRAM, {PROGRAM}, env_, null, null);
-  ::close(null);
-  EXPECT_FALSE(window_id().empty());
-  EXPECT_EQ(::waitpid(program_, nullptr, WNOHANG), 0);
+  start();
+  EXPECT_FALSE(window_id().empty()) << support::read_file(log());
+  EXPECT_EQ(::waitpid(program_, nullptr, WNOHANG), 0) << support::read_file(log());
 }
 
 }  // namespace

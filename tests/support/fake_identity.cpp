@@ -7,7 +7,16 @@ namespace support {
 FakeIdentity::FakeIdentity(std::unique_ptr<FakeServer> server, std::string base)
     : server_(std::move(server)), base_(std::move(base)) {
   refusal_ = R"({"ui":{"messages":[{"id":4000006,"text":"The provided credentials are invalid, check for spelling mistakes in your password or username, email address, or phone number.","type":"error"}],"nodes":[]}})";
-  server_->fallback([this](const Request& r, Peer& peer) { answer(r, peer); });
+  if (server_) server_->fallback([this](const Request& r, Peer& peer) { answer(r, peer); });
+}
+
+std::unique_ptr<FakeIdentity> FakeIdentity::detached(std::string base) {
+  return std::unique_ptr<FakeIdentity>(new FakeIdentity(nullptr, std::move(base)));
+}
+
+bool FakeIdentity::session(const std::string& token) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sessions_.count(token) > 0;
 }
 
 std::unique_ptr<FakeIdentity> FakeIdentity::tcp(std::string base) {
@@ -87,6 +96,7 @@ void FakeIdentity::answer(const Request& r, Peer& peer) {
       peer.write(http(400, refusal, json_type));
       return;
     }
+    sessions_.insert("st-" + std::to_string(opened_));
     std::string answer = success_.empty() ? R"({"session_token":"st-)" + std::to_string(opened_) +
                                                 R"(","session":{"active":true,"identity":{"traits":)" +
                                                 it->second.traits + "}}}"

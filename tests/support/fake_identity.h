@@ -18,6 +18,12 @@ class FakeIdentity {
   static std::unique_ptr<FakeIdentity> tls(const std::string& cert_pem, const std::string& key_pem,
                                            std::string base = {});
 
+  // Answers without a server of its own (an edge hands it its requests).
+  static std::unique_ptr<FakeIdentity> detached(std::string base = {});
+  void answer(const Request& r, Peer& peer);
+  // Whether a session token was issued by a sign-in here.
+  bool session(const std::string& token) const;
+
   FakeServer& server() { return *server_; }
   std::string address(std::string_view host = "127.0.0.1") const;
 
@@ -33,7 +39,6 @@ class FakeIdentity {
 
  private:
   explicit FakeIdentity(std::unique_ptr<FakeServer> server, std::string base);
-  void answer(const Request& r, Peer& peer);
 
   std::unique_ptr<FakeServer> server_;
   std::string base_;
@@ -44,6 +49,7 @@ class FakeIdentity {
   };
   std::map<std::string, Account> accounts_;
   std::set<std::string> flows_;
+  std::set<std::string> sessions_;
   int expire_ = 0;
   int opened_ = 0;
   std::string refusal_;

@@ -4,7 +4,11 @@ namespace support {
 
 FakeYard::FakeYard(std::unique_ptr<FakeServer> server, std::string base)
     : server_(std::move(server)), base_(std::move(base)) {
-  server_->fallback([this](const Request& r, Peer& peer) { answer(r, peer); });
+  if (server_) server_->fallback([this](const Request& r, Peer& peer) { answer(r, peer); });
+}
+
+std::unique_ptr<FakeYard> FakeYard::detached(std::string base) {
+  return std::unique_ptr<FakeYard>(new FakeYard(nullptr, std::move(base)));
 }
 
 std::unique_ptr<FakeYard> FakeYard::socket(std::string path) {
@@ -71,7 +75,7 @@ void FakeYard::extra_headers(std::string lines) {
 
 std::vector<std::string> FakeYard::bodies(const std::string& kind) const {
   std::vector<std::string> out;
-  const std::string path = (server_->transport() == FakeServer::Transport::Unix ? "" : base_ + "/user") + "/call/" + kind;
+  const std::string path = (at_address() ? base_ + "/user" : "") + "/call/" + kind;
   for (const auto& r : server_->requests()) {
     if (r.path() == path) out.push_back(r.body);
   }
@@ -80,7 +84,7 @@ std::vector<std::string> FakeYard::bodies(const std::string& kind) const {
 
 void FakeYard::answer(const Request& r, Peer& peer) {
   std::string path = r.path();
-  if (server_->transport() != FakeServer::Transport::Unix) {
+  if (at_address()) {
     const std::string prefix = base_ + "/user";
     if (path.compare(0, prefix.size(), prefix) != 0) {
       peer.write(http(404, "{\"error\":\"edge: no such path\"}", {}, "Not Found"));

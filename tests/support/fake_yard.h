@@ -22,6 +22,12 @@ class FakeYard {
   // The same over TLS with the given certificate.
   static std::unique_ptr<FakeYard> tls(const std::string& cert_pem, const std::string& key_pem, std::string base = {});
 
+  // Answers without a server of its own: another fake (an edge) hands it its requests,
+  // with paths under base + "/user" as at an address.
+  static std::unique_ptr<FakeYard> detached(std::string base = {});
+  // Answers one request (what the server's handler does).
+  void answer(const Request& r, Peer& peer);
+
   FakeServer& server() { return *server_; }
   const std::string& base() const { return base_; }
   // "http://127.0.0.1:{port}{base}" or "https://...".
@@ -49,7 +55,7 @@ class FakeYard {
 
  private:
   explicit FakeYard(std::unique_ptr<FakeServer> server, std::string base);
-  void answer(const Request& r, Peer& peer);
+  bool at_address() const { return !server_ || server_->transport() != FakeServer::Transport::Unix; }
 
   std::unique_ptr<FakeServer> server_;
   std::string base_;

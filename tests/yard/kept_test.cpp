@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "support/scratch.h"
 
 namespace {
@@ -246,6 +249,28 @@ TEST(TokenPlace, TemporaryNamesNeverRepeat) {
   auto b = yard::token_place(dir / "t");
   ASSERT_TRUE(a && b);
   EXPECT_NE(a->temp(), b->temp());
+}
+
+TEST(TokenPlace, WritersOnManyThreads) {
+  Scratch dir;
+  auto target = dir / "yard.token";
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 6; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        auto place = yard::token_place(target);
+        if (!place || !std::move(*place).keep_as(std::string(10 + t, 'a' + t), std::nullopt, yard::TOKEN)) ++failures;
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failures, 0);
+  auto kept = yard::TOKEN.read(target);
+  ASSERT_TRUE(kept) << kept.error();
+  ASSERT_GE(kept->credential.size(), 10u);
+  EXPECT_EQ(kept->credential, std::string(kept->credential.size(), kept->credential[0]));
+  EXPECT_TRUE(temp_files(dir.path()).empty());
 }
 
 TEST(TokenPlace, DroppedPlaceLeavesNothing) {
