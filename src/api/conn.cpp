@@ -10,6 +10,8 @@
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -128,6 +130,40 @@ void build_tls() {
   }
   tls_context = ctx;
 }
+
+// TLS writes through the socket with write(2), which raises SIGPIPE when the peer has gone;
+// the signal is held back in this thread while OpenSSL works and a pending one is taken.
+class NoSigpipe {
+ public:
+  NoSigpipe() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+  }
+  ~NoSigpipe() {
+    if (!was_pending_) {
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      timespec none{0, 0};
+      int saved = errno;
+      while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+      }
+      errno = saved;
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  NoSigpipe(const NoSigpipe&) = delete;
+  NoSigpipe& operator=(const NoSigpipe&) = delete;
+
+ private:
+  sigset_t old_;
+  bool was_pending_ = false;
+};
 
 util::Result<int, IoError> connect_one(const Resolved& r, Millis timeout) {
   int fd = ::socket(r.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -372,6 +408,7 @@ util::Result<Conn, IoError> Conn::host(const std::string& host, std::uint16_t po
 }
 
 util::Status<IoError> Conn::handshake() {
+  NoSigpipe quiet;
   ERR_clear_error();
   int rc = SSL_connect(ssl_);
   if (rc == 1) {
@@ -410,6 +447,7 @@ util::Result<std::size_t, IoError> Conn::read(char* data, std::size_t size) {
   if (!handshaken_) {
     if (auto s = handshake(); !s) return util::err(s.error());
   }
+  NoSigpipe quiet;
   ERR_clear_error();
   std::size_t got = 0;
   int rc = SSL_read_ex(ssl_, data, size, &got);
@@ -453,6 +491,7 @@ util::Status<IoError> Conn::write_all(std::string_view data) {
       }
       data.remove_prefix(static_cast<std::size_t>(n));
     } else {
+      NoSigpipe quiet;
       ERR_clear_error();
       std::size_t put = 0;
       int rc = SSL_write_ex(ssl_, data.data(), data.size(), &put);

@@ -100,4 +100,17 @@ TEST(Tls, ADownloadIsNeverSentOnFromHttpsToPlainHttp) {
   EXPECT_EQ(plain->count(), 0u);
 }
 
+TEST(Tls, APeerThatHasGoneWhileTheRequestIsWrittenIsAnErrorNotTheProcessEnding) {
+  auto keys = Authority::pki().leaf({"localhost"}, {});
+  auto yard = FakeYard::tls(keys.cert_pem, keys.key_pem);
+  yard->server().close_at_once(true);
+  api::Timing t = fast();
+  t.write = api::Millis(5000);
+  t.read = api::Millis(5000);
+  auto client = at(yard->address("localhost"), "dev", std::nullopt, {}, t);
+  auto r = client.put_blob(std::string(8 << 20, 'x'));
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.error().is<api::Error::Down>()) << r.error().to_string();
+}
+
 }  // namespace

@@ -353,6 +353,7 @@ void FakeServer::serve(int fd) {
     ERR_clear_error();
   }
   Request r;
+  if (close_at_once_) ok = false;
   if (ok) ok = read_request(fd, ssl, r);
   Handler handler;
   if (ok) {

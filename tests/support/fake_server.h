@@ -105,6 +105,9 @@ class FakeServer {
   // Waits until `n` requests have arrived (bounded by `limit`); true when they did.
   bool wait_requests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
+  // Every connection is closed at once after the TLS handshake, before reading anything.
+  void close_at_once(bool on) { close_at_once_ = on; }
+
   // Stops accepting; for a connect that must wait at the listener.
   int listen_fd() const { return listen_fd_; }
 
@@ -122,6 +125,7 @@ class FakeServer {
   int wake_[2] = {-1, -1};
   SSL_CTX* ctx_ = nullptr;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> close_at_once_{false};
   std::thread acceptor_;
 
   mutable std::mutex mutex_;
