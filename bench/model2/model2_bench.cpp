@@ -2,10 +2,12 @@
 // a second full read. Goals: 100,000 events a second; a rebuild under 20 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "model/model.h"
+#include "support/sample.h"
 
 namespace {
 
@@ -13,113 +15,59 @@ using model::Model;
 using model::State;
 
 constexpr int kBeads = 2000;
-constexpr int kAsks = 500;
 constexpr int kLetters = 5000;
-constexpr int kCrew = 20;
 
-std::string bead(int i) { return "cab-" + std::to_string(i); }
-std::string crew(int i) { return "agent-" + std::to_string(i % kCrew); }
+const support::SampleRecords& sample() {
+  static const support::SampleRecords records = [] {
+    auto r = support::sample_yard(true).records();
+    if (!r.ok()) std::abort();
+    return *r;
+  }();
+  return records;
+}
 
+std::string bead(int i) { return sample().beads[static_cast<std::size_t>(i) % sample().beads.size()].id; }
+std::string crew(int i) { return sample().crew[static_cast<std::size_t>(i) % sample().crew.size()].name; }
+
+// The full read of the large sample yard: 2,000 beads, 500 asks, 5,000 letters.
 State large_yard(std::uint64_t head) {
+  const support::SampleRecords& r = sample();
   State s;
-  s.who = "me";
-  s.operator_ = "me";
+  s.who = r.settings.operator_;
+  s.operator_ = r.settings.operator_;
   s.local = true;
-  for (int i = 0; i < kCrew; ++i) {
-    api::CrewMember m;
-    m.name = crew(i);
-    m.state = "running";
-    m.status = i % 3 == 0 ? "working" : "idle";
-    s.crew.push_back(m);
-  }
-  for (const char* name : {"me", "ann", "bo"}) {
-    api::User u;
-    u.name = name;
-    s.users.push_back(u);
-  }
-  api::FlowDepot depot;
-  depot.name = "main";
-  depot.travelling = kBeads;
-  api::Flow flow;
-  flow.name = "build";
-  for (int st = 0; st < 4; ++st) {
-    api::FlowStage stage;
-    stage.stage = "stage-" + std::to_string(st);
-    for (int i = st; i < kBeads; i += 4) {
-      api::FlowBead b;
-      b.bead = bead(i);
-      b.title = "work item " + std::to_string(i);
-      stage.beads.push_back(b);
-    }
-    flow.stages.push_back(stage);
-  }
-  depot.flows.push_back(flow);
-  s.flows.depots.push_back(depot);
-  s.flows.travelling = kBeads;
-  for (int i = 0; i < kBeads; i += 4) {
-    api::Arrival a;
-    a.bead = bead(i);
-    a.title = "work item";
-    s.arrivals.push_back(a);
-  }
-  for (int i = 0; i < kAsks; ++i) {
-    api::OpenAsk a;
-    a.bead = bead(i * 3);
-    a.ask = static_cast<std::uint64_t>(i % 4 + 1);
-    a.question = "May I merge branch " + std::to_string(i) + "?";
-    a.asker = crew(i);
-    a.since = "2026-12-27T09:00:00Z";
-    s.asks.open.push_back(a);
-  }
-  for (int i = 0; i < kAsks; ++i) {
-    api::DecidedAsk d;
-    d.bead = bead(i * 3 + 1);
-    d.ask = 1;
-    d.state = "answered";
-    d.question = "Run the tests " + std::to_string(i) + "?";
-    d.asker = crew(i);
-    s.asks.decided.push_back(d);
-  }
-  for (int i = 0; i < kLetters; ++i) {
-    api::Letter l;
-    l.seq = static_cast<std::uint64_t>(i + 1);
-    l.from = crew(i);
-    l.to = "me";
-    l.text = i % 10 == 0 ? "see " + bead(i % kBeads) + " for the details" : "progress report " + std::to_string(i);
-    l.at = "2026-12-27T10:00:00Z";
-    l.read = i < kLetters - 50;
-    s.letters.push_back(l);
-  }
-  for (int i = 0; i < 200; ++i) {
-    api::Notification n;
-    n.seq = static_cast<std::uint64_t>(i + 1);
-    n.kind = i % 5 == 0 ? "hook" : "note";
-    n.text = "notice " + std::to_string(i);
-    n.read = i < 190;
-    s.notifications.push_back(n);
-  }
+  s.crew = r.crew;
+  s.users = r.users;
+  s.peers = r.peers;
+  for (const api::Letter& l : r.inbox.mail)
+    if (!l.read) s.letters.push_back(l);
+  s.notifications = r.notifications.notifications;
+  s.asks = r.asks;
+  s.arrivals = r.arrivals.rows;
+  s.flows = r.flows;
+  s.grants = r.grants;
+  s.teammates = r.teammates;
+  s.telemetry = r.telemetry;
   s.head = head;
-  s.acked = kLetters - 50;
   return s;
 }
 
-// The shown yard, a conversation open and read in.
+// The shown yard, its largest conversation open and read in, its beads read.
 Model shown_yard() {
-  auto [m, effects] = Model::new_returning(large_yard(10000), model::Mode::Chat,
-                                           model::Selected{model::Selected::Conversation{crew(1)}}, false, false,
-                                           false);
-  std::vector<api::Letter> mail;
-  for (int i = 1; i <= kLetters; i += kCrew) {
-    api::Letter l;
-    l.seq = static_cast<std::uint64_t>(i + 1);
-    l.from = crew(1);
-    l.to = "me";
-    l.text = i % 10 == 1 ? "see " + bead(i % kBeads) + " now" : "done with step " + std::to_string(i);
-    l.at = "2026-12-27T10:00:00Z";
-    mail.push_back(l);
+  const support::SampleRecords& r = sample();
+  std::string party;
+  std::size_t most = 0;
+  for (const auto& [name, letters] : r.conversations) {
+    if (letters.size() > most) {
+      most = letters.size();
+      party = name;
+    }
   }
-  m.conversation(crew(1), std::move(mail));
-  for (int i = 0; i < kBeads; i += 10) m.beads[bead(i)] = api::Bead{};
+  auto [m, effects] = Model::new_returning(large_yard(10000), model::Mode::Chat,
+                                           model::Selected{model::Selected::Conversation{party}}, false, false,
+                                           false);
+  m.conversation(party, r.conversations.at(party));
+  for (const api::Bead& b : r.beads) m.beads[b.id] = b;
   return m;
 }
 
@@ -135,7 +83,7 @@ std::vector<api::Event> stream(std::uint64_t first, std::size_t count) {
       case 0:
       case 1:
         e.kind = "mail";
-        e.data = json::Value::object({{"to", "me"}, {"to_user", true}, {"text", "update " + std::to_string(i)}});
+        e.data = json::Value::object({{"to", sample().settings.operator_}, {"to_user", true}, {"text", i % 3 == 0 ? "see " + bead(static_cast<int>(i)) + " and ask 2" : "update " + std::to_string(i)}});
         break;
       case 2:
         e.kind = "noted";
@@ -158,12 +106,12 @@ std::vector<api::Event> stream(std::uint64_t first, std::size_t count) {
         e.kind = "asked";
         e.actor = "yard";
         e.bead = bead(static_cast<int>(i % kBeads));
-        e.data = json::Value::object({{"notified", json::Value::object({{"me", true}})}});
+        e.data = json::Value::object({{"notified", json::Value::object({{sample().settings.operator_, true}})}});
         break;
       default:
         e.kind = "mail_read";
         e.actor = "yard";
-        e.data = json::Value::object({{"reader", "me"}, {"through", e.seq - 4}});
+        e.data = json::Value::object({{"reader", sample().settings.operator_}, {"through", e.seq - 4}});
         break;
     }
     out.push_back(std::move(e));

@@ -519,6 +519,8 @@ struct Model {
   std::optional<std::string> own_reaction(std::uint64_t seq) const;
   void delivery_files(const std::vector<std::uint64_t>& asked, std::vector<DeliveryResult> results);
   Effects hook_files(const api::Event& e);
+  // The answers of a Beads look-up, by name: the bead or why it could not be read.
+  void beads_looked(std::vector<std::pair<std::string, std::variant<api::Bead, Failure>>> results);
   const std::vector<api::BlobRef>& delivered(const api::Notification& n) const;
   std::size_t delivered_count() const;
   Effects link(const std::string& peer) const;

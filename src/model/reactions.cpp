@@ -176,6 +176,19 @@ Effects Model::lookups_in(const std::vector<const api::Letter*>& shown) {
   return {Effect::Beads{std::move(collected)}};
 }
 
+void Model::beads_looked(std::vector<std::pair<std::string, std::variant<api::Bead, Failure>>> results) {
+  for (auto& [name, result] : results) {
+    looking.erase(name);
+    if (const auto* bead = std::get_if<api::Bead>(&result)) {
+      looked[name] = bead->id == name;
+    } else if (std::get<Failure>(result).kind == Failure::Case::Refused) {
+      // The yard answered: it has no such bead. A name it could not be asked about is asked
+      // again with the next look-ups.
+      looked[name] = false;
+    }
+  }
+}
+
 Effects Model::link(const std::string& peer) const {
   if (peer.empty()) return {};
   std::vector<std::string> sources;
