@@ -147,15 +147,19 @@ struct Options {
 };
 
 // Reads one JSON text (whitespace around it allowed; anything else after it is
-// "trailing characters").
+// "trailing characters"). -0 reads as the float -0.0, since no negative integer is zero; a
+// number too large for a double is "number out of range", one too small reads as zero.
+// An error's line and column are those of the byte where reading stopped: the last byte
+// when the text ends too early, column 0 for an empty text.
 util::Result<Value, Error> parse(std::string_view text, const Options& options = {});
 
 // The 1-based line and column of a byte offset of a text, as the reader counts them.
 std::pair<std::size_t, std::size_t> position(std::string_view text, std::size_t offset);
 
 // Compact form: no spaces, member order kept, non-ASCII raw, control characters escaped.
-// A string byte that is not part of well-formed UTF-8 (possible only in values built in
-// code) is written as U+FFFD, so that what is written always reads back.
+// In both forms (and in quote), a string byte that is not part of well-formed UTF-8
+// (possible only in values built in code) is written as U+FFFD, so that what is written
+// always reads back.
 std::string write(const Value& v);
 // Pretty form: two-space indent, "key": value, member order kept; no final line feed.
 std::string pretty(const Value& v);

@@ -8,8 +8,8 @@
 #include "shell/app.h"
 #include "shell/quit.h"
 
-#include <QTimer>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>

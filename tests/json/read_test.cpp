@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "json/json.h"
@@ -403,6 +404,31 @@ TEST(JsonRead, EmbeddedNulAndTextBeyondIt) {
   std::string text = "[1,2]";
   EXPECT_TRUE(json::parse(std::string_view(text).substr(0, 5)).ok());
   EXPECT_EQ(error_of(std::string_view(text).substr(0, 4)), "EOF while parsing a list at line 1 column 4");
+}
+
+// The reader keeps working stacks per thread: readers on several threads at once do not
+// see each other's values.
+TEST(JsonRead, ThreadsReadSideBySide) {
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      std::string text = "[";
+      for (int i = 0; i < 200; ++i) text += (i ? ",{\"t\":" : "{\"t\":") + std::to_string(t) + ",\"i\":[" + std::to_string(i) + "]}";
+      text += "]";
+      for (int round = 0; round < 50; ++round) {
+        auto r = json::parse(text);
+        if (!r.ok() || r->as_array().size() != 200) {
+          ++wrong[t];
+          continue;
+        }
+        for (const auto& e : r->as_array())
+          if (e.find("t")->as_unsigned() != static_cast<unsigned>(t)) ++wrong[t];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/run.h"
 
 #include "kit/driver.h"
+#include "kit/qt.h"
 #include "shell/quit.h"
 #include "shell/slot.h"
 #include "support/qt_app.h"
@@ -11,7 +12,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -195,5 +199,48 @@ TEST_P(Reopen, BringsTheWindowForward) {
 INSTANTIATE_TEST_SUITE_P(Cases, Reopen,
                          ::testing::Values(Left::visible, Left::hidden, Left::minimised, Left::closed,
                                            Left::before_opening));
+
+}  // namespace
+
+namespace {
+
+// The same on Qt's own windows (the offscreen platform), through the real event loop.
+class RunOnQt : public ::testing::Test {
+ protected:
+  // Runs the step, then `act` on the opened window, then the loop until the application
+  // ends; the limit only ends a test that has already failed, answering 99.
+  int run(const std::function<void(QWindow&)>& act) {
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    limit.start(20000);
+    QTimer::singleShot(0, [&] {
+      shell::run_step(app_, shell::Launch{}, slot_);
+      for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->title() == QStringLiteral("cabwright")) {
+          act(*window);
+          return;
+        }
+      }
+    });
+    return kit::run(app_);
+  }
+
+  kit::App app_{kit::qt_platform()};
+  shell::WindowSlot slot_ = shell::make_slot();
+};
+
+TEST_F(RunOnQt, SecondaryQEndsTheApplication) {
+  EXPECT_EQ(run([](QWindow& window) {
+              QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
+              QCoreApplication::sendEvent(&window, &press);
+            }),
+            0);
+}
+
+TEST_F(RunOnQt, ClosingTheWindowEndsTheApplication) {
+  EXPECT_EQ(run([](QWindow& window) { window.close(); }), 0);
+  EXPECT_TRUE(slot_->has_value());
+}
 
 }  // namespace
