@@ -153,6 +153,9 @@ using RenderItem = std::function<Node(std::size_t)>;
 // A custom painter: the bounds it was laid out at, in window points.
 using PaintFn = std::function<void(QPainter&, Rect)>;
 using MeasureFn = std::function<Size(float avail_w)>;
+// Told where the element was laid out (and, for a text, how it was shaped) before it is
+// drawn; for hit tests of text. It must not change what is drawn.
+using LayoutFn = std::function<void(const Node&)>;
 
 struct ActionListener {
   std::type_index type;
@@ -183,6 +186,7 @@ struct NodeExtra {
   std::size_t item_count = 0;
   PaintFn paint;
   MeasureFn measure;
+  LayoutFn on_layout;
   bool occlude = false;
 };
 
@@ -203,6 +207,8 @@ struct Node {
   Rect rect;  // window points, scroll offsets applied
   std::uint64_t key = 0;
   std::shared_ptr<const Shaped> shaped;
+  float shaped_for = -1;        // the width `shaped` was asked for
+  bool shaped_natural = false;  // `shaped` is the text at its own width
   ResolvedText resolved;
   Size content_size;
   std::size_t first_item = 0;  // a list: the index of children[0]
@@ -338,6 +344,7 @@ struct Node {
   // Clicking the element moves the focus to its handle.
   KIT_SET(focusable, (), extra().focusable = true)
   KIT_SET(input_handler, (std::shared_ptr<InputHandler> h), extra().input = std::move(h))
+  KIT_SET(on_layout, (LayoutFn f), extra().on_layout = std::move(f))
 #undef KIT_SET
 
   // Listens to an action dispatched along the focus path; the bubble phase by default.

@@ -60,6 +60,29 @@ std::uint64_t hash_str(const std::string& s) {
   return h;
 }
 
+// Vectors for the flex pass, kept between calls so laying out a box allocates nothing.
+template <class T>
+struct Pooled {
+  static std::vector<std::vector<T>>& pool() {
+    static thread_local std::vector<std::vector<T>> p;
+    return p;
+  }
+  std::vector<T> v;
+  Pooled() {
+    auto& p = pool();
+    if (!p.empty()) {
+      v = std::move(p.back());
+      p.pop_back();
+      v.clear();
+    }
+  }
+  ~Pooled() {
+    if (v.capacity() && pool().size() < 256) pool().push_back(std::move(v));
+  }
+  Pooled(const Pooled&) = delete;
+  Pooled& operator=(const Pooled&) = delete;
+};
+
 struct Engine {
   LayoutCx& cx;
 
@@ -121,9 +144,7 @@ struct Engine {
   Size content(Node& n, Opt iw, Opt ih, float aiw, float aih) {
     switch (n.kind) {
       case Node::Kind::Text: {
-        n.resolved = resolve_text(n.style.text, cx.rem);
-        float width = iw ? *iw : aiw;
-        n.shaped = cx.text.shape(n.content, n.runs, n.resolved, width);
+        shape_text(n, iw ? *iw : aiw);
         n.baseline = n.shaped->first_baseline();
         return n.shaped->size();
       }
@@ -184,7 +205,8 @@ struct Engine {
     float gap_main = res(row ? s.gap_x : s.gap_y, main_def);
     float gap_cross = res(row ? s.gap_y : s.gap_x, cross_def);
 
-    std::vector<Item> items;
+    Pooled<Item> items_pool;
+    auto& items = items_pool.v;
     items.reserve(n.children.size());
     for (auto& c : n.children) {
       if (c.style.position == Position::Absolute) continue;
@@ -241,7 +263,8 @@ struct Engine {
     }
 
     // Lines.
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    Pooled<std::pair<std::size_t, std::size_t>> lines_pool;
+    auto& lines = lines_pool.v;
     float limit = main_def ? *main_def : main_avail;
     if (s.wrap && std::isfinite(limit)) {
       std::size_t start = 0;
@@ -262,7 +285,13 @@ struct Engine {
     }
 
     float content_main = 0;
-    std::vector<float> line_cross(lines.size(), 0), line_used(lines.size(), 0), line_base(lines.size(), 0);
+    Pooled<float> cross_pool, used_pool, base_pool;
+    auto& line_cross = cross_pool.v;
+    auto& line_used = used_pool.v;
+    auto& line_base = base_pool.v;
+    line_cross.assign(lines.size(), 0);
+    line_used.assign(lines.size(), 0);
+    line_base.assign(lines.size(), 0);
     for (std::size_t li = 0; li < lines.size(); ++li) {
       auto [a, e] = lines[li];
       float sum = 0;
@@ -431,6 +460,18 @@ struct Engine {
 
   static float baseline_of(const Node& c) { return c.baseline; }
 
+  // A text keeps its last shape while the width asked for gives the same one.
+  void shape_text(Node& n, float width) {
+    if (n.shaped) {
+      if (width == n.shaped_for) return;
+      if (n.shaped_natural && width + 0.01f >= n.shaped->size().w) return;
+    } else {
+      n.resolved = resolve_text(n.style.text, cx.rem);
+    }
+    n.shaped = cx.text.shape(n.content, n.runs, n.resolved, width, &n.shaped_natural);
+    n.shaped_for = width;
+  }
+
   static void resolve_flexible(std::vector<Item>& items, std::size_t a, std::size_t e, float free, bool no_shrink) {
     for (std::size_t i = a; i < e; ++i) {
       items[i].target = items[i].hyp;
@@ -495,8 +536,7 @@ struct Engine {
     Rect inner{r.x + b.pl, r.y + b.pt, std::max(0.f, r.w - b.pl - b.pr), std::max(0.f, r.h - b.pt - b.pb)};
     switch (n.kind) {
       case Node::Kind::Text: {
-        n.resolved = resolve_text(s.text, cx.rem);
-        n.shaped = cx.text.shape(n.content, n.runs, n.resolved, inner.w + 0.5f);
+        shape_text(n, inner.w + 0.5f);
         n.baseline = b.pt + n.shaped->first_baseline();
         n.content_size = n.shaped->size();
         return;
@@ -747,6 +787,12 @@ struct Engine {
 };
 
 }  // namespace
+
+}  // namespace detail
+
+ResolvedText resolve(const TextStyle& t, float rem) { return detail::resolve_text(t, rem); }
+
+namespace detail {
 
 ResolvedText resolve_text(const TextStyle& t, float rem) {
   ResolvedText r;

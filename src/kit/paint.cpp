@@ -5,6 +5,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "kit/image.h"
 
@@ -36,6 +39,39 @@ QPainterPath rounded(Rect r, Corners c) {
   return path;
 }
 
+// Small rounded boxes drawn once and then copied: a path fill with antialiasing costs far
+// more than a copy, and a screen of chips and buttons repeats the same few.
+struct SpriteKey {
+  float w, h, r, bw, scale;
+  Color bg, border;
+  bool operator==(const SpriteKey&) const = default;
+};
+struct SpriteHash {
+  std::size_t operator()(const SpriteKey& k) const {
+    auto f = [](float v) { return std::hash<float>()(v); };
+    std::size_t h = f(k.w) * 31 ^ f(k.h) * 17 ^ f(k.r) * 7 ^ f(k.bw) ^ f(k.scale) * 3;
+    auto c = [](Color v) { return static_cast<std::size_t>(v.r) << 24 | v.g << 16 | v.b << 8 | v.a; };
+    return h ^ (c(k.bg) * 0x9e3779b97f4a7c15ULL) ^ (c(k.border) << 1);
+  }
+};
+
+const QImage* sprite(const SpriteKey& k, const std::function<void(QPainter&)>& draw) {
+  static thread_local std::unordered_map<SpriteKey, QImage, SpriteHash> cache;
+  auto it = cache.find(k);
+  if (it != cache.end()) return &it->second;
+  if (cache.size() > 512) cache.clear();
+  int pw = static_cast<int>(std::ceil(k.w * k.scale)), ph = static_cast<int>(std::ceil(k.h * k.scale));
+  QImage img(std::max(1, pw), std::max(1, ph), QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(k.scale);
+  img.fill(Qt::transparent);
+  {
+    QPainter sp(&img);
+    sp.setRenderHint(QPainter::Antialiasing, true);
+    draw(sp);
+  }
+  return &cache.emplace(k, std::move(img)).first->second;
+}
+
 }  // namespace
 
 void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
@@ -60,7 +96,56 @@ void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
       p.fillPath(rounded(g, k), qc(c));
     }
   }
-  if (!s.background.transparent()) {
+  const auto& b = s.border;
+  bool uniform = b.top > 0 && b.top == b.right && b.right == b.bottom && b.bottom == b.left && !s.border_color.transparent();
+  bool no_border = b.top == 0 && b.right == 0 && b.bottom == 0 && b.left == 0;
+  bool same_corners = s.radius.top_left == s.radius.top_right && s.radius.top_left == s.radius.bottom_left &&
+                      s.radius.top_left == s.radius.bottom_right;
+  qreal scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  bool spritable = round && same_corners && (uniform || no_border) && r.w * r.h * scale * scale <= 256 * 96 &&
+                   r.w > 0 && r.h > 0 && p.transform().isIdentity();
+  if (spritable) {
+    float bw = uniform ? b.top : 0;
+    SpriteKey key{r.w, r.h, s.radius.top_left, bw, static_cast<float>(scale), s.background,
+                  uniform ? s.border_color : Color{}};
+    const QImage* img = sprite(key, [&](QPainter& sp) {
+      float rr = std::min({key.r, key.w / 2, key.h / 2});
+      if (bw > 0) {
+        sp.setPen(QPen(qc(key.border), bw));
+      } else {
+        sp.setPen(Qt::NoPen);
+      }
+      sp.setBrush(key.bg.transparent() ? QBrush(Qt::NoBrush) : QBrush(qc(key.bg)));
+      sp.drawRoundedRect(QRectF(bw / 2, bw / 2, key.w - bw, key.h - bw), std::max(0.f, rr - bw / 2),
+                         std::max(0.f, rr - bw / 2));
+    });
+    p.drawImage(QPointF(r.x, r.y), *img);
+  } else if (uniform && round) {
+    // Fill and border in one path.
+    float w = b.top;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(qc(s.border_color), w);
+    p.setPen(pen);
+    if (s.background.transparent()) {
+      p.setBrush(Qt::NoBrush);
+    } else {
+      p.setBrush(qc(s.background));
+    }
+    float rr = std::min({s.radius.top_left, r.w / 2, r.h / 2});
+    bool same = s.radius.top_left == s.radius.top_right && s.radius.top_left == s.radius.bottom_left &&
+                s.radius.top_left == s.radius.bottom_right;
+    QRectF in(r.x + w / 2, r.y + w / 2, r.w - w, r.h - w);
+    if (same) {
+      p.drawRoundedRect(in, std::max(0.f, rr - w / 2), std::max(0.f, rr - w / 2));
+    } else {
+      Corners k = s.radius;
+      k.top_left = std::max(0.f, k.top_left - w / 2);
+      k.top_right = std::max(0.f, k.top_right - w / 2);
+      k.bottom_left = std::max(0.f, k.bottom_left - w / 2);
+      k.bottom_right = std::max(0.f, k.bottom_right - w / 2);
+      p.drawPath(rounded({r.x + w / 2, r.y + w / 2, r.w - w, r.h - w}, k));
+    }
+  } else if (!s.background.transparent()) {
     if (round) {
       p.setRenderHint(QPainter::Antialiasing, true);
       p.fillPath(rounded(r, s.radius), qc(s.background));
@@ -68,8 +153,7 @@ void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
       p.fillRect(QRectF(r.x, r.y, r.w, r.h), qc(s.background));
     }
   }
-  const auto& b = s.border;
-  if ((b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !s.border_color.transparent()) {
+  if (!(uniform && round) && !spritable && (b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !s.border_color.transparent()) {
     QColor bc = qc(s.border_color);
     if (b.top == b.right && b.right == b.bottom && b.bottom == b.left) {
       float w = b.top;

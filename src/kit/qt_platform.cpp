@@ -248,6 +248,17 @@ class QtSurface : public QRasterWindow {
           auto r = kw_ ? kw_->ime_cursor_rect() : std::nullopt;
           q->setValue(Qt::ImCursorRectangle, r ? QRectF(r->x, r->y, std::max(1.f, r->w), r->h) : QRectF());
         }
+        if (q->queries() & (Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImAnchorPosition)) {
+          if (auto around = kw_ ? kw_->ime_surrounding() : std::nullopt) {
+            const std::string& t = around->first;
+            auto utf16 = [&](std::size_t byte) {
+              return static_cast<int>(QString::fromUtf8(t.data(), static_cast<qsizetype>(std::min(byte, t.size()))).size());
+            };
+            q->setValue(Qt::ImSurroundingText, QString::fromStdString(t));
+            q->setValue(Qt::ImCursorPosition, utf16(around->second.end));
+            q->setValue(Qt::ImAnchorPosition, utf16(around->second.start));
+          }
+        }
         q->accept();
         return true;
       }

@@ -1,6 +1,7 @@
 #include "kit/text.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -73,27 +74,51 @@ struct Key {
   std::vector<TextRun> runs;
   ResolvedText style;
   float width;
-  bool operator==(const Key& o) const {
-    return std::memcmp(&width, &o.width, sizeof width) == 0 && text == o.text && style == o.style && runs == o.runs;
-  }
 };
 
+// Looks a shaped text up without copying its words.
+struct KeyView {
+  std::string_view text;
+  const std::vector<TextRun>* runs;
+  const ResolvedText* style;
+  float width;
+};
+
+KeyView view_of(const Key& k) { return {k.text, &k.runs, &k.style, k.width}; }
+
 struct KeyHash {
-  std::size_t operator()(const Key& k) const {
-    std::size_t h = std::hash<std::string>()(k.text);
+  using is_transparent = void;
+  std::size_t operator()(const KeyView& k) const {
+    std::size_t h = std::hash<std::string_view>()(k.text);
     auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    mix(std::hash<std::string>()(k.style.family));
-    mix(std::hash<float>()(k.style.size));
-    mix(static_cast<std::size_t>(k.style.weight) * 31 + k.style.italic + 2 * k.style.underline +
-        4 * static_cast<int>(k.style.wrap));
-    mix(std::hash<float>()(k.style.line_height));
+    mix(std::hash<std::string>()(k.style->family));
+    mix(std::hash<float>()(k.style->size));
+    mix(static_cast<std::size_t>(k.style->weight) * 31 + k.style->italic + 2 * k.style->underline +
+        4 * static_cast<int>(k.style->wrap));
+    mix(std::hash<float>()(k.style->line_height));
     mix(std::hash<float>()(k.width));
-    mix(k.runs.size());
+    mix(k.runs->size());
     return h;
   }
+  std::size_t operator()(const Key& k) const { return (*this)(view_of(k)); }
+};
+
+struct KeyEq {
+  using is_transparent = void;
+  bool operator()(const KeyView& a, const KeyView& b) const {
+    return std::memcmp(&a.width, &b.width, sizeof a.width) == 0 && a.text == b.text && *a.style == *b.style &&
+           *a.runs == *b.runs;
+  }
+  bool operator()(const Key& a, const KeyView& b) const { return (*this)(view_of(a), b); }
+  bool operator()(const KeyView& a, const Key& b) const { return (*this)(a, view_of(b)); }
+  bool operator()(const Key& a, const Key& b) const { return (*this)(view_of(a), view_of(b)); }
 };
 
 }  // namespace
+
+struct Shaped::Glyphs {
+  QList<QGlyphRun> runs;
+};
 
 Shaped::~Shaped() = default;
 
@@ -135,6 +160,11 @@ void Shaped::paint(QPainter& p, Point origin, Color color, float width) const {
   p.setPen(qcolor(color));
   p.setBrush(Qt::NoBrush);
   if (align_ == TextAlign::Left || !std::isfinite(width)) {
+    if (glyphs_) {
+      // Left-aligned plain text: its glyph runs, positioned once when it was shaped.
+      for (const auto& run : glyphs_->runs) p.drawGlyphRun(QPointF(origin.x, origin.y), run);
+      return;
+    }
     layout_->draw(&p, QPointF(origin.x, origin.y));
     return;
   }
@@ -147,7 +177,12 @@ void Shaped::paint(QPainter& p, Point origin, Color color, float width) const {
 }
 
 struct TextSystem::Impl {
-  std::unordered_map<Key, std::shared_ptr<const Shaped>, KeyHash> now, before;
+  struct Entry {
+    std::shared_ptr<const Shaped> shaped;
+    std::uint64_t used = 0;
+  };
+  std::unordered_map<Key, Entry, KeyHash, KeyEq> cache;
+  std::uint64_t frame = 0;
   std::unordered_map<std::string, QFont> fonts;
 
   const QFont& font(const std::string& family, float size, int weight, bool italic, bool underline) {
@@ -237,22 +272,22 @@ struct TextSystem::Impl {
     }
     s->size_ = {std::ceil(w), y};
     s->align_ = st.align;
+    if (runs.empty() && !st.underline) {
+      s->glyphs_ = std::make_unique<Shaped::Glyphs>();
+      s->glyphs_->runs = s->layout_->glyphRuns();
+    }
     return s;
   }
 
   std::shared_ptr<const Shaped> get(std::string_view text, const std::vector<TextRun>& runs, const ResolvedText& st,
                                     float width) {
-    Key k{std::string(text), runs, st, width};
-    auto it = now.find(k);
-    if (it != now.end()) return it->second;
-    auto b = before.find(k);
-    if (b != before.end()) {
-      auto v = b->second;
-      now.emplace(std::move(k), v);
-      return v;
+    auto it = cache.find(KeyView{text, &runs, &st, width});
+    if (it != cache.end()) {
+      it->second.used = frame;
+      return it->second.shaped;
     }
     auto v = make(text, runs, st, width);
-    now.emplace(std::move(k), v);
+    cache.emplace(Key{std::string(text), runs, st, width}, Entry{v, frame});
     return v;
   }
 };
@@ -261,19 +296,26 @@ TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {}
 TextSystem::~TextSystem() = default;
 
 std::shared_ptr<const Shaped> TextSystem::shape(std::string_view text, const std::vector<TextRun>& runs,
-                                                const ResolvedText& style, float max_width) {
+                                                const ResolvedText& style, float max_width, bool* is_natural) {
   auto natural = impl_->get(text, runs, style, UNBOUNDED);
-  if (style.wrap == TextWrap::NoWrap || !std::isfinite(max_width) || natural->size().w <= max_width + 0.01f)
+  if (style.wrap == TextWrap::NoWrap || !std::isfinite(max_width) || natural->size().w <= max_width + 0.01f) {
+    if (is_natural) *is_natural = true;
     return natural;
+  }
+  if (is_natural) *is_natural = false;
   return impl_->get(text, runs, style, std::max(0.f, max_width));
 }
 
 void TextSystem::end_frame() {
-  impl_->before.swap(impl_->now);
-  impl_->now.clear();
+  // Now and then, what the last two frames did not use goes.
+  auto& im = *impl_;
+  ++im.frame;
+  if (im.frame % 32 == 0 || im.cache.size() > 20000) {
+    std::erase_if(im.cache, [&](const auto& kv) { return kv.second.used + 2 < im.frame; });
+  }
 }
 
-std::size_t TextSystem::cached() const { return impl_->now.size() + impl_->before.size(); }
+std::size_t TextSystem::cached() const { return impl_->cache.size(); }
 
 bool TextSystem::installed(const std::string& family) {
   return QFontDatabase::families().contains(QString::fromStdString(family), Qt::CaseInsensitive);

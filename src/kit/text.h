@@ -43,6 +43,10 @@ struct ResolvedText {
   bool operator==(const ResolvedText&) const = default;
 };
 
+// The text style an element would draw with, every field decided (for views that shape
+// text themselves, such as an input line).
+ResolvedText resolve(const TextStyle& style, float rem);
+
 constexpr float UNBOUNDED = std::numeric_limits<float>::infinity();
 
 class Shaped {
@@ -69,6 +73,9 @@ class Shaped {
     std::size_t start = 0, end = 0;  // UTF-16 positions
   };
   std::unique_ptr<QTextLayout> layout_;
+  struct Glyphs;
+  std::unique_ptr<Glyphs> glyphs_;  // a plain text's glyph runs, drawn without the layout
+  bool plain_ = false;
   std::vector<Line> lines_;
   std::vector<std::uint32_t> byte_of_utf16_;  // UTF-16 index -> byte offset (size+1 entries)
   Size size_;
@@ -86,7 +93,7 @@ class TextSystem {
   TextSystem();
   ~TextSystem();
   std::shared_ptr<const Shaped> shape(std::string_view text, const std::vector<TextRun>& runs,
-                                      const ResolvedText& style, float max_width);
+                                      const ResolvedText& style, float max_width, bool* natural = nullptr);
   void end_frame();
   std::size_t cached() const;
   // The first family of the list that is installed, else the system's fixed-pitch font.

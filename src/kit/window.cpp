@@ -193,10 +193,13 @@ void Window::draw() {
   flat_.clear();
   focus_parents_.clear();
   flatten(*root_, -1, {0, 0, sz.w, sz.h}, 1.f, 0);
+  compute_order();
   for (auto& f : flat_) {
     if (f.node->key) state_of(f.node->key);
   }
   std::erase_if(states_, [&](const auto& kv) { return kv.second.seen + 1 < frames_; });
+  for (auto& f : flat_)
+    if (f.node->x && f.node->x->on_layout) f.node->x->on_layout(*f.node);
   update_hover(false);
   layout_tooltip();
   text_->end_frame();
@@ -233,33 +236,28 @@ void Window::flatten(const Node& n, int parent, Rect clip, float opacity, int la
   if (n.x && n.x->fallback && !(n.x->image && n.x->image->size().w > 0)) flatten(*n.x->fallback, idx, inner_clip, op, layer);
 }
 
-namespace {
 // The drawing order: tree order within a layer, layers upwards. A child's layer is at least
 // its parent's.
-std::vector<int> paint_order(const std::vector<const Node*>& nodes, const std::vector<int>& parents) {
-  std::vector<int> layer(nodes.size(), 0);
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    int own = nodes[i]->layer;
-    int up = parents[i] >= 0 ? layer[static_cast<std::size_t>(parents[i])] : 0;
+void Window::compute_order() {
+  std::vector<int> layer(flat_.size(), 0);
+  bool layered = false;
+  for (std::size_t i = 0; i < flat_.size(); ++i) {
+    int own = flat_[i].node->layer;
+    int up = flat_[i].parent >= 0 ? layer[static_cast<std::size_t>(flat_[i].parent)] : 0;
     layer[i] = std::max(own, up);
+    layered = layered || layer[i] != 0;
   }
-  std::vector<int> order(nodes.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return layer[static_cast<std::size_t>(a)] < layer[static_cast<std::size_t>(b)]; });
-  return order;
+  order_.resize(flat_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+  if (layered) {
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+      return layer[static_cast<std::size_t>(a)] < layer[static_cast<std::size_t>(b)];
+    });
+  }
 }
-}  // namespace
 
 std::vector<int> Window::hit_path(Point p) const {
-  std::vector<const Node*> nodes;
-  std::vector<int> parents;
-  nodes.reserve(flat_.size());
-  for (auto& f : flat_) {
-    nodes.push_back(f.node);
-    parents.push_back(f.parent);
-  }
-  auto order = paint_order(nodes, parents);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     const Flat& f = flat_[static_cast<std::size_t>(*it)];
     if (f.opacity <= 0) continue;
     if (f.node->rect.contains(p) && f.clip.contains(p)) {
@@ -301,18 +299,11 @@ InputHandler* Window::focused_input() const {
 
 void Window::paint(QPainter& p) {
   if (!root_) return;
-  std::vector<const Node*> nodes;
-  std::vector<int> parents;
-  nodes.reserve(flat_.size());
-  parents.reserve(flat_.size());
-  for (auto& f : flat_) {
-    nodes.push_back(f.node);
-    parents.push_back(f.parent);
-  }
-  auto order = paint_order(nodes, parents);
-  for (int i : order) {
+  Rect clip{-1, -1, -1, -1};
+  for (int i : order_) {
     const Flat& f = flat_[static_cast<std::size_t>(i)];
     const Node& n = *f.node;
+    if (!n.rect.intersects(f.clip) && !n.style.shadow) continue;  // out of sight
     bool hovered = hovered_.count(&n) != 0;
     bool pressed = n.key && std::find(pressed_keys_.begin(), pressed_keys_.end(), n.key) != pressed_keys_.end();
     const Style* s = &n.style;
@@ -344,11 +335,13 @@ void Window::paint(QPainter& p) {
         break;
       }
     }
-    p.save();
-    p.setClipRect(QRectF(f.clip.x, f.clip.y, f.clip.w, f.clip.h), Qt::IntersectClip);
+    if (!(f.clip == clip)) {
+      clip = f.clip;
+      p.setClipRect(QRectF(clip.x, clip.y, clip.w, clip.h));
+    }
     detail::paint_node(p, n, *s, f.opacity);
-    p.restore();
   }
+  p.setClipping(false);
   if (tooltip_node_ && tooltip_.shown) {
     // Tooltips paint in tree order above everything.
     std::function<void(const Node&)> walk = [&](const Node& n) {
@@ -383,8 +376,9 @@ void Window::update_hover(bool fire) {
   std::unordered_set<const Node*> now;
   std::vector<std::uint64_t> keys;
   const Node* tip = nullptr;
-  if (mouse_) {
-    auto path = hit_path(*mouse_);
+  std::vector<int> path;
+  if (mouse_) path = hit_path(*mouse_);
+  {
     for (int i : path) {
       const Node* n = flat_[static_cast<std::size_t>(i)].node;
       now.insert(n);
@@ -407,8 +401,7 @@ void Window::update_hover(bool fire) {
   for (auto& [k, s] : states_) s.hovered = std::find(hovered_keys_.begin(), hovered_keys_.end(), k) != hovered_keys_.end();
   // The cursor of the innermost element that asks for one.
   std::optional<Cursor> cur;
-  if (mouse_) {
-    auto path = hit_path(*mouse_);
+  {
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       const Node* n = flat_[static_cast<std::size_t>(*it)].node;
       if (n->style.cursor) {
@@ -606,6 +599,12 @@ std::optional<Rect> Window::ime_cursor_rect() {
   auto* in = focused_input();
   if (!in) return std::nullopt;
   return in->bounds_for(in->selected_range());
+}
+
+std::optional<std::pair<std::string, TextRange>> Window::ime_surrounding() {
+  auto* in = focused_input();
+  if (!in) return std::nullopt;
+  return std::make_pair(in->text(), in->selected_range());
 }
 
 bool Window::ime_enabled() const { return focused_input() != nullptr; }

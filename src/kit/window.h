@@ -93,6 +93,8 @@ class Window {
   void commit_text(const std::string& text);
   void preedit(const std::string& text, std::optional<TextRange> selected);
   std::optional<Rect> ime_cursor_rect();
+  // The focused text and its selection, for input methods that read around the caret.
+  std::optional<std::pair<std::string, TextRange>> ime_surrounding();
   bool ime_enabled() const;
   bool can_drop(Point p) const;
   bool drop_files(Point p, const std::vector<std::string>& paths);
@@ -156,6 +158,7 @@ class Window {
   };
 
   void flatten(const Node& n, int parent, Rect clip, float opacity, int layer_base);
+  void compute_order();
   std::vector<int> hit_path(Point p) const;
   std::vector<const Node*> focus_path() const;
   void update_hover(bool fire);
@@ -174,6 +177,7 @@ class Window {
   std::unique_ptr<Node> root_;
   std::unique_ptr<Node> tooltip_node_;
   std::vector<Flat> flat_;
+  std::vector<int> order_;
   std::unique_ptr<TextSystem> text_;
   std::unordered_map<std::uint64_t, IdState> states_;
   std::unordered_set<const Node*> hovered_;

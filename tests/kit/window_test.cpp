@@ -145,3 +145,124 @@ TEST(Windows, HoverStylesFollowThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Pressable {
+  kit::Node render(kit::Window&, kit::Context<Pressable>&) {
+    return kit::div().size_full().child(kit::div()
+                                            .with_id("key")
+                                            .w(kit::px(40))
+                                            .h(kit::px(40))
+                                            .bg(kit::rgb(0x101010))
+                                            .active([](kit::Style& s) { s.background = kit::rgb(0xd3602f); })
+                                            .opacity(1));
+  }
+};
+
+TEST(Windows, PressedStylesLastWhileTheButtonIsDown) {
+  kit::Driver d;
+  d.open<Pressable>([](kit::Window&, kit::App& a) { return a.make_value(Pressable{}); });
+  auto c = d.bounds("key")->center();
+  auto px = [&] { return d.render().pixelColor(static_cast<int>(c.x), static_cast<int>(c.y)); };
+  EXPECT_EQ(px(), QColor(0x10, 0x10, 0x10));
+  d.mouse_down("key");
+  EXPECT_EQ(px(), QColor(0xd3, 0x60, 0x2f));
+  d.mouse_up("key");
+  EXPECT_EQ(px(), QColor(0x10, 0x10, 0x10));
+}
+
+TEST(Windows, AWindowClosedMeanwhileIsGoneFromItsHandle) {
+  kit::Driver d;
+  auto h = d.app().open_window<Pressable>({}, [](kit::Window&, kit::App& a) { return a.make_value(Pressable{}); });
+  ASSERT_TRUE(h);
+  d.run_until_parked();
+  d.app().close_window(*h);
+  d.run_until_parked();
+  EXPECT_EQ(d.app().window(*h), nullptr);
+  EXPECT_TRUE(d.app().windows().empty());
+}
+
+TEST(Text, MonospacePicksTheFirstInstalledFamily) {
+  kit::Driver d;
+  EXPECT_EQ(kit::TextSystem::monospace({"No Such Font 123", "DejaVu Sans Mono"}),
+            kit::TextSystem::installed("DejaVu Sans Mono") ? "DejaVu Sans Mono"
+                                                           : kit::TextSystem::monospace({}));
+  EXPECT_FALSE(kit::TextSystem::monospace({"No Such Font 123"}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct Painted {
+  kit::Node render(kit::Window&, kit::Context<Painted>&) {
+    return kit::div()
+        .size_full()
+        .bg(kit::rgb(0x000000))
+        .items_start()
+        .gap(kit::px(10))
+        .p(kit::px(10))
+        .child(kit::div().with_id("left border").size(kit::px(40)).bg(kit::rgb(0xffffff)).border_l(6).border_color(
+            kit::rgb(0xff0000)))
+        .child(kit::div().with_id("half").size(kit::px(40)).bg(kit::rgb(0xffffff)).opacity(0.5))
+        .child(kit::div().with_id("round").size(kit::px(40)).bg(kit::rgb(0xffffff)).rounded_full())
+        .child(kit::div().with_id("wash").size(kit::px(40)).bg(kit::rgba(0xffffff80)))
+        .child(kit::div()
+                   .with_id("clip")
+                   .size(kit::px(40))
+                   .overflow_hidden()
+                   .child(kit::div().with_id("big").w(kit::px(200)).h(kit::px(40)).flex_none().bg(kit::rgb(0x00ff00))));
+  }
+};
+
+TEST(Painting, BordersPerSideOpacityRadiiAlphaAndClipping) {
+  kit::Driver d;
+  d.open<Painted>([](kit::Window&, kit::App& a) { return a.make_value(Painted{}); });
+  QImage shot = d.render();
+  auto px = [&](const char* id, float dx, float dy) {
+    auto r = *d.bounds(id);
+    return shot.pixelColor(static_cast<int>(r.x + dx), static_cast<int>(r.y + dy));
+  };
+  EXPECT_EQ(px("left border", 2, 20), QColor(0xff, 0, 0));
+  EXPECT_EQ(px("left border", 38, 20), QColor(0xff, 0xff, 0xff));
+  EXPECT_NEAR(px("half", 20, 20).red(), 128, 3);
+  EXPECT_EQ(px("round", 20, 20), QColor(0xff, 0xff, 0xff));
+  EXPECT_EQ(px("round", 1, 1), QColor(0, 0, 0));  // the corner is cut away
+  EXPECT_NEAR(px("wash", 20, 20).red(), 128, 3);
+  EXPECT_EQ(px("clip", 20, 20), QColor(0, 0xff, 0));
+  EXPECT_EQ(px("clip", 45, 20), QColor(0, 0, 0));  // outside the clipping box
+}
+
+}  // namespace
+
+namespace {
+
+struct Measured {
+  kit::Rect* seen;
+  std::size_t* lines;
+  kit::Node render(kit::Window&, kit::Context<Measured>&) {
+    auto* s = seen;
+    auto* l = lines;
+    return kit::div().size_full().p(kit::px(7)).child(
+        kit::text("words that wrap over more than one line in a narrow box")
+            .with_id("t")
+            .w(kit::px(80))
+            .on_layout([s, l](const kit::Node& n) {
+              *s = n.rect;
+              *l = n.shaped ? n.shaped->line_count() : 0;
+            }));
+  }
+};
+
+TEST(Windows, ElementsTellWhereTheyWereLaidOut) {
+  kit::Driver d;
+  kit::Rect seen;
+  std::size_t lines = 0;
+  d.open<Measured>([&](kit::Window&, kit::App& a) { return a.make_value(Measured{&seen, &lines}); });
+  EXPECT_EQ(seen, *d.bounds("t"));
+  EXPECT_EQ(seen.x, 7);
+  EXPECT_GT(lines, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The kit on Qt's own platform (offscreen in tests): keys as Qt reports them, the event
+// loop driving tasks and timers, drops and the input method.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWindow>
+
+#include <chrono>
+
+#include "kit/qt.h"
+#include "kit/window.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Hit : kit::Action<Hit> {
+  static constexpr std::string_view NAME = "qt::Hit";
+};
+
+struct Root {
+  std::vector<std::string>* log;
+  kit::Node render(kit::Window&, kit::Context<Root>&) {
+    auto* l = log;
+    return kit::div().size_full().child(
+        kit::div()
+            .with_id("target")
+            .size(kit::px(100))
+            .on_click([l](const kit::ClickEvent& e, kit::Window&, kit::App&) {
+              l->push_back("click " + std::to_string(e.click_count()));
+            })
+            .on_drop([l](const std::vector<std::string>& paths, kit::Window&, kit::App&) {
+              for (auto& p : paths) l->push_back("drop " + p);
+            }));
+  }
+};
+
+void ensure_app() {
+  if (QGuiApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);
+}
+
+QWindow* only_window() {
+  for (auto* w : QGuiApplication::topLevelWindows())
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+kit::Async<void> later(kit::App& app, bool& done) {
+  co_await app.timer(5ms);
+  done = true;
+}
+
+TEST(QtPlatform, KeysAsQtReportsThemMatchTheBindings) {
+  ensure_app();
+  kit::App app(kit::qt_platform());
+  std::vector<std::string> log;
+  struct Case {
+    const char* binding;
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"?", Qt::Key_Question, Qt::ShiftModifier, "?"},
+      {"secondary-+", Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, ""},
+      {"secondary-shift-l", Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, "\x0c"},
+      {"secondary-,", Qt::Key_Comma, Qt::ControlModifier, ""},
+      {"shift-tab", Qt::Key_Backtab, Qt::ShiftModifier, ""},
+      {"enter", Qt::Key_Return, Qt::NoModifier, "\r"},
+      {"secondary--", Qt::Key_Minus, Qt::ControlModifier, ""},
+  };
+  auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
+  ASSERT_TRUE(h) << h.error();
+  QCoreApplication::processEvents();
+  QWindow* qw = only_window();
+  ASSERT_NE(qw, nullptr);
+  int hits = 0;
+  auto sub = app.on_action<Hit>([&](const Hit&, kit::App&) { ++hits; });
+  for (const auto& c : cases) {
+    kit::Keymap fresh;
+    app.keymap() = fresh;
+    ASSERT_TRUE(app.bind_keys({kit::KeyBinding(c.binding, Hit{})}));
+    int before = hits;
+    QKeyEvent ev(QEvent::KeyPress, c.key, c.mods, QString::fromLatin1(c.text));
+    QCoreApplication::sendEvent(qw, &ev);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hits, before + 1) << c.binding;
+  }
+}
+
+TEST(QtPlatform, TheEventLoopRunsTasksTimersClicksAndDrops) {
+  ensure_app();
+  kit::App app(kit::qt_platform());
+  std::vector<std::string> log;
+  auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
+  ASSERT_TRUE(h);
+  bool done = false;
+  auto t = app.spawn(later(app, done));
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!done && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_TRUE(done);
+  QWindow* qw = only_window();
+  ASSERT_NE(qw, nullptr);
+  auto* w = app.window(*h);
+  w->draw();
+  QPointF at(50, 50);
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, qw->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, qw->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(qw, &press);
+  QCoreApplication::sendEvent(qw, &release);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile("/tmp/picture one.png")});
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(qw, &drop);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(log, (std::vector<std::string>{"click 1", "drop /tmp/picture one.png"}));
+  app.close_window(*h);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
