@@ -169,4 +169,8 @@ std::string quote(std::string_view text);
 // The shortest text that reads back to the same double (as the writer prints floats).
 std::string shortest(double d);
 
+// The word of an enum variant that carries no data, as settings files write it: a string, or
+// a map of one key whose value is null. Null when the value is neither.
+const std::string* variant_word(const Value& v);
+
 }  // namespace json

@@ -194,4 +194,11 @@ bool operator==(const Value& a, const Value& b) noexcept {
   return false;
 }
 
+const std::string* variant_word(const Value& v) {
+  if (v.is_string()) return &v.as_string();
+  if (v.is_object() && v.as_object().size() == 1 && v.as_object().front().value.is_null())
+    return &v.as_object().front().key;
+  return nullptr;
+}
+
 }  // namespace json

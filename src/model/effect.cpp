@@ -139,15 +139,8 @@ std::string described(const json::Value& v) {
 }  // namespace
 
 util::Result<Mode> read_mode(const json::Value& value) {
-  const std::string* word = nullptr;
-  if (value.is_string()) {
-    word = &value.as_string();
-  } else if (value.is_object() && value.as_object().size() == 1 &&
-             value.as_object().front().value.is_null()) {
-    word = &value.as_object().front().key;
-  } else {
-    return util::err("invalid type: " + described(value) + ", expected enum Mode");
-  }
+  const std::string* word = json::variant_word(value);
+  if (word == nullptr) return util::err("invalid type: " + described(value) + ", expected enum Mode");
   if (auto m = mode_of_word(*word)) return *m;
   return util::err("unknown variant `" + *word + "`, expected one of `chat`, `decisions`, `timetable`");
 }

@@ -21,15 +21,8 @@ std::optional<Look> look_from_word(std::string_view word) {
 }
 
 util::Result<Look> read_look(const json::Value& value) {
-  const std::string* word = nullptr;
-  if (value.is_string()) {
-    word = &value.as_string();
-  } else if (value.is_object() && value.as_object().size() == 1 &&
-             value.as_object().front().value.is_null()) {
-    word = &value.as_object().front().key;
-  } else {
-    return util::err("expected one of `auto`, `light`, `dark`");
-  }
+  const std::string* word = json::variant_word(value);
+  if (word == nullptr) return util::err("expected one of `auto`, `light`, `dark`");
   if (auto look = look_from_word(*word)) return *look;
   return util::err("unknown variant `" + *word + "`, expected one of `auto`, `light`, `dark`");
 }
