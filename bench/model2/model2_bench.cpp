@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model2/support.h"
 #include "support/sample.h"
 
 namespace {
@@ -31,25 +32,7 @@ std::string crew(int i) { return sample().crew[static_cast<std::size_t>(i) % sam
 
 // The full read of the large sample yard: 2,000 beads, 500 asks, 5,000 letters.
 State large_yard(std::uint64_t head) {
-  const support::SampleRecords& r = sample();
-  State s;
-  s.who = r.settings.operator_;
-  s.operator_ = r.settings.operator_;
-  s.local = true;
-  s.crew = r.crew;
-  s.users = r.users;
-  s.peers = r.peers;
-  for (const api::Letter& l : r.inbox.mail)
-    if (!l.read) s.letters.push_back(l);
-  s.notifications = r.notifications.notifications;
-  s.asks = r.asks;
-  s.arrivals = r.arrivals.rows;
-  s.flows = r.flows;
-  s.grants = r.grants;
-  s.teammates = r.teammates;
-  s.telemetry = r.telemetry;
-  s.head = head;
-  return s;
+  return model::test::sample_state(sample(), sample().settings.operator_, head);
 }
 
 // The shown yard, its largest conversation open and read in, its beads read.

@@ -114,24 +114,7 @@ struct SampleRunner {
 };
 
 State state_of(const support::SampleYard& y, const support::SampleRecords& r) {
-  State s;
-  s.who = y.operator_name;
-  s.operator_ = r.settings.operator_;
-  s.crew = r.crew;
-  s.users = r.users;
-  s.peers = r.peers;
-  for (const api::Letter& l : r.inbox.mail)
-    if (!l.read) s.letters.push_back(l);
-  s.notifications = r.notifications.notifications;
-  s.asks = r.asks;
-  s.arrivals = r.arrivals.rows;
-  s.flows = r.flows;
-  s.grants = r.grants;
-  s.teammates = r.teammates;
-  s.telemetry = r.telemetry;
-  s.head = y.head;
-  s.local = true;
-  return s;
+  return test::sample_state(r, y.operator_name, y.head);
 }
 
 class SampleYardModel : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "support/sample.h"
 
 namespace model::test {
 
@@ -74,6 +75,28 @@ inline State yard_state() {
   s.operator_ = "me";
   s.crew = {member("cy")};
   s.users = {user("me"), user("ann")};
+  return s;
+}
+
+// The full read of a sample yard as the model takes it: only the unread letters, a local yard.
+inline State sample_state(const support::SampleRecords& r, std::string who, std::uint64_t head) {
+  State s;
+  s.who = std::move(who);
+  s.operator_ = r.settings.operator_;
+  s.local = true;
+  s.crew = r.crew;
+  s.users = r.users;
+  s.peers = r.peers;
+  for (const api::Letter& l : r.inbox.mail)
+    if (!l.read) s.letters.push_back(l);
+  s.notifications = r.notifications.notifications;
+  s.asks = r.asks;
+  s.arrivals = r.arrivals.rows;
+  s.flows = r.flows;
+  s.grants = r.grants;
+  s.teammates = r.teammates;
+  s.telemetry = r.telemetry;
+  s.head = head;
   return s;
 }
 
