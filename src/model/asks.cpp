@@ -300,6 +300,19 @@ api::DecidedAsk* Model::take_open(std::string_view bead, std::uint64_t ask) {
   return &decided.front();
 }
 
+api::DecidedAsk* Model::answered_entry(std::string_view bead, std::uint64_t ask, bool& taken) {
+  api::DecidedAsk* d = decided_ask(bead, ask);
+  taken = d == nullptr;
+  if (d) {
+    d->return_at.clear();
+  } else {
+    d = take_open(bead, ask);
+    if (!d) return nullptr;
+  }
+  d->state = "answered";
+  return d;
+}
+
 Effects Model::decided_end(std::string_view bead) {
   Effects out = reselect();
   out.push_back(Effect::Asks{});
@@ -317,15 +330,9 @@ Effects Model::picked(std::string_view bead, std::uint64_t ask, std::uint64_t op
     }
   }
   std::string trimmed(trim(words));
-  api::DecidedAsk* d = decided_ask(bead, ask);
-  if (d) {
-    d->state = "answered";
-    d->return_at.clear();
-  } else {
-    d = take_open(bead, ask);
-    if (!d) return {};
-    d->state = "answered";
-  }
+  bool taken = false;
+  api::DecidedAsk* d = answered_entry(bead, ask, taken);
+  if (!d) return {};
   d->option = option;
   d->option_label = std::move(label);
   d->words = std::move(trimmed);
@@ -339,14 +346,10 @@ Effects Model::approved(std::string_view bead, std::uint64_t ask, const api::App
   ran.argv = answer.argv;
   ran.result = answer.result;
   ran.failed = false;
-  api::DecidedAsk* d = decided_ask(bead, ask);
-  if (d) {
-    d->state = "answered";
-    d->return_at.clear();
-  } else {
-    d = take_open(bead, ask);
-    if (!d) return {};
-    d->state = "answered";
+  bool taken = false;
+  api::DecidedAsk* d = answered_entry(bead, ask, taken);
+  if (!d) return {};
+  if (taken) {
     d->secret.reset();
     d->setup.reset();
   }
@@ -370,15 +373,9 @@ Effects Model::setup_approved(std::string_view bead, std::uint64_t ask, std::uin
       }
     }
   }
-  api::DecidedAsk* d = decided_ask(bead, ask);
-  if (d) {
-    d->state = "answered";
-    d->return_at.clear();
-  } else {
-    d = take_open(bead, ask);
-    if (!d) return {};
-    d->state = "answered";
-  }
+  bool taken = false;
+  api::DecidedAsk* d = answered_entry(bead, ask, taken);
+  if (!d) return {};
   d->option = option;
   d->option_label = answer.preset;
   d->given = answer.given;
@@ -422,14 +419,10 @@ Effects Model::deferred(std::string_view bead, std::uint64_t ask) {
 }
 
 Effects Model::gave(std::string_view bead, std::uint64_t ask, const std::vector<std::string>& names) {
-  api::DecidedAsk* d = decided_ask(bead, ask);
-  if (d) {
-    d->state = "answered";
-    d->return_at.clear();
-  } else {
-    d = take_open(bead, ask);
-    if (!d) return {};
-    d->state = "answered";
+  bool taken = false;
+  api::DecidedAsk* d = answered_entry(bead, ask, taken);
+  if (!d) return {};
+  if (taken) {
     d->run.reset();
     d->setup.reset();
   }

@@ -582,6 +582,9 @@ struct Model {
   Effects decided_end(std::string_view bead);
   // Takes an open ask into the decided list, at its front, as the outcome's entry.
   api::DecidedAsk* take_open(std::string_view bead, std::uint64_t ask);
+  // The entry an answer lands on, marked answered: the decided one (no longer put aside) or,
+  // with `taken` set, the open ask taken in. Null when the ask is neither.
+  api::DecidedAsk* answered_entry(std::string_view bead, std::uint64_t ask, bool& taken);
 };
 
 // The chat row of each name asked, each worked out once: a list's letters come from few
