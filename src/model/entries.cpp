@@ -194,7 +194,7 @@ std::vector<Entry> Model::entries_of(const std::optional<Selected>& selection, T
     }
 
     e.seq = l.seq;
-    e.at = l.at;
+    e.at = plain(l.at);
     e.from = plain(l.from);
     e.files = l.files;
     e.reactions = l.reactions;

@@ -41,7 +41,7 @@ std::vector<Notice> Model::notices() const {
   std::vector<Notice> out;
   out.reserve(notifications.size());
   for (const api::Notification& n : notifications)
-    out.push_back(Notice{n.at, n.bead, plain(n.text), delivered(n), n.seq, n.read});
+    out.push_back(Notice{plain(n.at), n.bead, plain(n.text), delivered(n), n.seq, n.read});
   return out;
 }
 

@@ -96,8 +96,13 @@ TEST(Deliveries, FilesOfHookNoticesAreAskedOnceAndPrunedWithTheList) {
   EXPECT_TRUE(m.no_delivery_files);
   EXPECT_EQ(m.delivered_count(), 1u);
   // The list comes back without the kept delivery: its files and marks go.
-  m.on_notifications({notification(3, "hook")});
+  api::Notification shown = notification(3, "hook", false, "line\u2028one");
+  shown.at = "2026-12-27T10:00:00Z\x1b[2J";
+  m.on_notifications({shown});
   EXPECT_TRUE(m.deliveries.empty());
+  ASSERT_EQ(m.notices().size(), 1u);
+  EXPECT_EQ(m.notices()[0].text, "lineone");
+  EXPECT_EQ(m.notices()[0].at, "2026-12-27T10:00:00Z[2J");
   EXPECT_FALSE(m.deliveries_retried.count(1));
   EXPECT_EQ(m.notices().size(), 1u);
 }

@@ -94,4 +94,8 @@ void FakeEdge::answer(const Request& r, Peer& peer) {
   }
 }
 
+FakeEdge::~FakeEdge() {
+  if (server_) server_->stop();
+}
+
 }  // namespace support

@@ -16,6 +16,9 @@ namespace support {
 
 class FakeEdge {
  public:
+  // The server stops (its connections end) before the answers it reads go.
+  ~FakeEdge();
+
   static std::unique_ptr<FakeEdge> tcp(std::string base = {});
   static std::unique_ptr<FakeEdge> tls(const std::string& cert_pem, const std::string& key_pem, std::string base = {});
 

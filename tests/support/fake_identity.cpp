@@ -109,4 +109,8 @@ void FakeIdentity::answer(const Request& r, Peer& peer) {
   peer.write(http(404, "", {}, "Not Found"));
 }
 
+FakeIdentity::~FakeIdentity() {
+  if (server_) server_->stop();
+}
+
 }  // namespace support

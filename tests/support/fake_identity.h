@@ -14,6 +14,9 @@ namespace support {
 
 class FakeIdentity {
  public:
+  // The server stops (its connections end) before the answers it reads go.
+  ~FakeIdentity();
+
   static std::unique_ptr<FakeIdentity> tcp(std::string base = {});
   static std::unique_ptr<FakeIdentity> tls(const std::string& cert_pem, const std::string& key_pem,
                                            std::string base = {});

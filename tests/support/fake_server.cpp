@@ -198,7 +198,20 @@ std::unique_ptr<FakeServer> FakeServer::tls(const std::string& cert_pem, const s
 }
 
 FakeServer::~FakeServer() {
-  stopping_ = true;
+  stop();
+  if (listen_fd_ >= 0) ::close(listen_fd_);
+  for (int fd : wake_) {
+    if (fd >= 0) ::close(fd);
+  }
+  if (!socket_path_.empty()) ::unlink(socket_path_.c_str());
+  if (ctx_ != nullptr) SSL_CTX_free(ctx_);
+}
+
+void FakeServer::stop() {
+  if (stopping_.exchange(true)) {
+    if (acceptor_.joinable()) acceptor_.join();
+    return;
+  }
   if (wake_[1] >= 0) {
     char c = 1;
     (void)!::write(wake_[1], &c, 1);
@@ -217,12 +230,6 @@ FakeServer::~FakeServer() {
   for (auto& w : workers) {
     if (w.thread.joinable()) w.thread.join();
   }
-  if (listen_fd_ >= 0) ::close(listen_fd_);
-  for (int fd : wake_) {
-    if (fd >= 0) ::close(fd);
-  }
-  if (!socket_path_.empty()) ::unlink(socket_path_.c_str());
-  if (ctx_ != nullptr) SSL_CTX_free(ctx_);
 }
 
 void FakeServer::start() {

@@ -89,6 +89,8 @@ class FakeServer {
   // TLS on 127.0.0.1 with the given certificate chain and key (PEM).
   static std::unique_ptr<FakeServer> tls(const std::string& cert_pem, const std::string& key_pem);
   ~FakeServer();
+  // Stops accepting and ends every connection, waiting for their handlers; idempotent.
+  void stop();
 
   Transport transport() const { return transport_; }
   const std::string& socket_path() const { return socket_path_; }

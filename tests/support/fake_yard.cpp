@@ -127,4 +127,8 @@ void FakeYard::answer(const Request& r, Peer& peer) {
   }
 }
 
+FakeYard::~FakeYard() {
+  if (server_) server_->stop();
+}
+
 }  // namespace support

@@ -18,6 +18,9 @@ class FakeYard {
   // A yard on a Unix socket "yard.sock" in a fresh folder (or at `path`).
   static std::unique_ptr<FakeYard> socket(std::string path = {});
   // A yard at http://127.0.0.1:{port}{base}: every path lies under base + "/user".
+  // The server stops (its connections end) before the answers it reads go.
+  ~FakeYard();
+
   static std::unique_ptr<FakeYard> tcp(std::string base = {});
   // The same over TLS with the given certificate.
   static std::unique_ptr<FakeYard> tls(const std::string& cert_pem, const std::string& key_pem, std::string base = {});

@@ -79,7 +79,7 @@ SampleServer::SampleServer(SampleYard sample, std::string path)
 SampleServer::~SampleServer() {
   // The connections end before the state they read goes.
   added_.notify_all();
-  yard_.reset();
+  yard_->server().stop();
 }
 
 std::uint64_t SampleServer::head() const {
