@@ -16,6 +16,8 @@
 //   `cx.notify()` after changing what it draws.
 // - Scroll offsets are 0 at the top and negative below it (`offset().y + max_offset().y`
 //   is 0 at the bottom).
+// - Every box is a flex container, a row unless `flex_col()`; items stretch across by
+//   default (`items_start()` and friends change that).
 // - An element's automatic minimum size is 0 (a text that does not wrap keeps its width):
 //   rows shrink their texts before they overflow; use `flex_none()` for what must not.
 // - Qt's keyword macros are off (QT_NO_KEYWORDS): use Q_SIGNALS, Q_SLOTS and Q_EMIT.

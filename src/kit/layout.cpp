@@ -612,7 +612,7 @@ struct Engine {
     idx.push_back(i);
     Node& c = built.back();
     c.style.text.inherit(list.style.text);
-    assign_keys(c, list.key ? list.key : 0x51ed, cx);
+    assign_keys(c, mix(list.key, static_cast<std::uint64_t>(i) + 1), cx);
     return c;
   }
 
@@ -821,8 +821,12 @@ void translate(Node& n, Point d) {
 
 void assign_keys(Node& n, std::uint64_t scope, LayoutCx& cx) {
   std::uint64_t inner = scope;
-  if (!n.id.empty()) {
-    std::uint64_t base = mix(scope, hash_str(n.id));
+  // A list is always a scope of its own: its items' keys go by their index, so their
+  // state stays with them whatever was built before them.
+  static const std::string LIST = "\x01list";
+  const std::string& id = n.id.empty() && n.kind == Node::Kind::List ? LIST : n.id;
+  if (!id.empty()) {
+    std::uint64_t base = mix(scope, hash_str(id));
     int k = cx.id_counts[base]++;
     n.key = mix(base, static_cast<std::uint64_t>(k));
     inner = n.key;

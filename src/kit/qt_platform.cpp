@@ -201,7 +201,15 @@ class QtSurface : public QRasterWindow {
         if (kw_) kw_->mouse_leave();
         break;
       case QEvent::ActivationChange:
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
         if (kw_) kw_->activation_changed(isActive());
+        break;
+      case QEvent::ApplicationPaletteChange:
+        if (kw_) {
+          QColor bg = QGuiApplication::palette().color(QPalette::Window);
+          kw_->app().set_appearance(bg.lightness() < 128 ? Appearance::Dark : Appearance::Light);
+        }
         break;
       case QEvent::DragEnter:
       case QEvent::DragMove: {

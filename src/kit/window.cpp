@@ -123,7 +123,10 @@ void Window::notify_observers(std::vector<std::shared_ptr<Observer>>& list) {
   std::erase_if(list, [](const auto& o) { return !o->alive; });
 }
 
-void Window::activation_changed(bool) {
+void Window::activation_changed(bool active) {
+  // The system may say it more than once (focus and activation events).
+  if (last_active_ == active) return;
+  last_active_ = active;
   notify_observers(activation_observers_);
   request_redraw();
 }

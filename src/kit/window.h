@@ -191,6 +191,7 @@ class Window {
   FocusHandle own_focus_;
   std::optional<std::uint64_t> focused_;
   std::optional<Point> mouse_;
+  std::optional<bool> last_active_;
   std::optional<Cursor> cursor_;
   Tooltip tooltip_;
   Duration tooltip_delay_ = std::chrono::milliseconds(500);

@@ -187,3 +187,44 @@ TEST(ElementState, KeptPerIdAcrossRedrawsWithoutMixingRepeatedIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of a virtual list keep their pressed state by their index, whatever the list built
+// before them, so a click on a row lands even when the view moved between press and release.
+struct Clickable {
+  kit::ScrollHandle list;
+  std::vector<std::size_t>* clicked;
+  kit::Node render(kit::Window&, kit::Context<Clickable>&) {
+    auto* c = clicked;
+    return div().size_full().flex_col().child(
+        kit::list(list, 1000, [c](std::size_t i) {
+          return div().with_id("row").h(px(20 + static_cast<float>(i % 3) * 10)).on_click(
+              [c, i](const kit::ClickEvent&, kit::Window&, kit::App&) { c->push_back(i); });
+        }).grow());
+  }
+};
+
+TEST(ElementState, ListRowsKeepTheirStateByIndex) {
+  kit::Driver d;
+  std::vector<std::size_t> clicked;
+  kit::Entity<Clickable> v;
+  d.open<Clickable>([&](kit::Window&, kit::App& a) { return v = a.make_value(Clickable{{}, &clicked}); });
+  auto& h = const_cast<Clickable&>(v.read()).list;
+  h.scroll_to_item(500);
+  d.window().request_redraw();
+  d.run_until_parked();
+  auto at = d.bounds("row", 1)->center();
+  d.window().mouse_down(kit::MouseDownEvent{kit::MouseButton::Left, at, {}, 1});
+  d.run_until_parked();
+  // Measuring rows above the view (a wheel move up and back) must not move the keys.
+  d.window().wheel(kit::ScrollWheelEvent{at, {0, 300}, {}});
+  d.run_until_parked();
+  d.window().wheel(kit::ScrollWheelEvent{at, {0, -300}, {}});
+  d.run_until_parked();
+  d.window().mouse_up(kit::MouseUpEvent{kit::MouseButton::Left, at, {}, 1});
+  d.run_until_parked();
+  EXPECT_EQ(clicked, (std::vector<std::size_t>{501}));
+}
+
+}  // namespace

@@ -107,6 +107,7 @@ TEST(Windows, ActivationAndAppearanceObserversHearChanges) {
   d.set_appearance(kit::Appearance::Dark);
   d.set_appearance(kit::Appearance::Dark);  // no change, no call
   d.set_active(true);
+  d.set_active(true);  // told twice by the system: heard once
   EXPECT_EQ(seen, (std::vector<std::string>{"inactive", "dark", "active"}));
 }
 
