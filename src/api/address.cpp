@@ -144,7 +144,7 @@ util::Result<Address> Address::parse_as(std::string_view input, AddressRole role
   if (!a.https_ && !here(host)) {
     return util::err(std::string(text) + " is refused: plain http is for " + w.words +
                      " on this machine alone (127.0.0.1, ::1, localhost)." + w.plain_http +
-                     " Give the https:// address of " + w.in_front + ".");
+                     " Give the https:// address of what stands in front of " + w.in_front + ".");
   }
 
   std::string_view base = path;

@@ -197,8 +197,13 @@ void Window::draw() {
   focus_parents_.clear();
   flatten(*root_, -1, {0, 0, sz.w, sz.h}, 1.f, 0);
   compute_order();
-  for (auto& f : flat_) {
-    if (f.node->key) state_of(f.node->key);
+  // Kept states stay while their element is drawn; new ones are made only when needed.
+  if (!states_.empty()) {
+    for (auto& f : flat_) {
+      if (!f.node->key) continue;
+      auto it = states_.find(f.node->key);
+      if (it != states_.end()) it->second.seen = frames_;
+    }
   }
   std::erase_if(states_, [&](const auto& kv) { return kv.second.seen + 1 < frames_; });
   for (auto& f : flat_)

@@ -97,19 +97,19 @@ TEST(AddressParse, Refuses) {
       {"https://h:8a", AddressRole::Yard, "\"https://h:8a\"" + lead + "\"8a\" is no port"},
       {" http://10.0.0.2 ", AddressRole::Yard,
        "http://10.0.0.2 is refused: plain http is for a yard on this machine alone (127.0.0.1, ::1, localhost). "
-       "The token would cross the network for anyone to read. Give the https:// address of the yard's listener."},
+       "The token would cross the network for anyone to read. Give the https:// address of what stands in front of the yard's listener."},
       {"http://10.0.0.2", AddressRole::WebView,
        "http://10.0.0.2 is refused: plain http is for the web view on this machine alone (127.0.0.1, ::1, "
-       "localhost). Give the https:// address of the view."},
+       "localhost). Give the https:// address of what stands in front of the view."},
       {"http://10.0.0.2", AddressRole::RunBase,
        "http://10.0.0.2 is refused: plain http is for the run base on this machine alone (127.0.0.1, ::1, "
-       "localhost). Give the https:// address of the sandbox origin."},
+       "localhost). Give the https:// address of what stands in front of the sandbox origin."},
       {"http://[::ffff:127.0.0.1]", AddressRole::RunBase,
        "http://[::ffff:127.0.0.1] is refused: plain http is for the run base on this machine alone (127.0.0.1, ::1, "
-       "localhost). Give the https:// address of the sandbox origin."},
+       "localhost). Give the https:// address of what stands in front of the sandbox origin."},
       {"http://localhost.evil", AddressRole::RunBase,
        "http://localhost.evil is refused: plain http is for the run base on this machine alone (127.0.0.1, ::1, "
-       "localhost). Give the https:// address of the sandbox origin."},
+       "localhost). Give the https:// address of what stands in front of the sandbox origin."},
   };
   for (const auto& c : cases) {
     auto a = Address::parse_as(c.input, c.role);

@@ -181,7 +181,7 @@ TEST_F(YardList, WithYardViewAndRun) {
             "view on this machine");
   EXPECT_EQ(s.with_yard_run("a", "http://10.0.0.2").error(),
             "http://10.0.0.2 is refused: plain http is for the run base on this machine alone (127.0.0.1, ::1, "
-            "localhost). Give the https:// address of the sandbox origin.");
+            "localhost). Give the https:// address of what stands in front of the sandbox origin.");
   EXPECT_EQ(s.with_yard_view("b", "https://v.example").error(), "The settings list no yard called b.");
 }
 

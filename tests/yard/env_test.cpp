@@ -196,7 +196,7 @@ TEST_F(Opening, RefusalsOfFilesAndSharing) {
        "\"\" names no token file: one is a bare name, for a file beside the settings, or a whole path from /."},
       {listing({Yard::far("a", "http://10.0.0.9", "t")}),
        "http://10.0.0.9 is refused: plain http is for a yard on this machine alone (127.0.0.1, ::1, localhost). The "
-       "token would cross the network for anyone to read. Give the https:// address of the yard's listener."},
+       "token would cross the network for anyone to read. Give the https:// address of what stands in front of the yard's listener."},
       {listing({Yard::far("a", "https://a.example", "open.token")}),
        "The token file " + d + "/open.token is open to others (mode 0644), and is refused: whoever reads it calls "
        "the yard as you. Make it yours alone: chmod 600 " + d + "/open.token"},
