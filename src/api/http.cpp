@@ -54,17 +54,21 @@ util::Result<std::size_t, IoError> Stream::read_line(std::string& out, std::size
 Body::Body(std::unique_ptr<Stream> stream, Framing framing, std::uint64_t length)
     : stream_(std::move(stream)), framing_(framing), left_(framing == Framing::Length ? length : 0) {}
 
+util::Result<std::size_t, IoError> Body::read_left(char* data, std::size_t size) {
+  std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, size));
+  auto n = stream_->read(data, want);
+  if (!n) return n;
+  if (*n == 0) return util::err(IoError::eof());
+  left_ -= *n;
+  return n;
+}
+
 util::Result<std::size_t, IoError> Body::read(char* data, std::size_t size) {
   if (size == 0) return std::size_t{0};
   switch (framing_) {
     case Framing::Length: {
       if (left_ == 0) return std::size_t{0};
-      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, size));
-      auto n = stream_->read(data, want);
-      if (!n) return n;
-      if (*n == 0) return util::err(IoError::eof());
-      left_ -= *n;
-      return n;
+      return read_left(data, size);
     }
     case Framing::Close:
       return stream_->read(data, size);
@@ -74,12 +78,7 @@ util::Result<std::size_t, IoError> Body::read(char* data, std::size_t size) {
   for (;;) {
     if (last_) return std::size_t{0};
     if (left_ > 0) {
-      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, size));
-      auto n = stream_->read(data, want);
-      if (!n) return n;
-      if (*n == 0) return util::err(IoError::eof());
-      left_ -= *n;
-      return n;
+      return read_left(data, size);
     }
     // The next size line; a partial one stays for the next read after a time-out.
     std::size_t before = size_line_.size();

@@ -50,6 +50,9 @@ class Body {
   int fd() const noexcept { return stream_ ? stream_->conn().fd() : -1; }
 
  private:
+  // Reads at most what is left of the body or of the chunk; an early end is an error.
+  util::Result<std::size_t, IoError> read_left(char* data, std::size_t size);
+
   std::unique_ptr<Stream> stream_;
   Framing framing_;
   std::uint64_t left_ = 0;   // Length: bytes to come; Chunked: bytes left in the chunk
