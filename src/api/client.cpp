@@ -4,12 +4,13 @@
 #include <thread>
 
 #include "api/wire.h"
+#include "util/version.h"
 
 namespace api {
 
 namespace {
 
-constexpr std::string_view CLIENT = "cabwright/0.9.0";
+constexpr std::string_view CLIENT = util::CLIENT_NAME;
 
 }  // namespace
 

@@ -3,12 +3,13 @@
 #include "api/http.h"
 #include "api/wire.h"
 #include "json/json.h"
+#include "util/version.h"
 
 namespace api {
 
 namespace {
 
-constexpr std::string_view CLIENT = "cabwright/0.9.0";
+constexpr std::string_view CLIENT = util::CLIENT_NAME;
 
 // Sends one request and reads its head; failures are worded as the sign-in's.
 util::Result<Answer, Error> ask(const Address& address, const std::string& request, const EdgeTiming& timing) {

@@ -6,12 +6,13 @@
 #include "api/http.h"
 #include "api/quoted.h"
 #include "api/wire.h"
+#include "util/version.h"
 
 namespace api {
 
 namespace {
 
-constexpr std::string_view AGENT = "cabwright/0.9.0";
+constexpr std::string_view AGENT = util::CLIENT_NAME;
 
 util::Result<Conn, IoError> open(const Address& a, const PlainTiming& t) {
   return Conn::host(a.host(), a.port(), a.https(), t.read, {t.connect, t.write});

@@ -3,15 +3,17 @@
 
 #include <string>
 
+#include "util/version.h"
+
 namespace shell {
 
 inline constexpr const char* NAME = "cabwright";
-inline constexpr const char* VERSION = "0.9.0";
+inline constexpr const char* VERSION = util::VERSION;
 
 // "--version" anywhere after the program's path, compared byte for byte.
 bool asks_version(int argc, const char* const* argv);
 
-// "cabwright 0.9.0" and a line feed.
+// "cabwright {version}" and a line feed.
 std::string version_line();
 
 // "cabwright: the window could not be opened: {}" and a line feed.

@@ -45,6 +45,31 @@ class Result {
   const E& error() const& { assert(!ok()); return std::get<1>(v_); }
   E&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
 
+  // The next step on the value, or this error passed on: `f` takes the value and returns
+  // a Result with the same error type.
+  template <class F>
+  auto and_then(F&& f) && -> std::invoke_result_t<F, T&&> {
+    if (!ok()) return Err<E>{std::get<1>(std::move(v_))};
+    return std::forward<F>(f)(std::get<0>(std::move(v_)));
+  }
+  template <class F>
+  auto and_then(F&& f) const& -> std::invoke_result_t<F, const T&> {
+    if (!ok()) return Err<E>{std::get<1>(v_)};
+    return std::forward<F>(f)(std::get<0>(v_));
+  }
+
+  // The value changed by `f`, or this error passed on.
+  template <class F>
+  auto transform(F&& f) && -> Result<std::invoke_result_t<F, T&&>, E> {
+    if (!ok()) return Err<E>{std::get<1>(std::move(v_))};
+    return std::forward<F>(f)(std::get<0>(std::move(v_)));
+  }
+  template <class F>
+  auto transform(F&& f) const& -> Result<std::invoke_result_t<F, const T&>, E> {
+    if (!ok()) return Err<E>{std::get<1>(v_)};
+    return std::forward<F>(f)(std::get<0>(v_));
+  }
+
   bool operator==(const Result&) const = default;
 
  private:
