@@ -454,22 +454,8 @@ struct Model {
   bool taken_back(std::string_view bead, std::uint64_t ask) const;
   std::optional<std::string> unwritable(std::string_view party) const;
 
-  // ---- Owned by the rest of the model (mail, notices, conversations, the decided history,
-  // grants); see pending.cpp for which bodies are still the least the code here needs ----
-  Row conversation_row(std::string name, std::string word, std::uint8_t tone) const;
-  std::vector<std::string> conversation_names() const;
-  std::pair<bool, bool> mail_sides(const api::Event& e) const;
-  Effects read(std::string_view source);
-  Effects ack();
-  Effects lookups();
-  Effects read_back();
-  Effects deliveries_wanted();
-  Effects read_grants(bool grants_unread) const;
-  std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
-  std::vector<Entry> entries_of(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
-  std::vector<const api::DecidedAsk*> visible_decided() const;
-
   // ---- The decided history ----
+  std::vector<const api::DecidedAsk*> visible_decided() const;
   std::vector<DecidedGroup> decided_groups(Time now, const Zone& zone) const;
   std::vector<DecidedEntry> fold_decided(const std::vector<const api::DecidedAsk*>& asks,
                                          const Zone& zone) const;
@@ -491,6 +477,8 @@ struct Model {
   Effects pairing_open_failed(const Failure& e);
   Effects pairing_close_failed(const Failure& e);
   static Effects read_telemetry(bool no_telemetry);
+  // The grants read, unless the grant list is not read over this link.
+  Effects read_grants(bool grants_unread) const;
   void telemetry_failed(const Failure& e);
   bool telemetry_set_refused(const Failure& e);
   void grants_failed(const api::Error& e) { grants_failed(failure_of(e)); }
@@ -511,6 +499,12 @@ struct Model {
   Effects older_mail();
   Effects sent(std::string_view party);
   bool reading() const;
+  // The read of a source's mail: its newest page at first, then what came after the last kept.
+  Effects read(std::string_view source);
+  // The next older page while an unseen letter the selection shows lies before what is kept.
+  Effects read_back();
+  std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
+  std::vector<Entry> entries_of(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
   std::vector<Entry> entries(Time now, const Zone& zone) const;
 
   // ---- Reactions, deliveries, look-ups and pictures ----
@@ -525,6 +519,8 @@ struct Model {
   std::size_t delivered_count() const;
   Effects link(const std::string& peer) const;
   std::vector<std::string> images() const;
+  Effects lookups();
+  Effects deliveries_wanted();
 
   // ---- Notices and unread mail ----
   Effects on_notifications(std::vector<api::Notification> notifications);
@@ -533,11 +529,16 @@ struct Model {
   std::uint64_t yard_unread() const;
   std::vector<std::uint64_t> unseen() const;
   void acked(std::uint64_t through);
+  Effects ack();
 
   // ---- Conversation parties and headers ----
   std::optional<Target> target() const;
   std::vector<std::string> about() const;
   void mail_news(const std::string& writer, const std::string& text);
+  Row conversation_row(std::string name, std::string word, std::uint8_t tone) const;
+  std::vector<std::string> conversation_names() const;
+  // (from me, to me) of a mail event.
+  std::pair<bool, bool> mail_sides(const api::Event& e) const;
 
   // ---- Building the shown yard's model, and rebuilding ----
   static std::pair<Model, Effects> new_returning(State state, Mode mode, std::optional<Selected> wanted,

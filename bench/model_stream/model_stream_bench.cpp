@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "model2/support.h"
+#include "model_from_yard/support.h"
 #include "support/sample.h"
 
 namespace {
