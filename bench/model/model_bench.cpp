@@ -113,7 +113,7 @@ void BM_BuildAndListDecisions(benchmark::State& state) {
   std::size_t rows = 0;
   for (auto _ : state) {
     model::State copy = yard;
-    auto m = model::Model::of(std::move(copy), true, false, false);
+    auto m = model::Model::of(std::move(copy), {.show_decided = true});
     m.beads = records;
     auto effects = m.show(model::Mode::Decisions, std::nullopt);
     auto groups = m.decision_groups(NOW);
@@ -139,7 +139,7 @@ void BM_CopyTheRead(benchmark::State& state) {
 BENCHMARK(BM_CopyTheRead)->Unit(benchmark::kMillisecond);
 
 void BM_ListDecisions(benchmark::State& state) {
-  auto m = model::Model::of(large_yard(), true, false, false);
+  auto m = model::Model::of(large_yard(), {.show_decided = true});
   m.beads = bead_records();
   m.show(model::Mode::Decisions, std::nullopt);
   for (auto _ : state) {
@@ -150,7 +150,7 @@ void BM_ListDecisions(benchmark::State& state) {
 BENCHMARK(BM_ListDecisions)->Unit(benchmark::kMillisecond);
 
 void BM_TakeAnAsksRead(benchmark::State& state) {
-  auto m = model::Model::of(large_yard(), true, false, false);
+  auto m = model::Model::of(large_yard(), {.show_decided = true});
   m.beads = bead_records();
   m.show(model::Mode::Decisions, std::nullopt);
   const api::Asks read{m.open_asks, m.decided};
@@ -168,7 +168,7 @@ namespace {
 
 // The chat list, drawn on every redraw: each row counts its unseen letters.
 void BM_ChatRows(benchmark::State& state) {
-  auto m = model::Model::of(large_yard(), true, false, false);
+  auto m = model::Model::of(large_yard(), {.show_decided = true});
   for (auto _ : state) {
     auto rows = m.rows();
     auto yard = m.yard_row();
@@ -219,7 +219,7 @@ void BM_SampleYardBuildAndListDecisions(benchmark::State& state) {
   std::size_t rows = 0;
   for (auto _ : state) {
     model::State copy = yard.state;
-    auto m = model::Model::of(std::move(copy), true, false, false);
+    auto m = model::Model::of(std::move(copy), {.show_decided = true});
     m.beads = yard.beads;
     auto effects = m.show(model::Mode::Decisions, std::nullopt);
     auto groups = m.decision_groups(NOW);

@@ -47,8 +47,7 @@ Model shown_yard() {
     }
   }
   auto [m, effects] = Model::new_returning(large_yard(10000), model::Mode::Chat,
-                                           model::Selected{model::Selected::Conversation{party}}, false, false,
-                                           false);
+                                           model::Selected{model::Selected::Conversation{party}}, {});
   m.conversation(party, r.conversations.at(party));
   for (const api::Bead& b : r.beads) m.beads[b.id] = b;
   return m;

@@ -77,15 +77,23 @@ struct News {
   bool operator==(const News&) const = default;
 };
 
+// The colour class of a crew member's word in the chat list.
+enum class Tone : std::uint8_t {
+  Working = 0,        // "working", or "running" with no status of note
+  Idle = 1,           // "idle"
+  Blocked = 2,        // "blocked", or "not logged in"
+  NotRunning = 3,     // "not running"
+  FailedToStart = 4,  // "failed to start"
+};
+
 // One row of a mode's list.
 struct Row {
   std::string name;
   std::string word;
   std::uint64_t unread = 0;
   bool selected = false;
-  // The colour class of `word`: 0 working or running, 1 idle, 2 blocked or not logged in,
-  // 3 not running, 4 failed to start, 255 none.
-  std::uint8_t tone = 255;
+  // The colour class of `word`; none for every row but a crew member's.
+  std::optional<Tone> tone;
   bool operator==(const Row&) const = default;
 };
 
@@ -255,6 +263,15 @@ struct AnswerAction {
   bool operator==(const AnswerAction&) const = default;
 };
 
+// The view flags a yard's window keeps for it; a model is built with them and a held yard's
+// model brought back with them.
+struct ViewFlags {
+  bool show_decided = false;  // the decided history of the decisions list is open
+  bool show_quiet = false;    // the quiet lines of the timetable are unfolded
+  bool departures = false;    // the arrival board shows its Departures view
+  bool operator==(const ViewFlags&) const = default;
+};
+
 // The open asks of one bead, in the order of the open list; the pointers are into the list
 // they were made from, and hold only until it changes.
 using BeadAsks = std::pair<std::string, std::vector<const api::OpenAsk*>>;
@@ -329,10 +346,10 @@ struct Model {
   bool no_delivery_files = false;
   bool aside = false;
   Mode mode = Mode::Chat;
-  std::uint8_t decided_chip = 255;
+  DecidedChip decided_chip;  // the decided list's filter chip; none shows every class
 
   // ---- Building ----
-  static Model of(State state, bool show_decided, bool show_quiet, bool departures);
+  static Model of(State state, ViewFlags flags);
   static Model new_aside(State state);
 
   // ---- People and parties ----
@@ -418,8 +435,8 @@ struct Model {
   Effects step_in(Mode m, std::int64_t step);
   Effects reselect();
   Effects show(Mode m, const std::optional<Selected>& wanted);
-  Effects back_to(Mode m, const std::optional<Selected>& wanted, bool show_decided,
-                  bool show_quiet, bool departures);
+  // Brings a held yard back; each flag that is set is set in the model, the others stay.
+  Effects back_to(Mode m, const std::optional<Selected>& wanted, ViewFlags flags);
   std::vector<Row> rows() const;
   std::optional<std::string> row_of(std::string_view name) const;
   std::optional<std::string> folded(std::string_view name) const;
@@ -460,7 +477,8 @@ struct Model {
   std::vector<DecidedEntry> fold_decided(const std::vector<const api::DecidedAsk*>& asks,
                                          const Zone& zone) const;
   DecidedRow decided_row(const api::DecidedAsk& ask, const Zone& zone) const;
-  std::vector<std::pair<std::uint8_t, std::uint64_t>> decided_chip_counts() const;
+  // All (none) first, then the four chips of a class; declined asks count under All alone.
+  std::vector<std::pair<DecidedChip, std::uint64_t>> decided_chip_counts() const;
   bool set_decided_filter(std::string_view text);
   void toggle_decided_fold(const std::string& bead, std::uint64_t ask);
   std::optional<DecidedDetail> decided_detail(const std::string& bead, std::uint64_t ask,
@@ -535,14 +553,14 @@ struct Model {
   std::optional<Target> target() const;
   std::vector<std::string> about() const;
   void mail_news(const std::string& writer, const std::string& text);
-  Row conversation_row(std::string name, std::string word, std::uint8_t tone) const;
+  Row conversation_row(std::string name, std::string word, std::optional<Tone> tone) const;
   std::vector<std::string> conversation_names() const;
   // (from me, to me) of a mail event.
   std::pair<bool, bool> mail_sides(const api::Event& e) const;
 
   // ---- Building the shown yard's model, and rebuilding ----
   static std::pair<Model, Effects> new_returning(State state, Mode mode, std::optional<Selected> wanted,
-                                                 bool show_decided, bool show_quiet, bool departures);
+                                                 ViewFlags flags);
   std::pair<Model, Effects> resumed(State state, Mode mode) const;
 
   // ---- Events ----
@@ -577,7 +595,7 @@ struct Model {
   bool is_user(std::string_view name) const;
   // The unseen letters of `waiting` by the chat row their writer is listed under.
   std::unordered_map<std::string, std::uint64_t> unseen_by_row() const;
-  Row row_with(std::string name, std::string word, std::uint8_t tone,
+  Row row_with(std::string name, std::string word, std::optional<Tone> tone,
                const std::unordered_map<std::string, std::uint64_t>& unseen) const;
   // The common end of every decision outcome.
   Effects decided_end(std::string_view bead);

@@ -64,7 +64,7 @@ std::vector<std::string> Model::about() const {
   return {line};
 }
 
-Row Model::conversation_row(std::string name, std::string word, std::uint8_t tone) const {
+Row Model::conversation_row(std::string name, std::string word, std::optional<Tone> tone) const {
   return row_with(std::move(name), std::move(word), tone, unseen_by_row());
 }
 
@@ -79,7 +79,7 @@ std::unordered_map<std::string, std::uint64_t> Model::unseen_by_row() const {
   return out;
 }
 
-Row Model::row_with(std::string name, std::string word, std::uint8_t tone,
+Row Model::row_with(std::string name, std::string word, std::optional<Tone> tone,
                     const std::unordered_map<std::string, std::uint64_t>& unseen) const {
   Row r;
   r.name = std::move(name);
