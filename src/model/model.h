@@ -307,6 +307,7 @@ struct Model {
   std::string decided_filter;
   std::set<AskKey> decided_folds;
   std::unordered_map<std::string, api::Bead> beads;
+  // Bead names met in mail and looked up: true when the yard answered with that very bead.
   std::unordered_map<std::string, bool> looked;
   std::unordered_set<std::string> looking;
   std::unordered_map<std::uint64_t, std::vector<api::BlobRef>> deliveries;
@@ -344,7 +345,7 @@ struct Model {
   bool show_quiet = false;
   bool departures = false;
   bool no_delivery_files = false;
-  bool aside = false;
+  bool aside = false;  // the model of a yard held open but not shown
   Mode mode = Mode::Chat;
   DecidedChip decided_chip;  // the decided list's filter chip; none shows every class
 
@@ -359,7 +360,11 @@ struct Model {
   static const Party* party(const std::vector<Party>& parties, std::string_view address);
   std::vector<std::string> sources(const std::optional<Selected>& selection) const;
   std::uint64_t horizon(const std::optional<Selected>& selection) const;
+  // Where the shown conversation stands at its top: 0 not settled yet, 1 older mail can still
+  // be read, 2 read back to its first letter. 0 when no conversation is shown.
   std::uint8_t top() const;
+  // The first and last sequence numbers of the shown conversation's letters; none when no
+  // conversation is shown or it has no letters.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> span() const;
   const api::Run* run(std::string_view bead, std::uint64_t ask) const;
   std::vector<std::string> people() const;
@@ -390,7 +395,10 @@ struct Model {
   std::vector<Row> active_line_rows() const;
 
   // ---- Opening ----
+  // After every change of the selection: what it shows is seen, and the last conversation
+  // and timetable row opened are kept.
   void opened();
+  // Marks the unread letters the selection shows, and whose mail has been read in, as seen.
   void see();
 
   // ---- Beads ----
