@@ -166,6 +166,26 @@ class NoSigpipe {
   bool was_pending_ = false;
 };
 
+// The socket without blocking for the length of one TLS step, blocking again afterwards.
+class NonBlocking {
+ public:
+  NonBlocking(int fd, bool on) : fd_(on ? fd : -1) {
+    if (fd_ >= 0) {
+      flags_ = ::fcntl(fd_, F_GETFL);
+      ::fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+    }
+  }
+  ~NonBlocking() {
+    if (fd_ >= 0) ::fcntl(fd_, F_SETFL, flags_);
+  }
+  NonBlocking(const NonBlocking&) = delete;
+  NonBlocking& operator=(const NonBlocking&) = delete;
+
+ private:
+  int fd_;
+  int flags_ = 0;
+};
+
 util::Result<int, IoError> connect_one(const Resolved& r, Millis timeout) {
   int fd = ::socket(r.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return util::err(IoError::from_errno(errno));
@@ -413,30 +433,47 @@ util::Result<Conn, IoError> Conn::host(const std::string& host, std::uint16_t po
 }
 
 util::Status<IoError> Conn::handshake() {
+  // The whole handshake within the read limit, however the peer spaces its records.
+  const auto due = std::chrono::steady_clock::now() + (read_timeout_.count() > 0 ? read_timeout_ : Millis(30000));
   NoSigpipe quiet;
-  ERR_clear_error();
-  int rc = SSL_connect(ssl_);
-  if (rc == 1) {
-    handshaken_ = true;
-    return util::Done{};
+  for (;;) {
+    int rc = 0;
+    int code = 0;
+    int saved = 0;
+    {
+      NonBlocking mode(fd_, true);
+      ERR_clear_error();
+      rc = SSL_connect(ssl_);
+      if (rc != 1) {
+        code = SSL_get_error(ssl_, rc);
+        saved = errno;
+      }
+    }
+    if (rc == 1) {
+      handshaken_ = true;
+      return util::Done{};
+    }
+    if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) {
+      ERR_clear_error();
+      auto w = ready(code == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, due);
+      if (!w && w.error().timed_out()) {
+        return util::err(IoError{IoError::Kind::WouldBlock, "the TLS handshake timed out"});
+      }
+      if (!w) return w;
+      continue;
+    }
+    long verify = SSL_get_verify_result(ssl_);
+    if (verify != X509_V_OK) {
+      ERR_clear_error();
+      return util::err(IoError{IoError::Kind::InvalidData,
+                               std::string("the certificate was refused: ") + X509_verify_cert_error_string(verify)});
+    }
+    if (code == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
+      if (saved != 0) return util::err(IoError::from_errno(saved));
+      return util::err(IoError{IoError::Kind::UnexpectedEof, "the TLS handshake ended early"});
+    }
+    return util::err(IoError{IoError::Kind::InvalidData, "the TLS handshake failed: " + ssl_text("unknown failure")});
   }
-  int code = SSL_get_error(ssl_, rc);
-  int saved = errno;
-  if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) {
-    ERR_clear_error();
-    return util::err(IoError{IoError::Kind::WouldBlock, "the TLS handshake timed out"});
-  }
-  long verify = SSL_get_verify_result(ssl_);
-  if (verify != X509_V_OK) {
-    ERR_clear_error();
-    return util::err(IoError{IoError::Kind::InvalidData,
-                             std::string("the certificate was refused: ") + X509_verify_cert_error_string(verify)});
-  }
-  if (code == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
-    if (saved != 0) return util::err(IoError::from_errno(saved));
-    return util::err(IoError{IoError::Kind::UnexpectedEof, "the TLS handshake ended early"});
-  }
-  return util::err(IoError{IoError::Kind::InvalidData, "the TLS handshake failed: " + ssl_text("unknown failure")});
 }
 
 util::Result<std::size_t, IoError> Conn::read(char* data, std::size_t size,
@@ -449,7 +486,7 @@ util::Result<std::size_t, IoError> Conn::read(char* data, std::size_t size,
   for (;;) {
     // Bytes TLS has already taken in are there without waiting.
     if (ssl_ == nullptr || SSL_pending(ssl_) == 0) {
-      if (auto r = readable(*due); !r) return util::err(r.error());
+      if (auto r = ready(POLLIN, *due); !r) return util::err(r.error());
     }
     auto n = read_once(data, size, true);
     // Readable but no whole TLS record yet: wait for the rest of it.
@@ -457,12 +494,12 @@ util::Result<std::size_t, IoError> Conn::read(char* data, std::size_t size,
   }
 }
 
-util::Status<IoError> Conn::readable(std::chrono::steady_clock::time_point due) const {
+util::Status<IoError> Conn::ready(short events, std::chrono::steady_clock::time_point due) const {
   for (;;) {
     auto left = std::chrono::ceil<Millis>(due - std::chrono::steady_clock::now());
     if (left.count() <= 0) return util::err(IoError{IoError::Kind::TimedOut, "connection timed out"});
     auto wait = read_timeout_.count() > 0 ? std::min(left, read_timeout_) : left;
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_, events, 0};
     int n = ::poll(&p, 1, static_cast<int>(wait.count()));
     if (n > 0) return util::Done{};
     if (n < 0 && errno == EINTR) continue;
@@ -470,30 +507,6 @@ util::Status<IoError> Conn::readable(std::chrono::steady_clock::time_point due) 
     if (wait < left) return util::err(IoError{IoError::Kind::WouldBlock, "Resource temporarily unavailable"});
   }
 }
-
-namespace {
-
-// The socket without blocking for the length of one TLS read, blocking again afterwards.
-class NonBlocking {
- public:
-  NonBlocking(int fd, bool on) : fd_(on ? fd : -1) {
-    if (fd_ >= 0) {
-      flags_ = ::fcntl(fd_, F_GETFL);
-      ::fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
-    }
-  }
-  ~NonBlocking() {
-    if (fd_ >= 0) ::fcntl(fd_, F_SETFL, flags_);
-  }
-  NonBlocking(const NonBlocking&) = delete;
-  NonBlocking& operator=(const NonBlocking&) = delete;
-
- private:
-  int fd_;
-  int flags_ = 0;
-};
-
-}  // namespace
 
 util::Result<std::size_t, IoError> Conn::read_once(char* data, std::size_t size, bool waiting) {
   if (ssl_ == nullptr) {

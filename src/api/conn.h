@@ -68,8 +68,9 @@ class Conn {
   util::Status<IoError> handshake();
   // One read as the socket is set: blocking, or not when `due` was waited for.
   util::Result<std::size_t, IoError> read_once(char* data, std::size_t size, bool waiting);
-  // Waits until the socket is readable, by `due` at the latest.
-  util::Status<IoError> readable(std::chrono::steady_clock::time_point due) const;
+  // Waits until the socket is ready for `events` (POLLIN, POLLOUT), by `due` at the latest
+  // and each wait within the read time-out.
+  util::Status<IoError> ready(short events, std::chrono::steady_clock::time_point due) const;
   void close() noexcept;
 
   Kind kind_ = Kind::Unix;

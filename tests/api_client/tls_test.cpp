@@ -8,6 +8,7 @@
 #include "helpers.h"
 #include "support/fake_identity.h"
 #include "support/pki.h"
+#include "support/relay.h"
 
 namespace {
 
@@ -98,6 +99,20 @@ TEST(Tls, AnAnswerHeadTrickledOverTlsEndsAtTheReadLimit) {
   auto head = at("https://localhost:" + std::to_string(server->port())).head();
   ASSERT_FALSE(head.ok());
   EXPECT_EQ(head.error().to_string(), "the yard is slow to answer; trying again");
+}
+
+// A proxy that hands on the server's handshake a byte a millisecond: every wait is within
+// the read limit, but the handshake as a whole is not.
+TEST(Tls, AHandshakeTrickledThroughAProxyEndsAtTheReadLimit) {
+  auto keys = Authority::pki().leaf({"localhost"}, {});
+  auto server = support::FakeServer::tls(keys.cert_pem, keys.key_pem);
+  server->fallback(support::answer(support::http(200, R"({"result":12})")));
+  support::Relay slow(server->port(), std::chrono::milliseconds(1));
+  LogCapture log;
+  auto head = at("https://localhost:" + std::to_string(slow.port())).head();
+  ASSERT_FALSE(head.ok());
+  EXPECT_EQ(head.error().to_string(), "the yard is slow to answer; trying again");
+  EXPECT_EQ(server->count(), 0u);
 }
 
 TEST(Tls, SignInWorksOverTls) {
