@@ -128,22 +128,22 @@ util::Result<Bead, Error> Client::bead(std::string_view id) const {
 }
 
 util::Result<Arrivals, Error> Client::arrivals() const {
-  auto r = reply("Arrivals", obj());
-  if (!r) return util::err(std::move(r).error());
-  if (!r->result || r->result->is_null()) return Arrivals{};
-  if (r->result->is_array()) {
-    return read_result<std::vector<Arrival>>("Arrivals", r->result).transform([](std::vector<Arrival> rows) {
-      return Arrivals{std::move(rows)};
-    });
-  }
-  return read_result<Arrivals>("Arrivals", r->result);
+  return reply("Arrivals", obj()).and_then([](const Reply& r) -> util::Result<Arrivals, Error> {
+    if (!r.result || r.result->is_null()) return Arrivals{};
+    if (r.result->is_array()) {
+      return read_result<std::vector<Arrival>>("Arrivals", r.result).transform([](std::vector<Arrival> rows) {
+        return Arrivals{std::move(rows)};
+      });
+    }
+    return read_result<Arrivals>("Arrivals", r.result);
+  });
 }
 
 util::Result<Flows, Error> Client::flows() const {
-  auto r = reply("Flows", obj());
-  if (!r) return util::err(std::move(r).error());
-  if (!r->result || r->result->is_null()) return Flows{};
-  return read_result<Flows>("Flows", r->result);
+  return reply("Flows", obj()).and_then([](const Reply& r) -> util::Result<Flows, Error> {
+    if (!r.result || r.result->is_null()) return Flows{};
+    return read_result<Flows>("Flows", r.result);
+  });
 }
 
 util::Result<Inbox, Error> Client::user_inbox(std::string_view name, std::uint64_t limit) const {
