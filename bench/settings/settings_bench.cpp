@@ -15,7 +15,7 @@ settings::Settings many_yards(int n) {
                                     "yard-" + std::to_string(i) + ".token", "yard-" + std::to_string(i) + ".session");
     y.edge_yard = "owner/yard" + std::to_string(i);
     s.yards.push_back(y);
-    s.modes["yard " + std::to_string(i)] = model::Mode::Decisions;
+    s.modes["yard " + std::to_string(i)] = settings::Mode::Decisions;
     s.timetable_seen["yard " + std::to_string(i)] = 1000u + static_cast<unsigned>(i);
   }
   return s;

@@ -1,4 +1,4 @@
-#include "yard/paths.h"
+#include "files/paths.h"
 
 #include <sys/stat.h>
 
@@ -11,7 +11,7 @@
 #include "api/quoted.h"
 #include "util/utf8.h"
 
-namespace yard {
+namespace files {
 
 namespace {
 
@@ -145,4 +145,4 @@ util::Status<std::string> check_token_file_target(const std::filesystem::path& p
   return util::err("The token file " + path.native() + " is not a regular file, and is refused.");
 }
 
-}  // namespace yard
+}  // namespace files
