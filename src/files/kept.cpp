@@ -17,8 +17,6 @@ namespace files {
 
 namespace {
 
-std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
-
 std::string cannot_read(const KeptKind& kind, const std::filesystem::path& path, const std::string& why) {
   return "The " + std::string(kind.word) + " file " + path.native() + " cannot be read: " + why;
 }

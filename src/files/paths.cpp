@@ -1,5 +1,7 @@
 #include "files/paths.h"
 
+#include "files/whole.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -58,8 +60,6 @@ std::optional<std::filesystem::path> real(const std::filesystem::path& p) {
   std::free(r);
   return out;
 }
-
-std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
 
 }  // namespace
 

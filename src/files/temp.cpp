@@ -1,5 +1,7 @@
 #include "files/temp.h"
 
+#include "files/whole.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -24,8 +26,6 @@ constexpr std::string_view SUFFIX = ".new";
 // one name.
 std::atomic<unsigned long long> next_whole{0};
 std::atomic<unsigned long long> next_token{0};
-
-std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
 
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;

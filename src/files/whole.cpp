@@ -15,8 +15,6 @@ namespace files {
 
 namespace {
 
-std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
-
 // Kept copies tried before giving up: far more than anyone keeps by accident.
 constexpr unsigned MAX_ASIDE = 1000;
 
@@ -37,6 +35,8 @@ int move_new(const std::filesystem::path& from, const std::filesystem::path& to)
 }
 
 }  // namespace
+
+std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
 
 bool flush_fd(int fd) {
   // fsync, unlike fdatasync, also carries the metadata; on Linux it asks the disk to empty

@@ -31,6 +31,9 @@ struct Aside {
 // and gives the name used; a file at any of those names is never replaced.
 util::Result<std::filesystem::path, Aside> move_aside(const std::filesystem::path& path, std::string_view suffix);
 
+// The system's text of an error number, as the writers report it.
+std::string error_text(int e);
+
 // Flushes a file's data and metadata to the disk, and then its folder's entry.
 bool flush_fd(int fd);
 void flush_folder(const std::filesystem::path& folder);

@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "util/utf8.h"
 #include "files/kept.h"
+#include "files/whole.h"
 #include "files/paths.h"
 
 namespace settings {
@@ -22,8 +23,6 @@ namespace {
 
 using util::utf8::trim;
 using Path = std::optional<std::filesystem::path>;
-
-std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
 
 std::optional<std::size_t> index_of(const std::vector<Yard>& yards, std::string_view name) {
   for (std::size_t i = 0; i < yards.size(); ++i) {
@@ -64,7 +63,7 @@ TokenLeft left_of(const std::string& setting, const Path& settings_file, const s
       out.kind = TokenLeft::Case::Removed;
     } else {
       out.kind = TokenLeft::Case::Failed;
-      out.detail = error_text(errno);
+      out.detail = files::error_text(errno);
     }
     return out;
   }
@@ -85,7 +84,7 @@ void carry_out(TokenLeft& left, bool (*managed)(const std::filesystem::path&)) {
   if (::lstat(left.path.c_str(), &st) != 0) {
     if (errno == ENOENT) return;
     left.kind = TokenLeft::Case::Failed;
-    left.detail = error_text(errno);
+    left.detail = files::error_text(errno);
     return;
   }
   if (!S_ISREG(st.st_mode) || !managed(left.path)) {
@@ -94,7 +93,7 @@ void carry_out(TokenLeft& left, bool (*managed)(const std::filesystem::path&)) {
   }
   if (::unlink(left.path.c_str()) != 0 && errno != ENOENT) {
     left.kind = TokenLeft::Case::Failed;
-    left.detail = error_text(errno);
+    left.detail = files::error_text(errno);
   }
 }
 

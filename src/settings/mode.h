@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "api/read.h"
 #include "json/json.h"
 #include "util/result.h"
 
@@ -32,30 +33,11 @@ inline std::optional<Mode> mode_of_word(std::string_view word) noexcept {
   return std::nullopt;
 }
 
-namespace mode_detail {
-
-// A value as the refusal names it.
-inline std::string described(const json::Value& v) {
-  switch (v.kind()) {
-    case json::Kind::Null: return "null";
-    case json::Kind::Bool: return std::string("boolean `") + (v.as_bool() ? "true" : "false") + "`";
-    case json::Kind::Unsigned: return "integer `" + std::to_string(v.as_unsigned()) + "`";
-    case json::Kind::Negative: return "integer `" + std::to_string(v.as_negative()) + "`";
-    case json::Kind::Float: return "floating point `" + json::shortest(v.as_double()) + "`";
-    case json::Kind::String: return "string " + json::quote(v.as_string());
-    case json::Kind::Array: return "sequence";
-    case json::Kind::Object: return "map";
-  }
-  return "map";
-}
-
-}  // namespace mode_detail
-
 // A mode as a JSON value: its word as a string, or an object whose only key is the word with
 // null as its value. Any other word, or value, is refused with its reason.
 inline util::Result<Mode> read_mode(const json::Value& value) {
   const std::string* word = json::variant_word(value);
-  if (word == nullptr) return util::err("invalid type: " + mode_detail::described(value) + ", expected enum Mode");
+  if (word == nullptr) return util::err(api::detail::wrong_type(value, "enum Mode").message);
   if (auto m = mode_of_word(*word)) return *m;
   return util::err("unknown variant `" + *word + "`, expected one of `chat`, `decisions`, `timetable`");
 }
