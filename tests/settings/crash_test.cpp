@@ -44,7 +44,7 @@ struct Tally {
 // must be one version whole. The next child's first write removes the temporary file a
 // killed one left, so a temporary file seen after a kill is the killed child's.
 Tally kill_writers(const fs::path& folder, const fs::path& file, const std::function<bool(unsigned)>& write,
-                   const std::string& a, const std::string& b) {
+                   const std::string& a, const std::string& b, const std::function<void()>& also = {}) {
   constexpr int ENOUGH = 10;
   constexpr int MAX_ROUNDS = 120;
   std::mt19937 random(std::random_device{}());
@@ -77,6 +77,7 @@ Tally kill_writers(const fs::path& folder, const fs::path& file, const std::func
     if (temp_in(folder)) ++tally.inside;
     const std::string on_disk = read_file(file);
     EXPECT_TRUE(on_disk == a || on_disk == b) << "round " << tally.rounds << ": " << on_disk.size() << " bytes";
+    if (also) also();
   }
   // What the last kill left goes with the next write into the folder.
   EXPECT_TRUE(write(0));
@@ -90,8 +91,12 @@ Tally kill_writers(const fs::path& folder, const fs::path& file, const std::func
 class DiskScratch {
  public:
   DiskScratch() {
-    std::string pattern = (fs::current_path() / "crash-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
+    for (const fs::path& base : {fs::current_path(), fs::temp_directory_path()}) {
+      std::string pattern = (base / "cabwright-crash-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) == nullptr) continue;
+      root_ = pattern;
+      return;
+    }
   }
   DiskScratch(const DiskScratch&) = delete;
   DiskScratch& operator=(const DiskScratch&) = delete;
@@ -134,10 +139,10 @@ TEST_F(CrashSafety, KilledSettingsWritesLeaveWholeFiles) {
   for (int i = 0; i < 20; ++i) b.yards.push_back(settings::Yard::near("yard " + std::to_string(i), "/run/s.sock"));
   ASSERT_TRUE(a.write(path));
 
-  Tally t = kill_writers(dir.path(), path, [&](unsigned i) { return (i % 2 ? a : b).write(path).ok(); },
-                         a.text_of(), b.text_of());
+  Tally t = kill_writers(
+      dir.path(), path, [&](unsigned i) { return (i % 2 ? a : b).write(path).ok(); }, a.text_of(), b.text_of(),
+      [&] { EXPECT_TRUE(Settings::read(path) == a || Settings::read(path) == b); });
   expect_inside(t);
-  EXPECT_TRUE(Settings::read(path) == a || Settings::read(path) == b);
 }
 
 TEST_F(CrashSafety, KilledTokenWritesLeaveWholeFiles) {
