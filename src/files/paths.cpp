@@ -1,16 +1,14 @@
 #include "files/paths.h"
 
-#include "files/whole.h"
-
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "api/quoted.h"
+#include "files/whole.h"
 #include "util/utf8.h"
 
 namespace files {

@@ -1,7 +1,5 @@
 #include "files/temp.h"
 
-#include "files/whole.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +10,8 @@
 #include <cerrno>
 #include <charconv>
 #include <limits>
-#include <system_error>
+
+#include "files/whole.h"
 
 namespace files {
 

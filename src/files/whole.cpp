@@ -1,7 +1,5 @@
 #include "files/whole.h"
 
-#include "files/temp.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+
+#include "files/temp.h"
 
 namespace files {
 

@@ -6,7 +6,6 @@
 #include <unicode/utf16.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "api/address.h"
 #include "api/member.h"

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "files/whole.h"
 #include "log/log.h"
 #include "util/utf8.h"
-#include "files/whole.h"
 
 namespace settings {
 
