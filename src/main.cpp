@@ -1,5 +1,6 @@
 // The process entry of cabwright.
 #include "files/temp.h"
+#include "input/keys.h"
 #include "kit/app.h"
 #include "kit/qt.h"
 #include "shell/app.h"
@@ -75,11 +76,11 @@ int main(int argc, char** argv) {
   }
 
   // SEAM: until the window's state exists the root view is the placeholder. Then:
-  //   launch.bind_line_keys = input::bind_keys;
   //   launch.bind_window_keys = window::bind_keys;
   //   launch.open = shell::root_view<window::Cabwright>([yard_env, login](kit::Window& w, kit::App& a) {
   //     return window::Cabwright::watching(yard_env, login, settings::file(), w, a);
   //   });
   shell::Launch launch;
+  launch.bind_line_keys = input::bind_keys;
   return shell::run(app, std::move(launch), slot);
 }
