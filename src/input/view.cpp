@@ -1,10 +1,10 @@
 #include "input/view.h"
 
 #include <algorithm>
-#include <set>
 
 #include "input/keys.h"
 #include "input/look.h"
+#include "input/runs.h"
 
 namespace input {
 
@@ -290,30 +290,6 @@ void bind_mouse(kit::Node& n, const kit::Weak<Line>& weak) {
   });
 }
 
-// The runs of what is shown: the selection on its colour, the marked text underlined.
-std::vector<kit::TextRun> runs_for(std::size_t size, kit::TextRange sel, std::optional<kit::TextRange> marked,
-                                   kit::Color sel_color) {
-  std::set<std::size_t> cuts{0, size};
-  auto add = [&](kit::TextRange r) {
-    cuts.insert(std::min(r.start, size));
-    cuts.insert(std::min(r.end, size));
-  };
-  const bool any_sel = sel.start != sel.end;
-  if (any_sel) add(sel);
-  if (marked) add(*marked);
-  if (!any_sel && !marked) return {};
-  std::vector<kit::TextRun> runs;
-  for (auto it = cuts.begin(); std::next(it) != cuts.end(); ++it) {
-    const std::size_t a = *it, b = *std::next(it);
-    kit::TextRun r;
-    r.len = b - a;
-    if (any_sel && a >= sel.start && b <= sel.end) r.background = sel_color;
-    if (marked && a >= marked->start && b <= marked->end) r.underline = true;
-    runs.push_back(r);
-  }
-  return runs;
-}
-
 }  // namespace
 
 kit::Node view(const kit::Entity<Line>& line, kit::Window& window, View v) {
@@ -323,11 +299,13 @@ kit::Node view(const kit::Entity<Line>& line, kit::Window& window, View v) {
   const bool focused = l.focus.is_focused(window);
   const bool placeholder = l.text->empty() && !l.marked;
   const std::string shown = l.shown();
-  std::optional<kit::TextRange> marked;
-  if (l.marked) marked = kit::TextRange{l.to_shown(l.marked->start), l.to_shown(l.marked->end)};
-  const auto runs = placeholder ? std::vector<kit::TextRun>{}
-                                : runs_for(shown.size(), {l.to_shown(l.selected.start), l.to_shown(l.selected.end)},
-                                           marked, ink(p.selection));
+  // The selection on its colour, the marked text underlined.
+  std::vector<Mark> marks;
+  if (!placeholder) {
+    marks.push_back({l.to_shown(l.selected.start), l.to_shown(l.selected.end), std::nullopt, ink(p.selection), false});
+    if (l.marked) marks.push_back({l.to_shown(l.marked->start), l.to_shown(l.marked->end), std::nullopt, std::nullopt, true});
+  }
+  const auto runs = runs_of(shown.size(), marks);
   Geometry& g = *l.geometry;
 
   // The caret and the scroll from the shaping this frame lays out (the same width as the
