@@ -1,0 +1,185 @@
+// Setting up a depot: its name, the folder's branch, and the answers to shuntr's questions.
+#include <unicode/uchar.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "setup/shuntr.h"
+#include "util/utf8.h"
+
+namespace setup {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// Folders compare by their components, so a trailing "/" does not make them differ.
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  auto parts = [](const std::filesystem::path& p) {
+    std::vector<std::string> out;
+    for (const auto& c : p) {
+      if (!c.empty()) out.push_back(c.string());
+    }
+    return out;
+  };
+  return parts(a) == parts(b);
+}
+
+void add_folder(std::vector<std::filesystem::path>& folders, const std::optional<std::filesystem::path>& file) {
+  if (!file || file->relative_path().empty()) return;  // "/" has no parent
+  std::filesystem::path folder = file->parent_path();
+  if (!folder.is_absolute()) return;
+  if (std::any_of(folders.begin(), folders.end(), [&](const auto& f) { return same_folder(f, folder); })) return;
+  folders.push_back(folder);
+}
+
+}  // namespace
+
+std::string widened(std::string_view path, const Doctor& doctor) {
+  std::vector<std::filesystem::path> folders;
+  for (std::size_t start = 0;;) {
+    std::size_t colon = path.find(':', start);
+    folders.emplace_back(std::string(path.substr(start, colon == std::string_view::npos ? colon : colon - start)));
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  auto visit = [&](const Item& item) {
+    add_folder(folders, item.login_shell_path);
+    if (item.fetch) add_folder(folders, item.fetch->path);
+  };
+  for (const Item& item : doctor.machine) {
+    visit(item);
+    for (const Item& alt : item.any_of) visit(alt);
+  }
+  std::string out;
+  bool first = true;
+  for (const auto& f : folders) {
+    if (f.string().find(':') != std::string::npos) continue;
+    if (!first) out += ':';
+    out += f.string();
+    first = false;
+  }
+  return out;
+}
+
+std::string depot_name(const std::filesystem::path& folder) {
+  std::filesystem::path last = folder.filename();
+  if (last.empty()) last = folder.parent_path().filename();  // "/a/b/" names b
+  if (folder.relative_path().empty()) return {};
+  std::string text = util::utf8::lossy(last.string());
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+  u.toLower(icu::Locale::getRoot());
+  icu::UnicodeString kept;
+  for (int32_t i = 0; i < u.length();) {
+    UChar32 c = u.char32At(i);
+    kept.append(u_isalnum(c) || c == '_' ? c : UChar32('-'));
+    i += U16_LENGTH(c);
+  }
+  std::string out;
+  kept.toUTF8String(out);
+  std::size_t b = out.find_first_not_of('-');
+  if (b == std::string::npos) return {};
+  std::size_t e = out.find_last_not_of('-');
+  return out.substr(b, e - b + 1);
+}
+
+namespace {
+
+// git's trimmed output, or none when it cannot be started, fails or does not end in time.
+std::optional<std::string> git(const std::filesystem::path& folder, const std::string& path, const Words& last,
+                               const GitTiming& timing) {
+  fetch::Command c;
+  c.program = "git";
+  c.args = {"-c", "core.fsmonitor=false", "-C", folder.string()};
+  c.args.insert(c.args.end(), last.begin(), last.end());
+  c.path = path;
+  c.env = {{"GIT_OPTIONAL_LOCKS", "0"}};
+  c.out = fetch::Command::Io::Pipe;
+  // git is found on the given PATH, as a shell would find it.
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t colon = path.find(':', start);
+    std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / "git";
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      c.program = candidate;
+      break;
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  const auto from = std::chrono::steady_clock::now();
+  auto child = fetch::started(c);
+  if (!child.ok()) return std::nullopt;
+  fetch::Drain out{child->take_out(), fetch::Sink{1 << 20}, {}};
+  fetch::Watched w = fetch::watch(*child, {&out}, timing.limit, timing.poll, from);
+  if (!w.ended()) {
+    fetch::stop_group(*child);
+    return std::nullopt;
+  }
+  if (!w.clean()) return std::nullopt;
+  return std::string(util::utf8::trim(util::utf8::lossy(out.sink.bytes)));
+}
+
+}  // namespace
+
+std::optional<std::string> branch_of(const std::filesystem::path& folder, const std::string& path,
+                                     const GitTiming& timing) {
+  auto inside = git(folder, path, {"rev-parse", "--is-inside-work-tree"}, timing);
+  if (!inside || *inside != "true") return std::nullopt;
+  return git(folder, path, {"branch", "--show-current"}, timing);
+}
+
+namespace {
+
+// The answer words for one element of "missing", or the sentence when cabwright has none.
+util::Result<std::pair<std::string, std::string>> answer_for(const std::string& element, const DepotFor& d) {
+  auto no_answer = [&] { return util::err("shuntr asks for something cabwright has no answer to: " + element); };
+  std::size_t space = element.find(' ');
+  if (space == std::string::npos) return no_answer();
+  std::string flag = element.substr(0, space);
+  std::string rest = element.substr(space + 1);
+  std::size_t eq = rest.find('=');
+  if (eq == std::string::npos) return no_answer();
+  std::string key = rest.substr(0, eq);
+  if (flag == "--bind") return std::pair{flag, key + "=" + d.harness};
+  if (flag == "--members") return std::pair{flag, key + "=" + (key == "decisions" ? d.operator_ : std::string())};
+  return no_answer();
+}
+
+}  // namespace
+
+util::Status<std::string> Shuntr::depot(const DepotFor& d) const {
+  if (!util::utf8::valid(d.folder.string())) return util::err("The folder's path is no text.");
+  Words add{"depot", "add"};
+  if (d.base) add.push_back("--base=" + *d.base);
+  auto added = run(add, {d.name, d.folder.string()}).and_then([](Ran r) { return std::move(r).done("depot add"); });
+  if (!added.ok()) return util::err(std::move(added).error());
+
+  const std::string stuck = "shuntr went on asking for the depot's groups, and the depot is not set up.";
+  Words answers;
+  for (int pass = 1;; ++pass) {
+    Words words{"depot", "init", "--yes"};
+    words.insert(words.end(), answers.begin(), answers.end());
+    auto ran = run(words, {d.name});
+    if (!ran.ok()) return util::err(std::move(ran).error());
+    const json::Value* missing = ran->value.find("missing");
+    if (missing == nullptr || !missing->is_array() || ran->status != 2) {
+      return std::move(*ran).done("depot init").transform([](json::Value) { return util::Done{}; });
+    }
+    const std::size_t before = answers.size();
+    for (const json::Value& element : missing->as_array()) {
+      if (!element.is_string()) continue;
+      auto answer = answer_for(element.as_string(), d);
+      if (!answer.ok()) return util::err(std::move(answer).error());
+      if (std::find(answers.begin(), answers.end(), answer->second) != answers.end()) continue;
+      answers.push_back(answer->first);
+      answers.push_back(answer->second);
+    }
+    if (answers.size() == before || pass == 4) return util::err(stuck);
+  }
+}
+
+}  // namespace setup
