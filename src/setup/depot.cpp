@@ -3,10 +3,9 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 
+#include "fetch/text.h"
 #include "setup/shuntr.h"
 #include "util/utf8.h"
 
@@ -18,14 +17,7 @@ using Words = std::vector<std::string>;
 
 // Folders compare by their components, so a trailing "/" does not make them differ.
 bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
-  auto parts = [](const std::filesystem::path& p) {
-    std::vector<std::string> out;
-    for (const auto& c : p) {
-      if (!c.empty()) out.push_back(c.string());
-    }
-    return out;
-  };
-  return parts(a) == parts(b);
+  return fetch::within(a, b) && fetch::within(b, a);
 }
 
 void add_folder(std::vector<std::filesystem::path>& folders, const std::optional<std::filesystem::path>& file) {
@@ -40,12 +32,7 @@ void add_folder(std::vector<std::filesystem::path>& folders, const std::optional
 
 std::string widened(std::string_view path, const Doctor& doctor) {
   std::vector<std::filesystem::path> folders;
-  for (std::size_t start = 0;;) {
-    std::size_t colon = path.find(':', start);
-    folders.emplace_back(std::string(path.substr(start, colon == std::string_view::npos ? colon : colon - start)));
-    if (colon == std::string_view::npos) break;
-    start = colon + 1;
-  }
+  for (const std::string& f : fetch::path_folders(path)) folders.emplace_back(f);
   auto visit = [&](const Item& item) {
     add_folder(folders, item.login_shell_path);
     if (item.fetch) add_folder(folders, item.fetch->path);
@@ -99,16 +86,12 @@ std::optional<std::string> git(const std::filesystem::path& folder, const std::s
   c.env = {{"GIT_OPTIONAL_LOCKS", "0"}};
   c.out = fetch::Command::Io::Pipe;
   // git is found on the given PATH, as a shell would find it.
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t colon = path.find(':', start);
-    std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+  for (const std::string& dir : fetch::path_folders(path)) {
     std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / "git";
-    if (::access(candidate.c_str(), X_OK) == 0) {
+    if (fetch::executable(candidate)) {
       c.program = candidate;
       break;
     }
-    if (colon == std::string::npos) break;
-    start = colon + 1;
   }
   const auto from = std::chrono::steady_clock::now();
   auto child = fetch::started(c);
