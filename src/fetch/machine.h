@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "fetch/install.h"
 #include "fetch/progress.h"
 #include "util/result.h"
 
@@ -52,8 +53,7 @@ struct MachineTiming {
   std::chrono::milliseconds seen_poll{10};
   std::chrono::milliseconds run_limit{300'000};  // shuntr subcommands
   std::chrono::milliseconds run_poll{20};
-  std::chrono::milliseconds install_limit{900'000};
-  std::chrono::milliseconds install_poll{100};
+  InstallTiming install;
 };
 
 struct Machine {
