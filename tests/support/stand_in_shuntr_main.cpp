@@ -10,7 +10,8 @@
 //   "signal": a signal the program ends by after writing; "hang": never end;
 //   "grandchild": leave a process behind that holds standard output ("grandchild.pid");
 //   "lines": for "harness login", lines written in order, where {"read": true} reads one
-//   answer line into "answers.log"; "ignore_eof": keep running after the input ends.
+//   answer line into "answers.log"; "exit": end with that status after the lines;
+//   "ignore_eof": keep running after the input ends.
 // Words without a scripted answer get the default answers below. Each call appends one JSON
 // line to "calls.jsonl": its words, argv, PATH and the facts of its environment.
 #include <dirent.h>
@@ -192,6 +193,7 @@ int login(const Call& c, const json::Value& answer) {
       }
     }
   }
+  if (const json::Value* e = answer.find("exit"); e && e->is_number()) return static_cast<int>(e->as_double());
   if (answer.find("ignore_eof")) {
     ::signal(SIGTERM, SIG_IGN);
     for (;;) ::pause();
