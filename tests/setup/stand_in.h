@@ -26,6 +26,8 @@ class StandIn {
     std::filesystem::create_directories(home());
     std::filesystem::create_directories(bin());
     std::filesystem::copy_file(STAND_IN_PROGRAM, program());
+    // `up` starts the fake yard found beside the program.
+    std::filesystem::create_symlink(STAND_IN_PROGRAM.parent_path() / "fake-yard", bin() / "fake-yard");
   }
   const std::filesystem::path& root() const { return scratch_.path(); }
   std::filesystem::path home() const { return scratch_ / "home"; }

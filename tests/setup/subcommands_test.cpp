@@ -3,6 +3,7 @@
 
 #include "stand_in.h"
 #include "support/program.h"
+#include "api/client.h"
 
 namespace {
 
@@ -250,6 +251,32 @@ TEST(Depot, AGitThatDoesNotEndIsStoppedAtItsLimit) {
   const auto from = std::chrono::steady_clock::now();
   EXPECT_EQ(setup::branch_of(s.path(), (s / "bin").string() + ":/bin", {std::chrono::milliseconds(100)}), std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandIn, UpStartsAYardWithInitsOperatorAndDownStopsIt) {
+  StandIn s;
+  setup::Shuntr sh = s.shuntr();
+  auto none = sh.status();
+  ASSERT_FALSE(none.ok());
+  EXPECT_TRUE(none.error().no_yard());
+  ASSERT_TRUE(sh.init({"ops", "loom", "ym", "", "plain", ""}).ok());
+  auto up = sh.up();
+  ASSERT_TRUE(up.ok()) << up.error();
+  EXPECT_TRUE(up->up);
+  auto settings = api::Client(api::Way::socket((s.home() / "yard.sock").string())).settings();
+  ASSERT_TRUE(settings.ok()) << settings.error().to_string();
+  EXPECT_EQ(settings->operator_, "ops");
+  auto status = sh.status();
+  ASSERT_TRUE(status.ok());
+  EXPECT_TRUE(status->server.running);
+  auto down = sh.down(true);
+  ASSERT_TRUE(down.ok()) << down.error();
+  EXPECT_TRUE(down->down);
+  EXPECT_FALSE(std::filesystem::exists(s.home() / "yard.sock"));
 }
 
 }  // namespace

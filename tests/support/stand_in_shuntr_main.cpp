@@ -267,7 +267,9 @@ bool start_yard(const Call& c, const json::Value& made) {
   }
   int st = 0;
   ::waitpid(p, &st, 0);
-  return true;
+  // As the real program does, `up` answers once the yard listens.
+  for (int i = 0; i < 500 && !exists(c.home + "/yard.sock"); ++i) ::usleep(10000);
+  return exists(c.home + "/yard.sock");
 }
 
 int defaults(const Call& c) {
@@ -312,14 +314,22 @@ int defaults(const Call& c) {
       say(j(R"({"error":"there is no yard here; run shuntr init first"})"));
       return 1;
     }
-    if (!exists(c.home + "/yard.pid")) start_yard(c, *json::parse(slurp(made_file)));
+    if (!exists(c.home + "/yard.pid") && !start_yard(c, *json::parse(slurp(made_file)))) {
+      say(j(R"({"up":false,"parts":[{"part":"server","running":false,"error":"the yard did not start"}]})"));
+      return 1;
+    }
     say(j(R"({"up":true,"parts":[{"part":"server","running":true}]})"));
     return 0;
   }
   if (k == "down") {
     std::string pid = slurp(c.home + "/yard.pid");
-    if (!pid.empty()) ::kill(std::atoi(pid.c_str()), SIGTERM);
+    if (!pid.empty()) {
+      int yard = std::atoi(pid.c_str());
+      ::kill(yard, SIGTERM);
+      for (int i = 0; i < 500 && ::kill(yard, 0) == 0; ++i) ::usleep(10000);
+    }
     ::unlink((c.home + "/yard.pid").c_str());
+    ::unlink((c.home + "/yard.sock").c_str());
     say(j(R"({"down":true,"parts":[{"part":"server","running":false}]})"));
     return 0;
   }
