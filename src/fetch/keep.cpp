@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "fetch/text.h"
 #include "yard/whole.h"
 
 namespace fetch {
@@ -15,22 +16,6 @@ namespace fetch {
 bool one_file_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
-
-namespace {
-
-util::Status<api::IoError> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return util::err(api::IoError::from_errno(errno));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return util::Done{};
-}
-
-}  // namespace
 
 util::Result<std::filesystem::path, api::IoError> keep(const std::filesystem::path& folder, std::string_view name,
                                                        std::string_view bytes) {

@@ -108,4 +108,16 @@ bool within(const std::filesystem::path& path, const std::filesystem::path& fold
   return f.size() <= p.size() && std::equal(f.begin(), f.end(), p.begin());
 }
 
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) { return within(a, b) && within(b, a); }
+
+util::Status<api::IoError> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return util::err(api::IoError::from_errno(n < 0 ? errno : EIO));
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return util::Done{};
+}
+
 }  // namespace fetch

@@ -36,5 +36,10 @@ bool executable(const std::filesystem::path& path);
 // Whether a path lies inside a folder, compared by components (so /home/ops2 is not under
 // /home/ops); a path is inside itself.
 bool within(const std::filesystem::path& path, const std::filesystem::path& folder);
+// Whether two paths name the same folder by their components: a trailing "/" is no difference.
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Writes every byte to the descriptor, going on after interruptions.
+util::Status<api::IoError> write_all(int fd, std::string_view bytes);
 
 }  // namespace fetch

@@ -15,16 +15,11 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// Folders compare by their components, so a trailing "/" does not make them differ.
-bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return fetch::within(a, b) && fetch::within(b, a);
-}
-
 void add_folder(std::vector<std::filesystem::path>& folders, const std::optional<std::filesystem::path>& file) {
   if (!file || file->relative_path().empty()) return;  // "/" has no parent
   std::filesystem::path folder = file->parent_path();
   if (!folder.is_absolute()) return;
-  if (std::any_of(folders.begin(), folders.end(), [&](const auto& f) { return same_folder(f, folder); })) return;
+  if (std::any_of(folders.begin(), folders.end(), [&](const auto& f) { return fetch::same_folder(f, folder); })) return;
   folders.push_back(folder);
 }
 

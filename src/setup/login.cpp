@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "fetch/text.h"
 #include "util/utf8.h"
 
 namespace setup {
@@ -141,14 +142,7 @@ void Login::stop() {
 util::Status<std::string> Login::say(const json::Value& value) {
   const std::string over = "The login is over: it takes no answer any more.";
   if (child_.in() < 0) return util::err(over);
-  std::string text = json::write(value) + "\n";
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    ssize_t n = ::write(child_.in(), rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return util::err(over);
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (!fetch::write_all(child_.in(), json::write(value) + "\n").ok()) return util::err(over);
   return util::Done{};
 }
 

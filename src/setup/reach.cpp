@@ -20,8 +20,6 @@ namespace {
 constexpr std::string_view EXPORT_LINE = "export PATH=\"$HOME/.local/bin:$PATH\"";
 constexpr std::string_view FISH_LINE = "set -gx PATH $HOME/.local/bin $PATH";
 
-bool same_folder(const fs::path& a, const fs::path& b) { return fetch::within(a, b) && fetch::within(b, a); }
-
 }  // namespace
 
 std::optional<fs::path> startup_file(std::string_view shell, const fs::path& home, const std::optional<std::string>& zdotdir) {
@@ -48,9 +46,9 @@ std::optional<Reach> reach(const fetch::Machine& machine, const fs::path& shuntr
   auto add_name = [&](const std::string& name) {
     if (std::find(r.names.begin(), r.names.end(), name) == r.names.end()) r.names.push_back(name);
   };
-  if (same_folder(shuntr.parent_path(), b)) add_name(util::utf8::lossy(shuntr.filename().string()));
+  if (fetch::same_folder(shuntr.parent_path(), b)) add_name(util::utf8::lossy(shuntr.filename().string()));
   auto visit = [&](const Item& item) {
-    if (item.found && item.path && same_folder(item.path->parent_path(), b)) add_name(item.program);
+    if (item.found && item.path && fetch::same_folder(item.path->parent_path(), b)) add_name(item.program);
   };
   for (const Item& item : items) {
     visit(item);
@@ -70,7 +68,7 @@ std::optional<Reach> reach(const fetch::Machine& machine, const fs::path& shuntr
   }
   if (auto path = fetch::login_shell_says(*machine.shell, "printenv PATH", machine.shell_limit, machine.timing.shell_poll)) {
     for (const std::string& folder : fetch::path_folders(*path)) {
-      if (!folder.empty() && same_folder(folder, b)) return std::nullopt;
+      if (!folder.empty() && fetch::same_folder(folder, b)) return std::nullopt;
     }
   }
   return r;
@@ -85,7 +83,7 @@ std::string Reach::named() const {
 
 std::optional<std::string> Reach::shown() const {
   if (!file) return std::nullopt;
-  if (fetch::within(*file, home) && !same_folder(*file, home)) {
+  if (fetch::within(*file, home) && !fetch::same_folder(*file, home)) {
     return "~/" + file->lexically_relative(home).string();
   }
   return file->string();
@@ -113,18 +111,9 @@ util::Result<Reach::Added> Reach::add() const {
     if (ec) return util::err(ec.message());
     int fd = ::open(file->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return util::err(fetch::error_text(errno));
-    std::string_view rest = addition;
-    while (!rest.empty()) {
-      ssize_t n = ::write(fd, rest.data(), rest.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        int e = errno;
-        ::close(fd);
-        return util::err(fetch::error_text(e));
-      }
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0) return util::err(fetch::error_text(errno));
+    auto w = fetch::write_all(fd, addition);
+    if (::close(fd) != 0 && w.ok()) return util::err(fetch::error_text(errno));
+    if (!w.ok()) return util::err(w.error().text);
     return util::Done{};
   }();
   if (!written.ok()) return util::err(where + " could not be written (" + written.error() + "). Nothing was added.");

@@ -10,6 +10,7 @@
 #include "fetch/machine.h"
 #include "fetch/text.h"
 #include "support/archive.h"
+#include "support/authority.h"
 #include "support/fake_server.h"
 #include "support/pki.h"
 #include "support/scratch.h"
@@ -19,20 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using support::FakeServer;
 
-// The authority is named by SSL_CERT_FILE before the process's TLS configuration is built.
-class Authority : public testing::Environment {
- public:
-  static support::Pki& pki() {
-    static support::Pki p;
-    return p;
-  }
-  void SetUp() override {
-    static support::TempDir dir;
-    std::string file = dir.file("roots.pem");
-    std::ofstream(file) << pki().ca_pem();
-    setenv("SSL_CERT_FILE", file.c_str(), 1);
-  }
-};
+using support::Authority;
 testing::Environment* const authority = testing::AddGlobalTestEnvironment(new Authority);
 
 std::unique_ptr<FakeServer> https() {

@@ -193,7 +193,10 @@ int login(const Call& c, const json::Value& answer) {
       }
     }
   }
-  if (const json::Value* e = answer.find("exit"); e && e->is_number()) return static_cast<int>(e->as_double());
+  if (const json::Value* e = answer.find("exit"); e && e->is_number()) {
+    ::close(0);  // its input is closed before its output ends
+    return static_cast<int>(e->as_double());
+  }
   if (answer.find("ignore_eof")) {
     ::signal(SIGTERM, SIG_IGN);
     for (;;) ::pause();
