@@ -104,49 +104,6 @@ bool Reads::failed(Read kind, std::uint64_t stamp) {
   return true;
 }
 
-std::string_view mode_word(Mode m) noexcept {
-  switch (m) {
-    case Mode::Chat: return "chat";
-    case Mode::Decisions: return "decisions";
-    case Mode::Timetable: return "timetable";
-  }
-  return "chat";
-}
-
-std::optional<Mode> mode_of_word(std::string_view word) noexcept {
-  if (word == "chat") return Mode::Chat;
-  if (word == "decisions") return Mode::Decisions;
-  if (word == "timetable") return Mode::Timetable;
-  return std::nullopt;
-}
-
-namespace {
-
-std::string described(const json::Value& v) {
-  switch (v.kind()) {
-    case json::Kind::Null: return "null";
-    case json::Kind::Bool: return std::string("boolean `") + (v.as_bool() ? "true" : "false") + "`";
-    case json::Kind::Unsigned: return "integer `" + std::to_string(v.as_unsigned()) + "`";
-    case json::Kind::Negative: return "integer `" + std::to_string(v.as_negative()) + "`";
-    case json::Kind::Float: return "floating point `" + json::shortest(v.as_double()) + "`";
-    case json::Kind::String: return "string " + json::quote(v.as_string());
-    case json::Kind::Array: return "sequence";
-    case json::Kind::Object: return "map";
-  }
-  return "map";
-}
-
-}  // namespace
-
-util::Result<Mode> read_mode(const json::Value& value) {
-  const std::string* word = json::variant_word(value);
-  if (word == nullptr) return util::err("invalid type: " + described(value) + ", expected enum Mode");
-  if (auto m = mode_of_word(*word)) return *m;
-  return util::err("unknown variant `" + *word + "`, expected one of `chat`, `decisions`, `timetable`");
-}
-
-json::Value mode_json(Mode m) { return json::Value(mode_word(m)); }
-
 std::string describe(const Selected& s) {
   using S = Selected;
   return std::visit(

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "settings/mode.h"
 #include "util/result.h"
 
 namespace model {
@@ -136,16 +137,13 @@ struct Reads {
   bool operator==(const Reads&) const = default;
 };
 
-enum class Mode : std::uint8_t { Chat = 0, Decisions = 1, Timetable = 2 };
-
-// "chat", "decisions", "timetable".
-std::string_view mode_word(Mode m) noexcept;
-// The mode of its exact word; none for any other text.
-std::optional<Mode> mode_of_word(std::string_view word) noexcept;
-// A mode as the settings file keeps it: its word as a string, or an object whose only key is
-// the word with null as its value. Any other word, or value, is refused with its reason.
-util::Result<Mode> read_mode(const json::Value& value);
-json::Value mode_json(Mode m);
+// The modes and their words are the settings' (a yard's mode is kept there); the model's
+// names for them are these.
+using settings::Mode;
+using settings::mode_word;
+using settings::mode_of_word;
+using settings::read_mode;
+using settings::mode_json;
 
 // The three kinds of notification the settings switch on and off.
 enum class Kind : std::uint8_t { Mail = 0, Decisions = 1, Notices = 2 };
