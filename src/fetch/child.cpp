@@ -11,14 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 #include <thread>
 
 extern char** environ;
 
 namespace fetch {
-
-std::string error_text(int code) { return std::error_code(code, std::generic_category()).message(); }
 
 std::vector<std::string> Command::argv() const {
   std::vector<std::string> out;

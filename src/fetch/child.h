@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/whole.h"
 #include "util/result.h"
 
 namespace fetch {
@@ -99,7 +100,7 @@ util::Result<Child, std::string> started(const Command& command, const BusyRetry
 void stop_group(Child& child);
 
 // The system's text for an errno value.
-std::string error_text(int code);
+using files::error_text;
 
 // What is kept of one output pipe: at most `cap` bytes, the first ones or (for `tail`) the
 // last ones. What lies past the cap is read and dropped, so the child never blocks on a full

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "fetch/text.h"
-#include "yard/whole.h"
+#include "files/whole.h"
 
 namespace fetch {
 
@@ -43,13 +43,13 @@ util::Result<std::filesystem::path, api::IoError> keep(const std::filesystem::pa
   };
   if (auto w = write_all(fd, bytes); !w.ok()) return fail(w.error());
   if (::fchmod(fd, 0755) != 0) return fail(api::IoError::from_errno(errno));
-  if (!yard::flush_fd(fd)) return fail(api::IoError::from_errno(errno));
+  if (!files::flush_fd(fd)) return fail(api::IoError::from_errno(errno));
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(api::IoError::from_errno(errno));
   const std::filesystem::path target = folder / std::string(name);
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail(api::IoError::from_errno(errno));
-  yard::flush_folder(folder);
+  files::flush_folder(folder);
   return target;
 }
 

@@ -13,7 +13,7 @@
 #include "fetch/shell.h"
 #include "fetch/text.h"
 #include "settings/settings.h"
-#include "yard/paths.h"
+#include "files/paths.h"
 
 namespace fetch {
 
@@ -90,7 +90,7 @@ std::optional<fs::path> named_in(const std::optional<fs::path>& binary) {
 std::optional<fs::path> Machine::found() const {
   const std::optional<fs::path> k = kept();
   auto accepted = [&](const std::optional<fs::path>& p) {
-    return p && p->is_absolute() && executable(*p) && !(k && yard::same_file(*p, *k));
+    return p && p->is_absolute() && executable(*p) && !(k && files::same_file(*p, *k));
   };
   if (auto p = named_in(binary); accepted(p)) return p;
   if (auto p = local(); accepted(p)) return p;
