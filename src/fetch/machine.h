@@ -44,6 +44,9 @@ struct InUse {
 struct Site {
   std::string address;  // an https base address
   std::string sha256;   // empty: any script the site serves
+
+  // The site and digest this program was built with.
+  static Site built();
 };
 
 // How long the children of these operations may take; the defaults are the product's.

@@ -3,9 +3,12 @@
 #include "api/plain.h"
 #include "fetch/install.h"
 #include "fetch/machine.h"
+#include "fetch/site.h"
 #include "fetch/text.h"
 
 namespace fetch {
+
+Site Site::built() { return Site{std::string(INSTALL_SITE), std::string(INSTALL_SCRIPT_SHA256)}; }
 
 util::Result<std::filesystem::path> Machine::install(const Site& site, const std::optional<Progress>& progress) const {
   auto refused = [](Refusal r) { return util::err(r.to_string()); };

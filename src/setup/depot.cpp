@@ -110,6 +110,15 @@ std::optional<std::string> branch_of(const std::filesystem::path& folder, const 
   return git(folder, path, {"branch", "--show-current"}, timing);
 }
 
+std::optional<std::string> base_branch(const std::filesystem::path& folder, const std::string& typed,
+                                       const std::string& path, const GitTiming& timing) {
+  auto current = branch_of(folder, path, timing);
+  if (!current) return std::nullopt;
+  if (!typed.empty()) return typed;
+  if (current->empty()) return std::nullopt;  // a detached head has no branch to start from
+  return *current;
+}
+
 namespace {
 
 // The answer words for one element of "missing", or the sentence when cabwright has none.

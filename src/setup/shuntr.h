@@ -135,6 +135,12 @@ struct GitTiming {
 std::optional<std::string> branch_of(const std::filesystem::path& folder, const std::string& path,
                                      const GitTiming& timing = {});
 
+// The base branch a depot of the folder is added with: none when the folder is in no git work
+// tree (whatever was typed), else the typed branch, else the folder's current one (none for a
+// detached head).
+std::optional<std::string> base_branch(const std::filesystem::path& folder, const std::string& typed,
+                                       const std::string& path, const GitTiming& timing = {});
+
 // The sentence for an empty failure sentence of the run named `word`.
 std::string said_or_why(std::string sentence, std::string_view word);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../setup/stand_in.h"
 #include "fetch/install.h"
 #include "fetch/machine.h"
 #include "fetch/text.h"
@@ -278,8 +279,21 @@ TEST(RunAside, WhatTheInstallerSaidAndHowItEnded) {
   fetch::InstallTiming quick;
   quick.limit = std::chrono::milliseconds(200);
   quick.poll = std::chrono::milliseconds(10);
-  EXPECT_EQ(fetch::run_aside(s / "aside", "tool", "#!/bin/sh\nsleep 60 & wait\n", {}, "/usr/bin:/bin", std::nullopt, quick).error(),
+  const std::string pid_file = (s / "pid").string();
+  EXPECT_EQ(fetch::run_aside(s / "aside", "tool", "#!/bin/sh\nsleep 60 &\necho $! > '" + pid_file + "'\nwait\n", {},
+                             "/usr/bin:/bin", std::nullopt, quick)
+                .error(),
             "The installer of tool did not end in 1 minutes, and was stopped.");
+  auto stopped = cabtest::pids_in(pid_file);
+  ASSERT_EQ(stopped.size(), 1u);
+  EXPECT_TRUE(cabtest::ends_within(stopped[0], 5000)) << "the installer's group outlived it";
+  // A process the installer leaves behind holding its output does not hold the run.
+  std::filesystem::remove(pid_file);
+  auto left = fetch::run_aside(s / "aside", "tool", "#!/bin/sh\nsleep 60 &\necho $! > '" + pid_file + "'\necho placed\n", {},
+                               "/usr/bin:/bin", std::nullopt);
+  ASSERT_TRUE(left.ok()) << left.error();
+  EXPECT_EQ(*left, "placed");
+  for (int pid : cabtest::pids_in(pid_file)) ::kill(pid, SIGKILL);
   EXPECT_TRUE(fs::is_empty(s / "aside"));
   support::write_file(s / "file", "");
   EXPECT_EQ(fetch::run_aside(s / "file", "tool", "#!/bin/sh\n", {}, "", std::nullopt).error(),

@@ -224,12 +224,15 @@ TEST(Seen, WhatTheProgramSaysOfItself) {
            Case{"status", "exit 3\n", Seen{Seen::Failed{prog, "ended with status 3"}}},
            Case{"signal", "kill -9 $$\n", Seen{Seen::Failed{prog, "ended by a signal"}}},
            Case{"slow", "sleep 60\n", Seen{Seen::Failed{prog, "no answer in time"}}},
+           Case{"a process left holding the output", "sleep 60 &\necho $! >> '" + (p.s / "left").string() + "'\necho v2\n",
+                Seen{Seen::Said{prog, "v2"}}},
        }) {
     fs::remove(prog);
     if (!c.body.empty()) script(prog, c.body);
-    p.m.timing.seen_limit = std::chrono::milliseconds(300);
+    p.m.timing.seen_limit = std::chrono::milliseconds(c.want == Seen{Seen::Said{prog, "v2"}} ? 20000 : 300);
     EXPECT_EQ(p.m.seen(), c.want) << c.name;
   }
+  for (int pid : cabtest::pids_in(p.s / "left")) ::kill(pid, SIGKILL);
 }
 
 TEST(Here, GathersTheYardHomesOnce) {

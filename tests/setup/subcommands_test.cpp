@@ -243,6 +243,27 @@ TEST(Depot, BranchOnlyInAWorkTree) {
   EXPECT_EQ(setup::branch_of(s / "repo", (s / "empty").string()), std::nullopt);
 }
 
+TEST(Depot, ABaseOnlyInAWorkTree) {
+  support::Scratch s;
+  const std::string path = "/usr/bin:/bin";
+  std::filesystem::create_directories(s / "repo");
+  std::filesystem::create_directories(s / "plain");
+  support::Ran made = support::run("/bin/sh", {"sh", "-c", "cd '" + (s / "repo").string() + "' && git init -q -b trunk"},
+                                   {"PATH=" + path, "HOME=" + s.path().string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(setup::base_branch(s / "plain", "main", path), std::nullopt);
+  EXPECT_EQ(setup::base_branch(s / "repo", "main", path), "main");
+  EXPECT_EQ(setup::base_branch(s / "repo", "", path), "trunk");
+  StandIn in;
+  for (const char* folder : {"plain", "repo"}) {
+    ASSERT_TRUE(in.shuntr().depot({"d", s / folder, setup::base_branch(s / folder, "", path), "loom", "ops"}).ok());
+  }
+  auto argv = in.argvs();
+  ASSERT_EQ(argv.size(), 4u);
+  EXPECT_EQ(argv[0], with_home(in, {"depot", "add"}, {"d", (s / "plain").string()}));
+  EXPECT_EQ(argv[2], with_home(in, {"depot", "add", "--base=trunk"}, {"d", (s / "repo").string()}));
+}
+
 TEST(Depot, AGitThatDoesNotEndIsStoppedAtItsLimit) {
   support::Scratch s;
   std::filesystem::create_directories(s / "bin");
