@@ -2,32 +2,13 @@
 // the archive could hold, and a member it gives is what a second reading gives. Mutated
 // gzip streams mostly fail their checksum, so half the inputs are gzipped here first, and
 // the tar walk behind the decompression is reached too.
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "fetch/member.h"
-
-namespace {
-
-std::string gzipped(std::string_view bytes) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, bytes.size()) + 64, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
-}  // namespace
+#include "support/archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -35,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // whether the rest is a tar to gzip or the archive itself.
   std::string_view name = data[0] & 1 ? "pkg/tool" : "tool";
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::string archive = data[0] & 2 ? gzipped(rest) : std::string(rest);
+  std::string archive = data[0] & 2 ? support::gzip(rest) : std::string(rest);
   auto got = fetch::member(archive, name);
   if (got.ok()) {
     if (got->empty() || got->size() > fetch::UNPACKED_MAX) std::abort();
