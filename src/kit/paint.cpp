@@ -10,12 +10,11 @@
 #include <unordered_map>
 
 #include "kit/image.h"
+#include "kit/qcolor.h"
 
 namespace kit::detail {
 
 namespace {
-
-QColor qc(Color c) { return QColor(c.r, c.g, c.b, c.a); }
 
 QPainterPath rounded(Rect r, Corners c) {
   QPainterPath path;
@@ -93,7 +92,7 @@ void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
       k.top_right += grow;
       k.bottom_left += grow;
       k.bottom_right += grow;
-      p.fillPath(rounded(g, k), qc(c));
+      p.fillPath(rounded(g, k), qcolor(c));
     }
   }
   const auto& b = s.border;
@@ -111,11 +110,11 @@ void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
     const QImage* img = sprite(key, [&](QPainter& sp) {
       float rr = std::min({key.r, key.w / 2, key.h / 2});
       if (bw > 0) {
-        sp.setPen(QPen(qc(key.border), bw));
+        sp.setPen(QPen(qcolor(key.border), bw));
       } else {
         sp.setPen(Qt::NoPen);
       }
-      sp.setBrush(key.bg.transparent() ? QBrush(Qt::NoBrush) : QBrush(qc(key.bg)));
+      sp.setBrush(key.bg.transparent() ? QBrush(Qt::NoBrush) : QBrush(qcolor(key.bg)));
       sp.drawRoundedRect(QRectF(bw / 2, bw / 2, key.w - bw, key.h - bw), std::max(0.f, rr - bw / 2),
                          std::max(0.f, rr - bw / 2));
     });
@@ -124,12 +123,12 @@ void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
     // Fill and border in one path.
     float w = b.top;
     p.setRenderHint(QPainter::Antialiasing, true);
-    QPen pen(qc(s.border_color), w);
+    QPen pen(qcolor(s.border_color), w);
     p.setPen(pen);
     if (s.background.transparent()) {
       p.setBrush(Qt::NoBrush);
     } else {
-      p.setBrush(qc(s.background));
+      p.setBrush(qcolor(s.background));
     }
     float rr = std::min({s.radius.top_left, r.w / 2, r.h / 2});
     bool same = s.radius.top_left == s.radius.top_right && s.radius.top_left == s.radius.bottom_left &&
@@ -148,13 +147,13 @@ void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
   } else if (!s.background.transparent()) {
     if (round) {
       p.setRenderHint(QPainter::Antialiasing, true);
-      p.fillPath(rounded(r, s.radius), qc(s.background));
+      p.fillPath(rounded(r, s.radius), qcolor(s.background));
     } else {
-      p.fillRect(QRectF(r.x, r.y, r.w, r.h), qc(s.background));
+      p.fillRect(QRectF(r.x, r.y, r.w, r.h), qcolor(s.background));
     }
   }
   if (!(uniform && round) && !spritable && (b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !s.border_color.transparent()) {
-    QColor bc = qc(s.border_color);
+    QColor bc = qcolor(s.border_color);
     if (b.top == b.right && b.right == b.bottom && b.bottom == b.left) {
       float w = b.top;
       p.setRenderHint(QPainter::Antialiasing, round);
