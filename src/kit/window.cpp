@@ -95,45 +95,32 @@ void Window::set_rem_size(float points) {
 }
 
 Subscription Window::observe_activation(std::function<void(Window&, App&)> fn) {
-  auto o = std::make_shared<Observer>(Observer{std::move(fn), true});
-  activation_observers_.push_back(o);
-  std::weak_ptr<Observer> w = o;
-  return Subscription([w] {
-    if (auto o = w.lock()) o->alive = false;
-  });
+  return activation_observers_.add(std::move(fn));
 }
 
 Subscription Window::observe_appearance(std::function<void(Window&, App&)> fn) {
-  auto o = std::make_shared<Observer>(Observer{std::move(fn), true});
-  appearance_observers_.push_back(o);
-  std::weak_ptr<Observer> w = o;
-  return Subscription([w] {
-    if (auto o = w.lock()) o->alive = false;
-  });
+  return appearance_observers_.add(std::move(fn));
 }
 
 void Window::on_should_close(std::function<bool(Window&, App&)> fn) { should_close_ = std::move(fn); }
 
-void Window::notify_observers(std::vector<std::shared_ptr<Observer>>& list) {
-  auto copy = list;
-  app_.batch([&] {
-    for (auto& o : copy)
-      if (o->alive) o->fn(*this, app_);
-  });
-  std::erase_if(list, [](const auto& o) { return !o->alive; });
+void Window::notify_observers(Listeners<Window&, App&>& list) {
+  app_.batch([&] { list.call(*this, app_); });
 }
 
+// The redraw is asked for before the observers hear it: one of them may close the window,
+// which goes as their update ends.
 void Window::activation_changed(bool active) {
   // The system may say it more than once (focus and activation events).
   if (last_active_ == active) return;
   last_active_ = active;
-  notify_observers(activation_observers_);
   request_redraw();
+  notify_observers(activation_observers_);
 }
 
 void Window::appearance_changed() {
-  notify_observers(appearance_observers_);
   request_redraw();
+  notify_observers(appearance_observers_);
 }
 
 void Window::resized() { request_redraw(); }

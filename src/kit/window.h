@@ -146,10 +146,6 @@ class Window {
     float opacity;
     int parent;  // index in flat_, -1 for the root
   };
-  struct Observer {
-    std::function<void(Window&, App&)> fn;
-    bool alive = true;
-  };
   struct Tooltip {
     std::uint64_t key = 0;
     bool shown = false;
@@ -165,7 +161,7 @@ class Window {
   void layout_tooltip();
   bool scroll_by(const std::vector<int>& path, Point delta);
   bool keyboard_scroll(const std::vector<const Node*>& path, const Keystroke& k);
-  void notify_observers(std::vector<std::shared_ptr<Observer>>& list);
+  void notify_observers(Listeners<Window&, App&>& list);
   InputHandler* focused_input() const;
   template <class F>
   void dispatching(F&& f);
@@ -186,7 +182,7 @@ class Window {
   std::optional<MouseDownEvent> down_;
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> focus_parents_;  // focus id -> enclosing focus ids
   std::vector<std::function<void(Window&, App&)>> next_frame_;
-  std::vector<std::shared_ptr<Observer>> activation_observers_, appearance_observers_;
+  Listeners<Window&, App&> activation_observers_, appearance_observers_;
   std::function<bool(Window&, App&)> should_close_;
   FocusHandle own_focus_;
   std::optional<std::uint64_t> focused_;
