@@ -213,11 +213,15 @@ struct Node {
   Size content_size;
   std::size_t first_item = 0;  // a list: the index of children[0]
   float baseline = 0;          // from the top of the box, as of its last measure
+  // The last measures of the node: the fixed, available and parent sizes asked with (-1
+  // for none) and the size answered. Two, as a flex item is measured for its basis and
+  // again at its final main size; a third ask in one layout only measures again.
   struct Memo {
     float fw, fh, aw, ah, pw, ph;
     Size out;
   };
-  Memo memo[2];
+  static constexpr std::uint8_t MEMO_SIZE = 2;
+  Memo memo[MEMO_SIZE];
   std::uint8_t memo_count = 0, memo_next = 0;
 
   NodeExtra& extra() {
