@@ -198,6 +198,16 @@ class Window {
   int drawing_ = 0;
 };
 
+// A dispatch of input starts with no handler having stopped it, prevented its default or
+// let it go on, and runs as one update.
+template <class F>
+void Window::dispatching(F&& f) {
+  stopped_ = false;
+  prevented_ = false;
+  propagating_ = false;
+  app_.batch(std::forward<F>(f));
+}
+
 // The root view V has `kit::Node render(kit::Window&, kit::Context<V>&)`.
 template <class V>
 util::Result<WindowHandle> App::open_window(WindowOptions o, std::function<Entity<V>(Window&, App&)> build) {

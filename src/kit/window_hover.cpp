@@ -1,0 +1,115 @@
+// Hover and tooltips: what is under the pointer, its cursor, and the tooltip that waits for it to rest.
+#include "kit/window.h"
+
+#include <algorithm>
+
+#include "kit/layout.h"
+
+namespace kit {
+
+void Window::update_hover(bool fire) {
+  std::unordered_set<const Node*> now;
+  std::vector<std::uint64_t> keys;
+  const Node* tip = nullptr;
+  std::vector<int> path;
+  if (mouse_) path = hit_path(*mouse_);
+  {
+    for (int i : path) {
+      const Node* n = flat_[static_cast<std::size_t>(i)].node;
+      now.insert(n);
+      if (n->key) keys.push_back(n->key);
+      if (n->x && n->x->tooltip && n->key) tip = n;
+    }
+  }
+  bool styled_change = false;
+  for (const Node* n : now)
+    if (!hovered_.count(n) && n->x && n->x->hover_style) styled_change = true;
+  for (const Node* n : hovered_)
+    if (!now.count(n)) styled_change = true;
+  std::vector<std::uint64_t> entered, left;
+  for (auto k : keys)
+    if (std::find(hovered_keys_.begin(), hovered_keys_.end(), k) == hovered_keys_.end()) entered.push_back(k);
+  for (auto k : hovered_keys_)
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) left.push_back(k);
+  hovered_ = std::move(now);
+  hovered_keys_ = std::move(keys);
+  for (auto& [k, s] : states_) s.hovered = std::find(hovered_keys_.begin(), hovered_keys_.end(), k) != hovered_keys_.end();
+  // The cursor of the innermost element that asks for one.
+  std::optional<Cursor> cur;
+  {
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      const Node* n = flat_[static_cast<std::size_t>(*it)].node;
+      if (n->style.cursor) {
+        cur = n->style.cursor;
+        break;
+      }
+    }
+  }
+  if (cur != cursor_) {
+    cursor_ = cur;
+    if (pw_) pw_->set_cursor(cur.value_or(Cursor::Arrow));
+  }
+  if (!fire) return;
+  if (styled_change || !entered.empty() || !left.empty()) request_redraw();
+  // Tooltip: the pointer must rest on the element for the delay.
+  std::uint64_t tip_key = tip ? tip->key : 0;
+  if (tip_key != tooltip_.key) {
+    bool was = tooltip_.shown;
+    tooltip_ = Tooltip{};
+    tooltip_.key = tip_key;
+    if (was) request_redraw();
+    if (tip_key) {
+      App* app = &app_;
+      WindowHandle wh = handle_;
+      tooltip_.timer = app_.after(tooltip_delay_, [app, wh, tip_key] {
+        auto* w = app->window(wh);
+        if (!w || w->tooltip_.key != tip_key || !w->mouse_) return;
+        w->tooltip_.shown = true;
+        w->tooltip_.at = *w->mouse_;
+        w->request_redraw();
+      });
+    }
+  }
+  auto fire_hover = [&](std::uint64_t k, bool on) {
+    for (auto& f : flat_) {
+      if (f.node->key == k && f.node->x && f.node->x->hover) {
+        auto fn = f.node->x->hover;
+        fn(on, *this, app_);
+        return;
+      }
+    }
+  };
+  for (auto k : left) fire_hover(k, false);
+  for (auto k : entered) fire_hover(k, true);
+}
+
+void Window::layout_tooltip() {
+  tooltip_node_.reset();
+  if (!tooltip_.shown) return;
+  const Node* target = nullptr;
+  for (auto& f : flat_)
+    if (f.node->key == tooltip_.key && f.node->x && f.node->x->tooltip) target = f.node;
+  if (!target) {
+    tooltip_.shown = false;
+    return;
+  }
+  auto build = target->x->tooltip;
+  Node wrap = div();
+  wrap.style.direction = Direction::Column;
+  wrap.style.align_items = Align::Start;
+  app_.batch([&] { wrap.children.push_back(build(*this, app_)); });
+  Size sz = size();
+  detail::LayoutCx cx{*text_, rem_, {}, {}};
+  detail::assign_keys(wrap, 0x7001, cx);
+  // The tooltip takes its natural size, at most half the window wide, and stays inside it.
+  detail::layout_root(wrap, {0, 0, std::max(1.f, sz.w / 2), sz.h}, cx);
+  Node inner = std::move(wrap.children.front());
+  Size tsz = inner.rect.size();
+  float x = std::clamp(tooltip_.at.x, 0.f, std::max(0.f, sz.w - tsz.w));
+  float y = tooltip_.at.y + 20;
+  if (y + tsz.h > sz.h) y = std::max(0.f, tooltip_.at.y - tsz.h - 4);
+  detail::translate(inner, {x - inner.rect.x, y - inner.rect.y});
+  tooltip_node_ = std::make_unique<Node>(std::move(inner));
+}
+
+}  // namespace kit
