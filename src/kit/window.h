@@ -154,11 +154,27 @@ class Window {
   };
 
   void flatten(const Node& n, int parent, Rect clip, float opacity, int layer_base);
+  bool is_pressed(const Node& n) const;
+  const Style& style_now(const Flat& f, Style& refined) const;
   void compute_order();
   std::vector<int> hit_path(Point p) const;
   std::vector<const Node*> focus_path() const;
+  // What moving the pointer changed: ids entered and left, whether a hover style is to be
+  // drawn or undrawn, and the innermost element under it with a tooltip (0: none).
+  struct HoverChange {
+    std::vector<std::uint64_t> entered, left;
+    bool restyled = false;
+    std::uint64_t tip_key = 0;
+  };
+
   void update_hover(bool fire);
+  HoverChange track_hover(const std::vector<int>& path);
+  void show_cursor(const std::vector<int>& path);
+  void wait_for_tooltip(std::uint64_t tip_key);
   void layout_tooltip();
+  bool key_listeners(const std::vector<const Node*>& path, const KeyDownEvent& e, Phase phase);
+  bool bound_action(const std::vector<const Node*>& path, const KeyDownEvent& e);
+  bool type_into_focus(const KeyDownEvent& e);
   bool scroll_by(const std::vector<int>& path, Point delta);
   bool keyboard_scroll(const std::vector<const Node*>& path, const Keystroke& k);
   void notify_observers(Listeners<Window&, App&>& list);

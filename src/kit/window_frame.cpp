@@ -124,42 +124,13 @@ void Window::paint(QPainter& p) {
     const Flat& f = flat_[static_cast<std::size_t>(i)];
     const Node& n = *f.node;
     if (!n.rect.intersects(f.clip) && !n.style.shadow) continue;  // out of sight
-    bool hovered = hovered_.count(&n) != 0;
-    bool pressed = n.key && std::find(pressed_keys_.begin(), pressed_keys_.end(), n.key) != pressed_keys_.end();
-    const Style* s = &n.style;
     Style refined;
-    bool hover_refine = hovered && n.x && n.x->hover_style;
-    bool active_refine = pressed && n.x && n.x->active_style;
-    if (hover_refine || active_refine) {
-      refined = n.style;
-      if (hover_refine) n.x->hover_style(refined);
-      if (active_refine) n.x->active_style(refined);
-      s = &refined;
-    }
-    if (n.kind == Node::Kind::Text && !hover_refine) {
-      // A hovered ancestor's refinement may recolour the texts inside it.
-      for (int k = f.parent; k >= 0; k = flat_[static_cast<std::size_t>(k)].parent) {
-        const Node& a = *flat_[static_cast<std::size_t>(k)].node;
-        bool ah = a.x && a.x->hover_style && hovered_.count(&a);
-        bool ap = a.x && a.x->active_style && a.key &&
-                  std::find(pressed_keys_.begin(), pressed_keys_.end(), a.key) != pressed_keys_.end();
-        if (!ah && !ap) continue;
-        Style as = a.style;
-        if (ah) a.x->hover_style(as);
-        if (ap) a.x->active_style(as);
-        if (as.text.color && as.text.color != a.style.text.color) {
-          refined = n.style;
-          refined.text.color = as.text.color;
-          s = &refined;
-        }
-        break;
-      }
-    }
+    const Style& s = style_now(f, refined);
     if (!(f.clip == clip)) {
       clip = f.clip;
       p.setClipRect(QRectF(clip.x, clip.y, clip.w, clip.h));
     }
-    detail::paint_node(p, n, *s, f.opacity);
+    detail::paint_node(p, n, s, f.opacity);
   }
   p.setClipping(false);
   if (tooltip_node_ && tooltip_.shown) {
@@ -173,6 +144,41 @@ void Window::paint(QPainter& p) {
     };
     walk(*tooltip_node_);
   }
+}
+
+bool Window::is_pressed(const Node& n) const {
+  return n.key && std::find(pressed_keys_.begin(), pressed_keys_.end(), n.key) != pressed_keys_.end();
+}
+
+// An element's style as drawn now: refined while it is hovered or pressed; a text takes the
+// colour a hovered or pressed box around it gives. `refined` holds a changed style.
+const Style& Window::style_now(const Flat& f, Style& refined) const {
+  const Node& n = *f.node;
+  bool hover_refine = n.x && n.x->hover_style && hovered_.count(&n) != 0;
+  bool active_refine = n.x && n.x->active_style && is_pressed(n);
+  if (hover_refine || active_refine) {
+    refined = n.style;
+    if (hover_refine) n.x->hover_style(refined);
+    if (active_refine) n.x->active_style(refined);
+  }
+  const Style* s = hover_refine || active_refine ? &refined : &n.style;
+  if (n.kind != Node::Kind::Text || hover_refine) return *s;
+  for (int k = f.parent; k >= 0; k = flat_[static_cast<std::size_t>(k)].parent) {
+    const Node& a = *flat_[static_cast<std::size_t>(k)].node;
+    bool ah = a.x && a.x->hover_style && hovered_.count(&a);
+    bool ap = a.x && a.x->active_style && is_pressed(a);
+    if (!ah && !ap) continue;
+    Style as = a.style;
+    if (ah) a.x->hover_style(as);
+    if (ap) a.x->active_style(as);
+    if (as.text.color && as.text.color != a.style.text.color) {
+      refined = n.style;
+      refined.text.color = as.text.color;
+      return refined;
+    }
+    break;
+  }
+  return *s;
 }
 
 QImage Window::render_image() {

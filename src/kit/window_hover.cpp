@@ -8,69 +8,14 @@
 namespace kit {
 
 void Window::update_hover(bool fire) {
-  std::unordered_set<const Node*> now;
-  std::vector<std::uint64_t> keys;
-  const Node* tip = nullptr;
   std::vector<int> path;
   if (mouse_) path = hit_path(*mouse_);
-  {
-    for (int i : path) {
-      const Node* n = flat_[static_cast<std::size_t>(i)].node;
-      now.insert(n);
-      if (n->key) keys.push_back(n->key);
-      if (n->x && n->x->tooltip && n->key) tip = n;
-    }
-  }
-  bool styled_change = false;
-  for (const Node* n : now)
-    if (!hovered_.count(n) && n->x && n->x->hover_style) styled_change = true;
-  for (const Node* n : hovered_)
-    if (!now.count(n)) styled_change = true;
-  std::vector<std::uint64_t> entered, left;
-  for (auto k : keys)
-    if (std::find(hovered_keys_.begin(), hovered_keys_.end(), k) == hovered_keys_.end()) entered.push_back(k);
-  for (auto k : hovered_keys_)
-    if (std::find(keys.begin(), keys.end(), k) == keys.end()) left.push_back(k);
-  hovered_ = std::move(now);
-  hovered_keys_ = std::move(keys);
-  for (auto& [k, s] : states_) s.hovered = std::find(hovered_keys_.begin(), hovered_keys_.end(), k) != hovered_keys_.end();
-  // The cursor of the innermost element that asks for one.
-  std::optional<Cursor> cur;
-  {
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-      const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-      if (n->style.cursor) {
-        cur = n->style.cursor;
-        break;
-      }
-    }
-  }
-  if (cur != cursor_) {
-    cursor_ = cur;
-    if (pw_) pw_->set_cursor(cur.value_or(Cursor::Arrow));
-  }
+  HoverChange change = track_hover(path);
+  show_cursor(path);
   if (!fire) return;
-  if (styled_change || !entered.empty() || !left.empty()) request_redraw();
-  // Tooltip: the pointer must rest on the element for the delay.
-  std::uint64_t tip_key = tip ? tip->key : 0;
-  if (tip_key != tooltip_.key) {
-    bool was = tooltip_.shown;
-    tooltip_ = Tooltip{};
-    tooltip_.key = tip_key;
-    if (was) request_redraw();
-    if (tip_key) {
-      App* app = &app_;
-      WindowHandle wh = handle_;
-      tooltip_.timer = app_.after(tooltip_delay_, [app, wh, tip_key] {
-        auto* w = app->window(wh);
-        if (!w || w->tooltip_.key != tip_key || !w->mouse_) return;
-        w->tooltip_.shown = true;
-        w->tooltip_.at = *w->mouse_;
-        w->request_redraw();
-      });
-    }
-  }
-  auto fire_hover = [&](std::uint64_t k, bool on) {
+  if (change.restyled || !change.entered.empty() || !change.left.empty()) request_redraw();
+  wait_for_tooltip(change.tip_key);
+  auto tell = [&](std::uint64_t k, bool on) {
     for (auto& f : flat_) {
       if (f.node->key == k && f.node->x && f.node->x->hover) {
         auto fn = f.node->x->hover;
@@ -79,8 +24,69 @@ void Window::update_hover(bool fire) {
       }
     }
   };
-  for (auto k : left) fire_hover(k, false);
-  for (auto k : entered) fire_hover(k, true);
+  for (auto k : change.left) tell(k, false);
+  for (auto k : change.entered) tell(k, true);
+}
+
+// The elements under the pointer now, against those before.
+Window::HoverChange Window::track_hover(const std::vector<int>& path) {
+  HoverChange change;
+  std::unordered_set<const Node*> now;
+  std::vector<std::uint64_t> keys;
+  for (int i : path) {
+    const Node* n = flat_[static_cast<std::size_t>(i)].node;
+    now.insert(n);
+    if (n->key) keys.push_back(n->key);
+    if (n->x && n->x->tooltip && n->key) change.tip_key = n->key;
+  }
+  for (const Node* n : now)
+    if (!hovered_.count(n) && n->x && n->x->hover_style) change.restyled = true;
+  for (const Node* n : hovered_)
+    if (!now.count(n)) change.restyled = true;
+  for (auto k : keys)
+    if (std::find(hovered_keys_.begin(), hovered_keys_.end(), k) == hovered_keys_.end()) change.entered.push_back(k);
+  for (auto k : hovered_keys_)
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) change.left.push_back(k);
+  hovered_ = std::move(now);
+  hovered_keys_ = std::move(keys);
+  for (auto& [k, s] : states_) s.hovered = std::find(hovered_keys_.begin(), hovered_keys_.end(), k) != hovered_keys_.end();
+  return change;
+}
+
+// The cursor of the innermost element that asks for one.
+void Window::show_cursor(const std::vector<int>& path) {
+  std::optional<Cursor> cur;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const Node* n = flat_[static_cast<std::size_t>(*it)].node;
+    if (n->style.cursor) {
+      cur = n->style.cursor;
+      break;
+    }
+  }
+  if (cur != cursor_) {
+    cursor_ = cur;
+    if (pw_) pw_->set_cursor(cur.value_or(Cursor::Arrow));
+  }
+}
+
+// A tooltip shows once the pointer has rested on its element for the delay; moving to
+// another element hides the one shown.
+void Window::wait_for_tooltip(std::uint64_t tip_key) {
+  if (tip_key == tooltip_.key) return;
+  bool was = tooltip_.shown;
+  tooltip_ = Tooltip{};
+  tooltip_.key = tip_key;
+  if (was) request_redraw();
+  if (!tip_key) return;
+  App* app = &app_;
+  WindowHandle wh = handle_;
+  tooltip_.timer = app_.after(tooltip_delay_, [app, wh, tip_key] {
+    auto* w = app->window(wh);
+    if (!w || w->tooltip_.key != tip_key || !w->mouse_) return;
+    w->tooltip_.shown = true;
+    w->tooltip_.at = *w->mouse_;
+    w->request_redraw();
+  });
 }
 
 void Window::layout_tooltip() {
