@@ -156,10 +156,10 @@ struct Engine {
       }
       case Node::Kind::Image: {
         Size is{0, 0};
-        if (n.x && n.x->image) is = n.x->image->size();
+        if (n.extras && n.extras->image) is = n.extras->image->size();
         if (is.w <= 0 || is.h <= 0) {
-          if (n.x && n.x->fallback) {
-            Size f = measure(*n.x->fallback, std::nullopt, std::nullopt, aiw, aih, iw, ih);
+          if (n.extras && n.extras->fallback) {
+            Size f = measure(*n.extras->fallback, std::nullopt, std::nullopt, aiw, aih, iw, ih);
             return f;
           }
           return {0, 0};
@@ -171,8 +171,8 @@ struct Engine {
         return {is.w * scale, is.h * scale};
       }
       case Node::Kind::Canvas: {
-        if (n.x && n.x->measure) {
-          Size s = n.x->measure(iw ? *iw : aiw);
+        if (n.extras && n.extras->measure) {
+          Size s = n.extras->measure(iw ? *iw : aiw);
           return {iw ? *iw : s.w, ih ? *ih : s.h};
         }
         return {iw.value_or(0), ih.value_or(0)};
@@ -599,10 +599,10 @@ struct Engine {
         return;
       }
       case Node::Kind::Image: {
-        bool ok = n.x && n.x->image && n.x->image->size().w > 0;
-        if (!ok && n.x && n.x->fallback) {
-          measure(*n.x->fallback, inner.w, inner.h, inner.w, inner.h, inner.w, inner.h);
-          place(*n.x->fallback, inner, inner.w, inner.h);
+        bool ok = n.extras && n.extras->image && n.extras->image->size().w > 0;
+        if (!ok && n.extras && n.extras->fallback) {
+          measure(*n.extras->fallback, inner.w, inner.h, inner.w, inner.h, inner.w, inner.h);
+          place(*n.extras->fallback, inner, inner.w, inner.h);
         }
         return;
       }
@@ -632,7 +632,7 @@ struct Engine {
     n.content_size = {ext_w, ext_h};
     Point max{s.overflow_x == Overflow::Scroll ? std::max(0.f, ext_w - inner.w) : 0.f,
               s.overflow_y == Overflow::Scroll ? std::max(0.f, ext_h - inner.h) : 0.f};
-    ScrollHandle::State* hs = n.x && n.x->scroll ? n.x->scroll->state().get() : nullptr;
+    ScrollHandle::State* hs = n.extras && n.extras->scroll ? n.extras->scroll->state().get() : nullptr;
     Point* kept = nullptr;
     if (!hs && n.key && cx.scroll_of) kept = cx.scroll_of(n.key);
     Point off = hs ? hs->offset : kept ? *kept : Point{};
@@ -668,7 +668,7 @@ struct Engine {
   // ---- a virtual list: only the items in view are built, measured and placed ----
 
   Node& build_item(Node& list, std::size_t i, std::vector<Node>& built, std::vector<std::size_t>& idx) {
-    built.push_back(list.x->render_item(i));
+    built.push_back(list.extras->render_item(i));
     idx.push_back(i);
     Node& c = built.back();
     c.style.text.inherit(list.style.text);
@@ -866,7 +866,7 @@ struct Engine {
   };
 
   void place_list(Node& n, Rect inner) {
-    ListPass pass{*this, n, *n.x->scroll->state(), inner, n.x->item_count, {}, {}, {}, {}, {}};
+    ListPass pass{*this, n, *n.extras->scroll->state(), inner, n.extras->item_count, {}, {}, {}, {}, {}};
     pass.run();
   }
 };
@@ -896,9 +896,9 @@ ResolvedText resolve_text(const TextStyle& t, float rem) {
 void translate(Node& n, Point d) {
   n.rect = n.rect.offset(d);
   for (auto& c : n.children) translate(c, d);
-  if (n.x && n.x->fallback) translate(*n.x->fallback, d);
-  if (n.kind == Node::Kind::List && n.x && n.x->scroll) {
-    auto& st = *n.x->scroll->state();
+  if (n.extras && n.extras->fallback) translate(*n.extras->fallback, d);
+  if (n.kind == Node::Kind::List && n.extras && n.extras->scroll) {
+    auto& st = *n.extras->scroll->state();
     st.viewport = st.viewport.offset(d);
     for (auto& r : st.items) r = r.offset(d);
   }
@@ -920,9 +920,9 @@ void assign_keys(Node& n, std::uint64_t scope, LayoutCx& cx) {
     c.style.text.inherit(n.style.text);
     assign_keys(c, inner, cx);
   }
-  if (n.x && n.x->fallback) {
-    n.x->fallback->style.text.inherit(n.style.text);
-    assign_keys(*n.x->fallback, inner, cx);
+  if (n.extras && n.extras->fallback) {
+    n.extras->fallback->style.text.inherit(n.style.text);
+    assign_keys(*n.extras->fallback, inner, cx);
   }
 }
 

@@ -182,7 +182,8 @@ void paint_border(QPainter& p, const Rect& r, const Style& s, bool round) {
 void paint_box(QPainter& p, const Rect& r, const Style& s) {
   const auto& b = s.border;
   bool round = s.radius.any();
-  bool uniform = b.top > 0 && b.top == b.right && b.right == b.bottom && b.bottom == b.left && !s.border_color.transparent();
+  bool uniform =
+      b.top > 0 && b.top == b.right && b.right == b.bottom && b.bottom == b.left && !s.border_color.transparent();
   bool no_border = b.top == 0 && b.right == 0 && b.bottom == 0 && b.left == 0;
   qreal scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
   if (round && same_corners(s.radius) && (uniform || no_border) && spritable(p, r, scale)) {
@@ -212,21 +213,21 @@ void paint_content(QPainter& p, const Node& n, const Style& s) {
       }
       break;
     case Node::Kind::Image:
-      if (n.x && n.x->image && n.x->image->size().w > 0) {
+      if (n.extras && n.extras->image && n.extras->image->size().w > 0) {
         if (s.radius.any()) {
           p.save();
           p.setClipPath(rounded(r, s.radius), Qt::IntersectClip);
-          n.x->image->paint(p, r);
+          n.extras->image->paint(p, r);
           p.restore();
         } else {
-          n.x->image->paint(p, r);
+          n.extras->image->paint(p, r);
         }
       }
       break;
     case Node::Kind::Canvas:
-      if (n.x && n.x->paint) {
+      if (n.extras && n.extras->paint) {
         p.save();
-        n.x->paint(p, r);
+        n.extras->paint(p, r);
         p.restore();
       }
       break;

@@ -1,4 +1,5 @@
-// The window itself: what it forwards to the system window, closing, redrawing, its observers and the state kept per element id.
+// The window itself: what it forwards to the system window, closing, redrawing, its
+// observers and the state kept per element id.
 #include "kit/window.h"
 
 namespace kit {

@@ -13,7 +13,7 @@ namespace {
 void collect(const Node& n, std::string_view id, std::vector<const Node*>& out) {
   if (n.id == id) out.push_back(&n);
   for (const auto& c : n.children) collect(c, id, out);
-  if (n.x && n.x->fallback) collect(*n.x->fallback, id, out);
+  if (n.extras && n.extras->fallback) collect(*n.extras->fallback, id, out);
 }
 
 std::string num(float v) {
@@ -60,11 +60,11 @@ void dump_node(const Node& n, int depth, std::ostringstream& out) {
   if (!n.style.background.transparent()) out << " bg=" << n.style.background.hex();
   if (n.kind == Node::Kind::Text) out << " color=" << n.style.text.color.value_or(n.resolved.color).hex();
   if (n.kind == Node::Kind::List) out << " items=" << n.first_item << "+" << n.children.size();
-  if (n.kind == Node::Kind::Image && !(n.x && n.x->image && n.x->image->size().w > 0)) out << " fallback";
+  if (n.kind == Node::Kind::Image && !(n.extras && n.extras->image && n.extras->image->size().w > 0)) out << " fallback";
   out << "\n";
   for (const auto& c : n.children) dump_node(c, depth + 1, out);
-  if (n.x && n.x->fallback && n.kind == Node::Kind::Image && !(n.x->image && n.x->image->size().w > 0))
-    dump_node(*n.x->fallback, depth + 1, out);
+  if (n.extras && n.extras->fallback && n.kind == Node::Kind::Image && !(n.extras->image && n.extras->image->size().w > 0))
+    dump_node(*n.extras->fallback, depth + 1, out);
 }
 }  // namespace
 

@@ -52,7 +52,7 @@ std::vector<const Node*> Window::focus_path() const {
   if (focused_) {
     for (std::size_t i = 0; i < flat_.size(); ++i) {
       const Node* n = flat_[i].node;
-      if (n->x && n->x->focus && n->x->focus->id() == *focused_) {
+      if (n->extras && n->extras->focus && n->extras->focus->id() == *focused_) {
         at = static_cast<int>(i);
         break;
       }
@@ -67,7 +67,7 @@ InputHandler* Window::focused_input() const {
   if (!focused_) return nullptr;
   for (const auto& f : flat_) {
     const Node* n = f.node;
-    if (n->x && n->x->focus && n->x->focus->id() == *focused_) return n->x->input.get();
+    if (n->extras && n->extras->focus && n->extras->focus->id() == *focused_) return n->extras->input.get();
   }
   return nullptr;
 }

@@ -23,7 +23,7 @@ void Window::draw() {
   app_.batch([&] { fresh = std::make_unique<Node>(render_()); });
   // The previous tree goes only now: handlers of this frame's events referred to it.
   root_ = std::move(fresh);
-  if (!root_->x || !root_->x->focus) root_->extra().focus = own_focus_;
+  if (!root_->extras || !root_->extras->focus) root_->extra().focus = own_focus_;
   Size sz = size();
   detail::LayoutCx cx{*text_, rem_, [this](std::uint64_t key) -> Point* {
                         auto* s = state_of(key);
@@ -46,7 +46,7 @@ void Window::draw() {
   }
   std::erase_if(states_, [&](const auto& kv) { return kv.second.seen + 1 < frames_; });
   for (auto& f : flat_)
-    if (f.node->x && f.node->x->on_layout) f.node->x->on_layout(*f.node);
+    if (f.node->extras && f.node->extras->on_layout) f.node->extras->on_layout(*f.node);
   update_hover(false);
   layout_tooltip();
   text_->end_frame();
@@ -64,13 +64,13 @@ void Window::flatten(const Node& n, int parent, Rect clip, float opacity, int la
   int idx = static_cast<int>(flat_.size());
   flat_.push_back({&n, clip, opacity * n.style.opacity, parent});
   (void)layer;
-  if (n.x && n.x->focus) {
+  if (n.extras && n.extras->focus) {
     std::vector<std::uint64_t> outers;
     for (int p = parent; p >= 0; p = flat_[static_cast<std::size_t>(p)].parent) {
       const Node* pn = flat_[static_cast<std::size_t>(p)].node;
-      if (pn->x && pn->x->focus) outers.push_back(pn->x->focus->id());
+      if (pn->extras && pn->extras->focus) outers.push_back(pn->extras->focus->id());
     }
-    focus_parents_[n.x->focus->id()] = std::move(outers);
+    focus_parents_[n.extras->focus->id()] = std::move(outers);
   }
   Rect inner_clip = clip;
   if (n.style.overflow_x != Overflow::Visible || n.style.overflow_y != Overflow::Visible || n.kind == Node::Kind::List)
@@ -80,7 +80,8 @@ void Window::flatten(const Node& n, int parent, Rect clip, float opacity, int la
     if (c.style.position != Position::Absolute) flatten(c, idx, inner_clip, op, layer);
   for (const auto& c : n.children)
     if (c.style.position == Position::Absolute) flatten(c, idx, inner_clip, op, layer);
-  if (n.x && n.x->fallback && !(n.x->image && n.x->image->size().w > 0)) flatten(*n.x->fallback, idx, inner_clip, op, layer);
+  if (n.extras && n.extras->fallback && !(n.extras->image && n.extras->image->size().w > 0))
+    flatten(*n.extras->fallback, idx, inner_clip, op, layer);
 }
 
 // The drawing order: tree order within a layer, layers upwards. A child's layer is at least
@@ -154,23 +155,23 @@ bool Window::is_pressed(const Node& n) const {
 // colour a hovered or pressed box around it gives. `refined` holds a changed style.
 const Style& Window::style_now(const Flat& f, Style& refined) const {
   const Node& n = *f.node;
-  bool hover_refine = n.x && n.x->hover_style && hovered_.count(&n) != 0;
-  bool active_refine = n.x && n.x->active_style && is_pressed(n);
+  bool hover_refine = n.extras && n.extras->hover_style && hovered_.count(&n) != 0;
+  bool active_refine = n.extras && n.extras->active_style && is_pressed(n);
   if (hover_refine || active_refine) {
     refined = n.style;
-    if (hover_refine) n.x->hover_style(refined);
-    if (active_refine) n.x->active_style(refined);
+    if (hover_refine) n.extras->hover_style(refined);
+    if (active_refine) n.extras->active_style(refined);
   }
   const Style* s = hover_refine || active_refine ? &refined : &n.style;
   if (n.kind != Node::Kind::Text || hover_refine) return *s;
   for (int k = f.parent; k >= 0; k = flat_[static_cast<std::size_t>(k)].parent) {
     const Node& a = *flat_[static_cast<std::size_t>(k)].node;
-    bool ah = a.x && a.x->hover_style && hovered_.count(&a);
-    bool ap = a.x && a.x->active_style && is_pressed(a);
+    bool ah = a.extras && a.extras->hover_style && hovered_.count(&a);
+    bool ap = a.extras && a.extras->active_style && is_pressed(a);
     if (!ah && !ap) continue;
     Style as = a.style;
-    if (ah) a.x->hover_style(as);
-    if (ap) a.x->active_style(as);
+    if (ah) a.extras->hover_style(as);
+    if (ap) a.extras->active_style(as);
     if (as.text.color && as.text.color != a.style.text.color) {
       refined = n.style;
       refined.text.color = as.text.color;

@@ -1,4 +1,5 @@
-// Hover and tooltips: what is under the pointer, its cursor, and the tooltip that waits for it to rest.
+// Hover and tooltips: what is under the pointer, its cursor, and the tooltip that waits for
+// the pointer to rest.
 #include "kit/window.h"
 
 #include <algorithm>
@@ -17,8 +18,8 @@ void Window::update_hover(bool fire) {
   wait_for_tooltip(change.tip_key);
   auto tell = [&](std::uint64_t k, bool on) {
     for (auto& f : flat_) {
-      if (f.node->key == k && f.node->x && f.node->x->hover) {
-        auto fn = f.node->x->hover;
+      if (f.node->key == k && f.node->extras && f.node->extras->hover) {
+        auto fn = f.node->extras->hover;
         fn(on, *this, app_);
         return;
       }
@@ -37,10 +38,10 @@ Window::HoverChange Window::track_hover(const std::vector<int>& path) {
     const Node* n = flat_[static_cast<std::size_t>(i)].node;
     now.insert(n);
     if (n->key) keys.push_back(n->key);
-    if (n->x && n->x->tooltip && n->key) change.tip_key = n->key;
+    if (n->extras && n->extras->tooltip && n->key) change.tip_key = n->key;
   }
   for (const Node* n : now)
-    if (!hovered_.count(n) && n->x && n->x->hover_style) change.restyled = true;
+    if (!hovered_.count(n) && n->extras && n->extras->hover_style) change.restyled = true;
   for (const Node* n : hovered_)
     if (!now.count(n)) change.restyled = true;
   for (auto k : keys)
@@ -94,12 +95,12 @@ void Window::layout_tooltip() {
   if (!tooltip_.shown) return;
   const Node* target = nullptr;
   for (auto& f : flat_)
-    if (f.node->key == tooltip_.key && f.node->x && f.node->x->tooltip) target = f.node;
+    if (f.node->key == tooltip_.key && f.node->extras && f.node->extras->tooltip) target = f.node;
   if (!target) {
     tooltip_.shown = false;
     return;
   }
-  auto build = target->x->tooltip;
+  auto build = target->extras->tooltip;
   Node wrap = div();
   wrap.style.direction = Direction::Column;
   wrap.style.align_items = Align::Start;

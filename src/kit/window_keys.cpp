@@ -29,8 +29,8 @@ bool Window::dispatch_action(const ActionBase& a) {
     };
     auto listeners_take = [&](Phase phase) {
       return along(path, phase, [&](const Node* n) {
-        if (!n->x) return false;
-        for (const auto& l : n->x->actions)
+        if (!n->extras) return false;
+        for (const auto& l : n->extras->actions)
           if (l.type == a.type() && l.phase == phase && call(l)) return true;
         return false;
       });
@@ -61,8 +61,8 @@ bool Window::key_down(const KeyDownEvent& e) {
 // Answers whether a listener stopped the key.
 bool Window::key_listeners(const std::vector<const Node*>& path, const KeyDownEvent& e, Phase phase) {
   return along(path, phase, [&](const Node* n) {
-    if (!n->x) return false;
-    for (const auto& [ph, fn] : n->x->key_down) {
+    if (!n->extras) return false;
+    for (const auto& [ph, fn] : n->extras->key_down) {
       if (ph != phase) continue;
       fn(e, *this, app_);
       if (stopped_) return true;
@@ -114,14 +114,14 @@ bool Window::keyboard_scroll(const std::vector<const Node*>& path, const Keystro
     if (k.key == "down") return scroll_by(p, {0, -line});
     if (k.key == "pageup") return scroll_by(p, {0, page});
     if (k.key == "pagedown") return scroll_by(p, {0, -page});
-    if (n->x && n->x->scroll) {
+    if (n->extras && n->extras->scroll) {
       if (k.key == "home") {
-        n->x->scroll->scroll_to_top();
+        n->extras->scroll->scroll_to_top();
         request_redraw();
         return true;
       }
       if (k.key == "end") {
-        n->x->scroll->scroll_to_end();
+        n->extras->scroll->scroll_to_end();
         request_redraw();
         return true;
       }

@@ -19,8 +19,8 @@ void Window::mouse_down(const MouseDownEvent& e) {
     auto path = hit_path(e.position);
     for (auto it = path.rbegin(); it != path.rend() && !stopped_; ++it) {
       const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-      if (!n->x) continue;
-      auto handlers = n->x->mouse_down;
+      if (!n->extras) continue;
+      auto handlers = n->extras->mouse_down;
       for (auto& [b, fn] : handlers) {
         if (b && *b != e.button) continue;
         fn(e, *this, *app);
@@ -30,8 +30,8 @@ void Window::mouse_down(const MouseDownEvent& e) {
     if (!prevented_) {
       for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-        if (n->x && n->x->focusable && n->x->focus) {
-          focus(*n->x->focus);
+        if (n->extras && n->extras->focusable && n->extras->focus) {
+          focus(*n->extras->focus);
           break;
         }
       }
@@ -51,8 +51,8 @@ void Window::mouse_up(const MouseUpEvent& e) {
     auto path = hit_path(e.position);
     for (auto it = path.rbegin(); it != path.rend() && !stopped_; ++it) {
       const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-      if (!n->x) continue;
-      auto handlers = n->x->mouse_up;
+      if (!n->extras) continue;
+      auto handlers = n->extras->mouse_up;
       for (auto& [b, fn] : handlers) {
         if (b && *b != e.button) continue;
         fn(e, *this, *app);
@@ -69,9 +69,9 @@ void Window::mouse_up(const MouseUpEvent& e) {
     ClickEvent click{*down, e};
     for (auto it = path.rbegin(); it != path.rend() && !stopped_; ++it) {
       const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-      if (!n->x || !n->x->click || !n->key) continue;
+      if (!n->extras || !n->extras->click || !n->key) continue;
       if (std::find(pressed.begin(), pressed.end(), n->key) == pressed.end()) continue;
-      auto fn = n->x->click;
+      auto fn = n->extras->click;
       fn(click, *this, *app);
     }
   });
@@ -93,8 +93,8 @@ void Window::mouse_move(const MouseMoveEvent& e) {
     }
     for (const Node* n : targets) {
       if (stopped_) break;
-      if (!n->x) continue;
-      auto handlers = n->x->mouse_move;
+      if (!n->extras) continue;
+      auto handlers = n->extras->mouse_move;
       for (auto& fn : handlers) {
         fn(e, *this, *app);
         if (stopped_) break;
@@ -116,7 +116,7 @@ bool Window::scroll_by(const std::vector<int>& path, Point delta) {
     const Node* n = flat_[static_cast<std::size_t>(*it)].node;
     bool sy = n->style.overflow_y == Overflow::Scroll, sx = n->style.overflow_x == Overflow::Scroll;
     if (!sx && !sy) continue;
-    ScrollHandle::State* hs = n->x && n->x->scroll ? n->x->scroll->state().get() : nullptr;
+    ScrollHandle::State* hs = n->extras && n->extras->scroll ? n->extras->scroll->state().get() : nullptr;
     if (hs && hs->is_list) {
       if (delta.y == 0) continue;
       bool can = delta.y > 0 ? (hs->offset.y < 0) : (hs->offset.y > -hs->max.y);
@@ -125,7 +125,7 @@ bool Window::scroll_by(const std::vector<int>& path, Point delta) {
       request_redraw();
       return true;
     }
-    Point cur, max = n->x && n->x->scroll ? hs->max : Point{};
+    Point cur, max = n->extras && n->extras->scroll ? hs->max : Point{};
     Point* kept = nullptr;
     if (hs) {
       cur = hs->offset;
@@ -160,8 +160,8 @@ void Window::wheel(const ScrollWheelEvent& e) {
     auto path = hit_path(e.position);
     for (auto it = path.rbegin(); it != path.rend() && !stopped_; ++it) {
       const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-      if (!n->x) continue;
-      auto handlers = n->x->wheel;
+      if (!n->extras) continue;
+      auto handlers = n->extras->wheel;
       for (auto& fn : handlers) {
         fn(e, *this, *app);
         if (stopped_) break;
@@ -174,7 +174,7 @@ void Window::wheel(const ScrollWheelEvent& e) {
 bool Window::can_drop(Point p) const {
   for (int i : hit_path(p)) {
     const Node* n = flat_[static_cast<std::size_t>(i)].node;
-    if (n->x && n->x->drop) return true;
+    if (n->extras && n->extras->drop) return true;
   }
   return false;
 }
@@ -186,8 +186,8 @@ bool Window::drop_files(Point p, const std::vector<std::string>& paths) {
     auto path = hit_path(p);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-      if (n->x && n->x->drop) {
-        auto fn = n->x->drop;
+      if (n->extras && n->extras->drop) {
+        auto fn = n->extras->drop;
         fn(paths, *this, *app);
         taken = true;
         return;
