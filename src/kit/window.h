@@ -158,6 +158,7 @@ class Window {
   const Style& style_now(const Flat& f, Style& refined) const;
   void compute_order();
   std::vector<int> hit_path(Point p) const;
+  std::vector<const Node*> innermost_first(const std::vector<int>& path) const;
   std::vector<const Node*> focus_path() const;
   // What moving the pointer changed: ids entered and left, whether a hover style is to be
   // drawn or undrawn, and the innermost element under it with a tooltip (0: none).

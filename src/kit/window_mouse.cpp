@@ -7,6 +7,41 @@
 
 namespace kit {
 
+namespace {
+
+// Calls one kind of handler of each target in turn until one stops the event. The handlers
+// are copied first: a handler may rebuild the element they belong to.
+template <class Handlers, class Call>
+void each_handler(const std::vector<const Node*>& targets, Handlers NodeExtra::*kind, const bool& stopped,
+                  Call call) {
+  for (const Node* n : targets) {
+    if (stopped) break;
+    if (!n->extras) continue;
+    auto handlers = (*n->extras).*kind;
+    for (auto& h : handlers) {
+      call(h);
+      if (stopped) break;
+    }
+  }
+}
+
+// Mouse-down and mouse-up handlers hear their own button, or every one.
+template <class Event>
+auto for_button(const Event& e, Window& w, App& app) {
+  return [&e, &w, &app](auto& handler) {
+    auto& [button, fn] = handler;
+    if (!button || *button == e.button) fn(e, w, app);
+  };
+}
+
+}  // namespace
+
+std::vector<const Node*> Window::innermost_first(const std::vector<int>& path) const {
+  std::vector<const Node*> nodes;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) nodes.push_back(flat_[static_cast<std::size_t>(*it)].node);
+  return nodes;
+}
+
 void Window::mouse_down(const MouseDownEvent& e) {
   App* app = &app_;
   dispatching([&] {
@@ -17,16 +52,7 @@ void Window::mouse_down(const MouseDownEvent& e) {
     }
     tooltip_.timer.reset();
     auto path = hit_path(e.position);
-    for (auto it = path.rbegin(); it != path.rend() && !stopped_; ++it) {
-      const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-      if (!n->extras) continue;
-      auto handlers = n->extras->mouse_down;
-      for (auto& [b, fn] : handlers) {
-        if (b && *b != e.button) continue;
-        fn(e, *this, *app);
-        if (stopped_) break;
-      }
-    }
+    each_handler(innermost_first(path), &NodeExtra::mouse_down, stopped_, for_button(e, *this, *app));
     if (!prevented_) {
       for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const Node* n = flat_[static_cast<std::size_t>(*it)].node;
@@ -49,16 +75,7 @@ void Window::mouse_up(const MouseUpEvent& e) {
   dispatching([&] {
     mouse_ = e.position;
     auto path = hit_path(e.position);
-    for (auto it = path.rbegin(); it != path.rend() && !stopped_; ++it) {
-      const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-      if (!n->extras) continue;
-      auto handlers = n->extras->mouse_up;
-      for (auto& [b, fn] : handlers) {
-        if (b && *b != e.button) continue;
-        fn(e, *this, *app);
-        if (stopped_) break;
-      }
-    }
+    each_handler(innermost_first(path), &NodeExtra::mouse_up, stopped_, for_button(e, *this, *app));
     auto down = down_;
     auto pressed = pressed_keys_;
     pressed_keys_.clear();
@@ -82,8 +99,7 @@ void Window::mouse_move(const MouseMoveEvent& e) {
   dispatching([&] {
     mouse_ = e.position;
     auto path = hit_path(e.position);
-    std::vector<const Node*> targets;
-    for (auto it = path.rbegin(); it != path.rend(); ++it) targets.push_back(flat_[static_cast<std::size_t>(*it)].node);
+    std::vector<const Node*> targets = innermost_first(path);
     // While a button is held, the pressed elements keep hearing moves (drags).
     if (e.pressed) {
       for (auto& f : flat_)
@@ -91,15 +107,7 @@ void Window::mouse_move(const MouseMoveEvent& e) {
             std::find(targets.begin(), targets.end(), f.node) == targets.end())
           targets.push_back(f.node);
     }
-    for (const Node* n : targets) {
-      if (stopped_) break;
-      if (!n->extras) continue;
-      auto handlers = n->extras->mouse_move;
-      for (auto& fn : handlers) {
-        fn(e, *this, *app);
-        if (stopped_) break;
-      }
-    }
+    each_handler(targets, &NodeExtra::mouse_move, stopped_, [&](auto& fn) { fn(e, *this, *app); });
     update_hover(true);
   });
 }
@@ -158,15 +166,7 @@ void Window::wheel(const ScrollWheelEvent& e) {
   dispatching([&] {
     mouse_ = e.position;
     auto path = hit_path(e.position);
-    for (auto it = path.rbegin(); it != path.rend() && !stopped_; ++it) {
-      const Node* n = flat_[static_cast<std::size_t>(*it)].node;
-      if (!n->extras) continue;
-      auto handlers = n->extras->wheel;
-      for (auto& fn : handlers) {
-        fn(e, *this, *app);
-        if (stopped_) break;
-      }
-    }
+    each_handler(innermost_first(path), &NodeExtra::wheel, stopped_, [&](auto& fn) { fn(e, *this, *app); });
     if (!stopped_ && !prevented_) scroll_by(path, e.delta);
   });
 }
