@@ -9,6 +9,5 @@
 namespace input {
 
 const theme::Palette& palette(kit::App& app);
-inline kit::Color ink(theme::Color c) { return kit::Color{c.r, c.g, c.b, c.a}; }
 
 }  // namespace input

@@ -302,7 +302,7 @@ kit::Node view(const kit::Entity<Line>& line, kit::Window& window, View v) {
   // The selection on its colour, the marked text underlined.
   std::vector<Mark> marks;
   if (!placeholder) {
-    marks.push_back({l.to_shown(l.selected.start), l.to_shown(l.selected.end), std::nullopt, ink(p.selection), false});
+    marks.push_back({l.to_shown(l.selected.start), l.to_shown(l.selected.end), std::nullopt, p.selection, false});
     if (l.marked) marks.push_back({l.to_shown(l.marked->start), l.to_shown(l.marked->end), std::nullopt, std::nullopt, true});
   }
   const auto runs = runs_of(shown.size(), marks);
@@ -330,7 +330,7 @@ kit::Node view(const kit::Entity<Line>& line, kit::Window& window, View v) {
   kit::Window* win = &window;
   std::shared_ptr<Geometry> geo = l.geometry;
   auto text = kit::styled_text(shown, runs)
-                  .text_color(ink(placeholder ? p.muted : p.text))
+                  .text_color(placeholder ? p.muted : p.text)
                   .mt(kit::px(-g.scroll))
                   .on_layout([geo, win, shown](const kit::Node& n) {
                     geo->shaped = n.shaped;
@@ -360,7 +360,7 @@ kit::Node view(const kit::Entity<Line>& line, kit::Window& window, View v) {
                   .top(kit::px(caret->y - g.scroll))
                   .w(kit::px(caret->w))
                   .h(kit::px(caret->h))
-                  .bg(ink(p.accent)));
+                  .bg(p.accent));
   }
   bind_actions(box, weak);
   bind_mouse(box, weak);

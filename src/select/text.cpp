@@ -244,14 +244,14 @@ kit::Node copy_control(std::uint64_t block_key, const std::string& copy_text, co
       .absolute()
       .top(kit::px(4))
       .right(kit::px(4))
-      .px_(kit::px(6))
-      .py(kit::px(2))
+      .padding_x(kit::px(6))
+      .padding_y(kit::px(2))
       .rounded(4)
-      .bg(input::ink(p.background))
+      .bg(p.background)
       .border(1)
-      .border_color(input::ink(p.rule))
+      .border_color(p.rule)
       .cursor(kit::Cursor::Pointer)
-      .text_color(input::ink(copied ? p.good : p.muted))
+      .text_color(copied ? p.good : p.muted)
       .on_mouse_down(kit::MouseButton::Left,
                      [](const kit::MouseDownEvent&, kit::Window& w, kit::App&) { w.stop_propagation(); })
       .on_click([block_key, copy_text, weak](const kit::ClickEvent&, kit::Window& w, kit::App& app) {
@@ -278,9 +278,9 @@ kit::Node draw(std::uint64_t key, std::string_view text, const kit::Entity<Selec
   for (std::size_t i = 0; i < d->blocks.size(); ++i) {
     const Block& b = d->blocks[i];
     std::vector<input::Mark> marks;
-    for (const auto& l : d->links[i]) marks.push_back({l.begin, l.end, input::ink(p.link), std::nullopt, true});
-    for (const auto& r : d->refs[i]) marks.push_back({r.range.begin, r.range.end, input::ink(p.accent_text), std::nullopt, false});
-    if (auto r = selected_in(*d, s, i)) marks.push_back({r->begin, r->end, std::nullopt, input::ink(p.selection), false});
+    for (const auto& l : d->links[i]) marks.push_back({l.begin, l.end, p.link, std::nullopt, true});
+    for (const auto& r : d->refs[i]) marks.push_back({r.range.begin, r.range.end, p.accent_text, std::nullopt, false});
+    if (auto r = selected_in(*d, s, i)) marks.push_back({r->begin, r->end, std::nullopt, p.selection, false});
     kit::Node t = kit::styled_text(b.text, input::runs_of(b.text.size(), marks))
                       .with_id("block " + std::to_string(i))
                       .on_layout([d, i](const kit::Node& n) { d->geo[i] = {n.shaped, n.rect}; });
@@ -295,14 +295,14 @@ kit::Node draw(std::uint64_t key, std::string_view text, const kit::Entity<Selec
                        .flex_row()
                        .gap(kit::rems(0.375))
                        .ml(kit::rems(1.125f * static_cast<float>(b.level)))
-                       .child(kit::text(b.marker).flex_none().text_color(input::ink(p.muted)))
+                       .child(kit::text(b.marker).flex_none().text_color(p.muted))
                        .child(std::move(t).grow()));
         break;
       case Block::Kind::Code: {
         const auto& family = mono();
         kit::Node box = kit::div()
                             .flex_col()
-                            .bg(input::ink(p.tint))
+                            .bg(p.tint)
                             .rounded(6)
                             .p(kit::rems(0.5))
                             .child(std::move(t).font(family ? *family : "monospace").text_size(kit::rems(0.875)));
