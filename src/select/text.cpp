@@ -274,7 +274,7 @@ kit::Node draw(std::uint64_t key, std::string_view text, const kit::Entity<Selec
   const theme::Palette& p = input::palette(selection.app());
   auto d = cut(key, text, o);
   const auto weak = selection.downgrade();
-  kit::Node root = kit::div().with_id("selectable").flex_col().gap(kit::rems(0.5)).cursor(kit::Cursor::Text);
+  kit::Node root = kit::div().with_id("selectable").w_full().flex_col().gap(kit::rems(0.5)).cursor(kit::Cursor::Text);
   for (std::size_t i = 0; i < d->blocks.size(); ++i) {
     const Block& b = d->blocks[i];
     std::vector<input::Mark> marks;
@@ -306,7 +306,8 @@ kit::Node draw(std::uint64_t key, std::string_view text, const kit::Entity<Selec
                             .rounded(6)
                             .p(kit::rems(0.5))
                             .child(std::move(t).font(family ? *family : "monospace").text_size(kit::rems(0.875)));
-        if (o.code_copy) box.child(copy_control(d->block_keys[i], *o.code_copy, weak, s.copied.count(d->block_keys[i]) > 0, p));
+        // Room at the right for the control, so that it never covers the code.
+        if (o.code_copy) box.pr(kit::rems(3.5)).child(copy_control(d->block_keys[i], *o.code_copy, weak, s.copied.count(d->block_keys[i]) > 0, p));
         root.child(std::move(box));
         break;
       }
