@@ -1,6 +1,8 @@
 #include "ansi/ansi.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 
 namespace ansi {
@@ -49,10 +51,11 @@ class Parser {
   explicit Parser(std::string_view s) : s_(s) {}
 
   std::vector<Line> run() {
-    while (i_ < s_.size()) {
-      restyle();
-      step();
-    }
+    // One allocation per line: spans gather in a scratch line that keeps its room, and each
+    // finished line is moved out at its exact size.
+    lines_.reserve(static_cast<std::size_t>(std::count(s_.begin(), s_.end(), '\n')) + 1);
+    line_.reserve(64);
+    while (i_ < s_.size()) step();
     if (!line_.empty() || !text_.empty()) end_line();
     return std::move(lines_);
   }
@@ -67,9 +70,21 @@ class Parser {
       end_line();
     } else if (c == '\t') {
       ++i_;
+      restyle();
       text_ += '\t';
     } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
       ++i_;  // C0 controls (CR among them) and DEL
+    } else if (static_cast<unsigned char>(c) < 0x80) {
+      restyle();
+      // A run of printable ASCII at once.
+      std::size_t e = i_ + 1;
+      while (e < s_.size() && s_[e] >= 0x20 && s_[e] < 0x7f) ++e;
+      if (e == i_ + 1) {
+        text_.push_back(c);
+      } else {
+        text_.append(s_.data() + i_, e - i_);
+      }
+      i_ = e;
     } else {
       character();
     }
@@ -82,7 +97,10 @@ class Parser {
       // A lone byte: the raw 8-bit C1 controls (0x9B the CSI among them) are dropped, any
       // other broken byte shows as the replacement character.
       const auto b = static_cast<unsigned char>(s_[i_]);
-      if (b < 0x80 || b > 0x9f) text_ += "\xEF\xBF\xBD";
+      if (b < 0x80 || b > 0x9f) {
+        restyle();
+        text_ += "\xEF\xBF\xBD";
+      }
       ++i_;
       return;
     }
@@ -90,6 +108,7 @@ class Parser {
       i_ += n;
       return;
     }
+    restyle();
     text_.append(s_.substr(i_, n));
     i_ += n;
   }
@@ -153,7 +172,8 @@ class Parser {
   }
 
   void sgr(std::string_view p) {
-    std::vector<Param> ps;
+    std::vector<Param>& ps = params_;
+    ps.clear();
     Param cur;
     bool next_sub = false;
     for (char c : p) {
@@ -242,14 +262,14 @@ class Parser {
     if (!line_.empty() && line_.back().style == text_style_) {
       line_.back().text += text_;
     } else {
-      line_.push_back(Span{std::move(text_), text_style_});
+      line_.emplace_back(Span{std::move(text_), text_style_});
     }
     text_.clear();
   }
 
   void end_line() {
     flush_text();
-    lines_.push_back(std::move(line_));
+    lines_.emplace_back(std::make_move_iterator(line_.begin()), std::make_move_iterator(line_.end()));
     line_.clear();
   }
 
@@ -268,7 +288,7 @@ class Parser {
   std::string text_;
   Line line_;
   std::vector<Line> lines_;
-
+  std::vector<Param> params_;  // of the sequence being read, kept to spare an allocation each
 };
 
 }  // namespace
