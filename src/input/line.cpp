@@ -99,7 +99,7 @@ void Line::move_to(std::size_t at, bool extend, kit::Context<Line>& cx) {
   select(extend ? anchor() : at, at, cx);
 }
 
-void Line::replace(std::optional<kit::TextRange> range, std::string_view with, kit::Context<Line>& cx) {
+kit::TextRange Line::splice(std::optional<kit::TextRange> range, std::string_view with) {
   const kit::TextRange r = clamp(range.value_or(marked.value_or(selected)));
   std::string next;
   next.reserve(text->size() - (r.end - r.start) + with.size());
@@ -107,6 +107,11 @@ void Line::replace(std::optional<kit::TextRange> range, std::string_view with, k
   next.append(with);
   next.append(*text, r.end, std::string::npos);
   text = hold(std::move(next), is_masked);
+  return r;
+}
+
+void Line::replace(std::optional<kit::TextRange> range, std::string_view with, kit::Context<Line>& cx) {
+  const kit::TextRange r = splice(range, with);
   const std::size_t c = char_floor(*text, r.start + with.size());
   selected = {c, c};
   reversed = false;
@@ -116,13 +121,7 @@ void Line::replace(std::optional<kit::TextRange> range, std::string_view with, k
 
 void Line::replace_and_mark(std::optional<kit::TextRange> range, std::string_view with,
                             std::optional<kit::TextRange> selected_in, kit::Context<Line>& cx) {
-  const kit::TextRange r = clamp(range.value_or(marked.value_or(selected)));
-  std::string next;
-  next.reserve(text->size() - (r.end - r.start) + with.size());
-  next.append(*text, 0, r.start);
-  next.append(with);
-  next.append(*text, r.end, std::string::npos);
-  text = hold(std::move(next), is_masked);
+  const kit::TextRange r = splice(range, with);
   const std::size_t end = char_floor(*text, r.start + with.size());
   marked = kit::TextRange{r.start, end};
   const kit::TextRange in = selected_in.value_or(kit::TextRange{with.size(), with.size()});

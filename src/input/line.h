@@ -97,6 +97,8 @@ struct Line {
 
  private:
   void changed(kit::Context<Line>& cx);
+  // The range (the marked text, else the selection) replaced; answers the range replaced.
+  kit::TextRange splice(std::optional<kit::TextRange> range, std::string_view with);
 };
 
 }  // namespace input
