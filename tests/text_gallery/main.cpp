@@ -1,7 +1,12 @@
-// The text gallery in a real window.
+// The text gallery in a real window. `--shot FILE` saves the screen as seen after two
+// seconds and quits (for looking at it under a virtual X server).
 #include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
+#include <string>
 
 #include "gallery.h"
 #include "input/keys.h"
@@ -23,6 +28,13 @@ int main(int argc, char** argv) {
   if (!w) {
     std::fprintf(stderr, "text gallery: the window could not be opened: %s\n", w.error().c_str());
     return 1;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--shot") {
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    QTimer::singleShot(2000, [&app, path] {
+      QGuiApplication::primaryScreen()->grabWindow(0).save(path, "PNG");
+      app.quit();
+    });
   }
   auto closed = app.on_window_closed([&] {
     if (app.windows().empty()) app.quit();
