@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "api/asks.h"
 #include "api/beads.h"
 #include "api/mail.h"
 #include "api/read.h"
+#include "json/document.h"
 #include "json/json.h"
 
 namespace {
@@ -197,9 +199,10 @@ void report(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(answer().size()) / 1e6;
 }
 
+// The reader: text to a document, freed before the next one.
 void ours(benchmark::State& state) {
   for (auto _ : state) {
-    auto v = json::parse(answer());
+    auto v = json::read(answer());
     if (!v.ok()) state.SkipWithError("did not read");
     benchmark::DoNotOptimize(v);
   }
@@ -211,13 +214,24 @@ void ours_keep_duplicates(benchmark::State& state) {
   json::Options o;
   o.keep_duplicates = true;
   for (auto _ : state) {
-    auto v = json::parse(answer(), o);
+    auto v = json::read(answer(), o);
     if (!v.ok()) state.SkipWithError("did not read");
     benchmark::DoNotOptimize(v);
   }
   report(state);
 }
 BENCHMARK(ours_keep_duplicates)->Unit(benchmark::kMillisecond);
+
+// Text to a json::Value tree (a document, then converted), for the readers that edit a tree.
+void ours_value_tree(benchmark::State& state) {
+  for (auto _ : state) {
+    auto v = json::parse(answer());
+    if (!v.ok()) state.SkipWithError("did not read");
+    benchmark::DoNotOptimize(v);
+  }
+  report(state);
+}
+BENCHMARK(ours_value_tree)->Unit(benchmark::kMillisecond);
 
 void nlohmann_ordered(benchmark::State& state) {
   for (auto _ : state) {
@@ -243,12 +257,12 @@ BENCHMARK(simdjson_dom)->Unit(benchmark::kMillisecond);
 // The whole road of a call's answer: text to tree to records.
 void ours_into_records(benchmark::State& state) {
   for (auto _ : state) {
-    auto v = json::parse(answer());
+    auto v = json::read(answer());
     if (!v.ok()) {
       state.SkipWithError("did not read");
       break;
     }
-    const Value* result = v->find("result");
+    std::optional<json::Node> result = v->root().find("result");
     auto beads = api::read<std::vector<api::Bead>>(*result->find("beads"));
     auto asks = api::read<api::Asks>(*result->find("asks"));
     auto letters = api::read<std::vector<api::Letter>>(*result->find("letters"));
