@@ -30,6 +30,12 @@ struct Text {
   std::uint32_t size = 0;
 };
 
+// A container's children: its elements in nodes, or its members in members.
+struct Range {
+  std::uint32_t first;
+  std::uint32_t count;
+};
+
 struct NodeRecord {
   std::uint32_t begin = 0;  // span in the text
   std::uint32_t end = 0;
@@ -40,10 +46,7 @@ struct NodeRecord {
     std::int64_t i;
     double d;
     Text s;
-    struct {
-      std::uint32_t first;  // first element (in nodes) or member (in members)
-      std::uint32_t count;
-    } c;
+    Range c;
   };
   NodeRecord() : u(0) {}
 };

@@ -8,6 +8,10 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "json/document.h"
 #include "json/json.h"
 #include "json/utf8.h"
@@ -61,9 +65,22 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-// Eight bytes at a time while none of them needs a look: no quote, backslash, control
-// character or byte of a multi-byte sequence.
+// Sixteen bytes at a time (eight without SSE2) while none of them needs a look: no quote,
+// backslash, control character or byte of a multi-byte sequence.
 inline const char* skip_plain(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed, bytes from 0x80 up are below zero: one comparison finds them and the controls.
+    __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, backslash)),
+                                _mm_cmplt_epi8(w, space));
+    if (int mask = _mm_movemask_epi8(stop)) return p + std::countr_zero(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
   constexpr std::uint64_t ones = 0x0101010101010101ull;
   constexpr std::uint64_t highs = 0x8080808080808080ull;
   while (end - p >= 8) {
@@ -107,8 +124,15 @@ struct Frame {
 // document's nodes when the object closes.
 struct Pending {
   MemberRecord record;
+  std::uint64_t print = 0;  // the key's first bytes and length, to pass over most other keys fast
   NodeRecord value;
 };
+
+inline std::uint64_t fingerprint(std::string_view key) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, key.data(), std::min<std::size_t>(key.size(), 7));
+  return w << 8 | (key.size() & 0xFF);
+}
 
 // The reader's working stacks. One set per thread is kept from text to text, so that
 // reading many answers does not grow them anew each time.
@@ -166,7 +190,7 @@ class DocumentReader {
   bool open(bool object);
   NodeRecord close_array();
   NodeRecord close_object();
-  std::size_t find_member(Frame& f, std::string_view key);
+  std::size_t find_member(Frame& f, std::string_view key, std::uint64_t print);
   void index_member(Frame& f, std::size_t slot);
   void rebuild_index(Frame& f, std::size_t capacity);
 
@@ -483,11 +507,11 @@ void DocumentReader::index_member(Frame& f, std::size_t slot) {
 }
 
 // The slot of the member with this key, or members_.size() when there is none.
-std::size_t DocumentReader::find_member(Frame& f, std::string_view key) {
+std::size_t DocumentReader::find_member(Frame& f, std::string_view key, std::uint64_t print) {
   std::size_t count = members_.size() - f.start;
   if (count <= kLinearMembers) {
     for (std::size_t slot = f.start; slot < members_.size(); ++slot)
-      if (view(members_[slot].record.key) == key) return slot;
+      if (members_[slot].print == print && view(members_[slot].record.key) == key) return slot;
     return members_.size();
   }
   if (f.indexed == 0 || f.indexed * 2 >= f.index.size()) {
@@ -515,9 +539,13 @@ bool DocumentReader::read_key() {
   Text key;
   if (!read_string(key)) return false;
   std::size_t slot = members_.size();
-  if (!options_.keep_duplicates) slot = find_member(f, view(key));
+  std::uint64_t print = 0;
+  if (!options_.keep_duplicates) {
+    print = fingerprint(view(key));
+    slot = find_member(f, view(key), print);
+  }
   if (slot == members_.size()) {
-    members_.push_back(Pending{MemberRecord{key, 0, 0, 0}, NodeRecord()});
+    members_.push_back(Pending{MemberRecord{key, 0, 0, 0}, print, NodeRecord()});
     if (f.indexed != 0) index_member(f, slot);
   } else {
     store_.chars.resize(mark);  // the first writing's key serves
@@ -620,8 +648,8 @@ util::Result<Document, Error> DocumentReader::read(std::string_view text, const 
   store.chars.reserve(text.size() + text.size() / 8 + 16);
   store.chars.assign(text);
   store.text_size = text.size();
-  store.nodes.reserve(text.size() / 24 + 4);
-  store.members.reserve(text.size() / 48 + 4);
+  store.nodes.reserve(text.size() / 16 + 4);
+  store.members.reserve(text.size() / 24 + 4);
   DocumentReader reader(text, options, scratch, store);
   bool ok = reader.run();
   scratch.release();
