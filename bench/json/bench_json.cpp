@@ -13,6 +13,7 @@
 #include "api/beads.h"
 #include "api/mail.h"
 #include "api/read.h"
+#include "api/reply.h"
 #include "json/document.h"
 #include "json/json.h"
 
@@ -274,6 +275,28 @@ void ours_into_records(benchmark::State& state) {
   report(state);
 }
 BENCHMARK(ours_into_records)->Unit(benchmark::kMillisecond);
+
+// A call's answer as the client reads it today: the envelope straight from text, its result
+// converted to a json::Value, then the records from that tree.
+void reply_into_records(benchmark::State& state) {
+  for (auto _ : state) {
+    auto reply = api::read_reply(answer());
+    if (!reply.ok() || !reply->result) {
+      state.SkipWithError("did not read");
+      break;
+    }
+    const Value& result = *reply->result;
+    auto beads = api::read<std::vector<api::Bead>>(*result.find("beads"));
+    auto asks = api::read<api::Asks>(*result.find("asks"));
+    auto letters = api::read<std::vector<api::Letter>>(*result.find("letters"));
+    if (!beads.ok() || !asks.ok() || !letters.ok()) state.SkipWithError("records did not read");
+    benchmark::DoNotOptimize(beads);
+    benchmark::DoNotOptimize(asks);
+    benchmark::DoNotOptimize(letters);
+  }
+  report(state);
+}
+BENCHMARK(reply_into_records)->Unit(benchmark::kMillisecond);
 
 void write_compact(benchmark::State& state) {
   auto v = json::parse(answer());
