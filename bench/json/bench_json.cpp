@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "api/asks.h"
 #include "api/beads.h"
@@ -200,37 +201,31 @@ void report(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(answer().size()) / 1e6;
 }
 
-// The reader: text to a document, freed before the next one.
-void ours(benchmark::State& state) {
+// Reads the answer with the given reader over and over, each result freed before the next.
+template <class Read>
+void reads(benchmark::State& state, Read read) {
   for (auto _ : state) {
-    auto v = json::read(answer());
+    auto v = read(answer());
     if (!v.ok()) state.SkipWithError("did not read");
     benchmark::DoNotOptimize(v);
   }
   report(state);
 }
+
+// The reader: text to a document.
+void ours(benchmark::State& state) {
+  reads(state, [](std::string_view text) { return json::read(text); });
+}
 BENCHMARK(ours)->Unit(benchmark::kMillisecond);
 
 void ours_keep_duplicates(benchmark::State& state) {
-  json::Options o;
-  o.keep_duplicates = true;
-  for (auto _ : state) {
-    auto v = json::read(answer(), o);
-    if (!v.ok()) state.SkipWithError("did not read");
-    benchmark::DoNotOptimize(v);
-  }
-  report(state);
+  reads(state, [](std::string_view text) { return json::read(text, json::Options{true, 128}); });
 }
 BENCHMARK(ours_keep_duplicates)->Unit(benchmark::kMillisecond);
 
 // Text to a json::Value tree (a document, then converted), for the readers that edit a tree.
 void ours_value_tree(benchmark::State& state) {
-  for (auto _ : state) {
-    auto v = json::parse(answer());
-    if (!v.ok()) state.SkipWithError("did not read");
-    benchmark::DoNotOptimize(v);
-  }
-  report(state);
+  reads(state, [](std::string_view text) { return json::parse(text); });
 }
 BENCHMARK(ours_value_tree)->Unit(benchmark::kMillisecond);
 
@@ -255,7 +250,19 @@ void simdjson_dom(benchmark::State& state) {
 }
 BENCHMARK(simdjson_dom)->Unit(benchmark::kMillisecond);
 
-// The whole road of a call's answer: text to tree to records.
+// The answer's records from a tree of either kind.
+template <class V>
+void records(benchmark::State& state, const V& result) {
+  auto beads = api::read<std::vector<api::Bead>>(*result.find("beads"));
+  auto asks = api::read<api::Asks>(*result.find("asks"));
+  auto letters = api::read<std::vector<api::Letter>>(*result.find("letters"));
+  if (!beads.ok() || !asks.ok() || !letters.ok()) state.SkipWithError("records did not read");
+  benchmark::DoNotOptimize(beads);
+  benchmark::DoNotOptimize(asks);
+  benchmark::DoNotOptimize(letters);
+}
+
+// The whole road of an answer read as a document: text to document to records.
 void ours_into_records(benchmark::State& state) {
   for (auto _ : state) {
     auto v = json::read(answer());
@@ -263,14 +270,7 @@ void ours_into_records(benchmark::State& state) {
       state.SkipWithError("did not read");
       break;
     }
-    std::optional<json::Node> result = v->root().find("result");
-    auto beads = api::read<std::vector<api::Bead>>(*result->find("beads"));
-    auto asks = api::read<api::Asks>(*result->find("asks"));
-    auto letters = api::read<std::vector<api::Letter>>(*result->find("letters"));
-    if (!beads.ok() || !asks.ok() || !letters.ok()) state.SkipWithError("records did not read");
-    benchmark::DoNotOptimize(beads);
-    benchmark::DoNotOptimize(asks);
-    benchmark::DoNotOptimize(letters);
+    records(state, *v->root().find("result"));
   }
   report(state);
 }
@@ -285,14 +285,7 @@ void reply_into_records(benchmark::State& state) {
       state.SkipWithError("did not read");
       break;
     }
-    const Value& result = *reply->result;
-    auto beads = api::read<std::vector<api::Bead>>(*result.find("beads"));
-    auto asks = api::read<api::Asks>(*result.find("asks"));
-    auto letters = api::read<std::vector<api::Letter>>(*result.find("letters"));
-    if (!beads.ok() || !asks.ok() || !letters.ok()) state.SkipWithError("records did not read");
-    benchmark::DoNotOptimize(beads);
-    benchmark::DoNotOptimize(asks);
-    benchmark::DoNotOptimize(letters);
+    records(state, *reply->result);
   }
   report(state);
 }
