@@ -1,4 +1,4 @@
-#include "yard/kept.h"
+#include "files/kept.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +30,7 @@ std::string holds_no_token(const fs::path& p) {
 TEST(KeptRead, ContentsToCredentialsOrRefusals) {
   struct Case {
     const char* what;
-    const yard::KeptKind* kind;
+    const files::KeptKind* kind;
     std::string text;
     // Empty credential: refused with the kind's content sentence.
     std::string credential;
@@ -38,9 +38,9 @@ TEST(KeptRead, ContentsToCredentialsOrRefusals) {
     bool marked;
     bool ends_with_newline;
   };
-  const auto* T = &yard::TOKEN;
-  const auto* S = &yard::SESSION;
-  const auto* V = &yard::VOICE_KEY;
+  const auto* T = &files::TOKEN;
+  const auto* S = &files::SESSION;
+  const auto* V = &files::VOICE_KEY;
   const Case cases[] = {
       {"credential alone, no line feed", T, "tok", "tok", "", false, false},
       {"marked with address", T, "tok\n!cabwright-token-v1\nhttps://y.example/base/\n", "tok", "https://y.example/base",
@@ -110,7 +110,7 @@ TEST(KeptRead, ModesOpenToOthersAreRefused) {
   for (const auto& c : cases) {
     auto p = dir / "yard.token";
     put(p, "tok\n!cabwright-token-v1\n", c.mode);
-    auto got = yard::TOKEN.read(p);
+    auto got = files::TOKEN.read(p);
     if (std::string(c.shown).empty()) {
       EXPECT_TRUE(got) << std::oct << c.mode;
     } else {
@@ -126,11 +126,11 @@ TEST(KeptRead, RisksOfEachKind) {
   Scratch dir;
   auto p = dir / "cred";
   put(p, "x\n", 0644);
-  EXPECT_EQ(yard::SESSION.read(p).error(),
+  EXPECT_EQ(files::SESSION.read(p).error(),
             "The session file " + p.native() +
                 " is open to others (mode 0644), and is refused: whoever reads it is signed in as this yard's user. "
                 "Make it yours alone: chmod 600 " + p.native());
-  EXPECT_EQ(yard::VOICE_KEY.read(p).error(),
+  EXPECT_EQ(files::VOICE_KEY.read(p).error(),
             "The voice key file " + p.native() +
                 " is open to others (mode 0644), and is refused: whoever reads it calls OpenAI as you. Make it "
                 "yours alone: chmod 600 " + p.native());
@@ -139,31 +139,31 @@ TEST(KeptRead, RisksOfEachKind) {
 TEST(KeptRead, MissingFilesAndOtherThings) {
   Scratch dir;
   auto missing = dir / "none";
-  EXPECT_EQ(yard::TOKEN.read(missing).error(),
+  EXPECT_EQ(files::TOKEN.read(missing).error(),
             "This device has no token: " + missing.native() +
                 " is not there. Pair it in the settings, with a code the yard's operator opens: shuntr user device "
                 "pair <user> <device>");
-  EXPECT_EQ(yard::SESSION.read(missing).error(),
+  EXPECT_EQ(files::SESSION.read(missing).error(),
             "Not signed in: " + missing.native() + " is not there. Sign in to this hosted yard again.");
-  EXPECT_EQ(yard::VOICE_KEY.read(missing).error(),
+  EXPECT_EQ(files::VOICE_KEY.read(missing).error(),
             "There is no voice key: " + missing.native() +
                 " is not there. Type your OpenAI key in the settings' Voice section, or set CABWRIGHT_OPENAI_KEY.");
 
   fs::create_directory(dir / "folder");
-  EXPECT_EQ(yard::TOKEN.read(dir / "folder").error(),
+  EXPECT_EQ(files::TOKEN.read(dir / "folder").error(),
             "The token file " + (dir / "folder").native() + " is not a regular file, and is refused.");
 
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-  EXPECT_EQ(yard::SESSION.read(dir / "pipe").error(),
+  EXPECT_EQ(files::SESSION.read(dir / "pipe").error(),
             "The session file " + (dir / "pipe").native() + " is not a regular file, and is refused.");
 
   put(dir / "latin1", "t\xf6k\n");
-  EXPECT_EQ(yard::TOKEN.read(dir / "latin1").error(),
+  EXPECT_EQ(files::TOKEN.read(dir / "latin1").error(),
             "The token file " + (dir / "latin1").native() + " cannot be read: stream did not contain valid UTF-8");
 
   support::write_file(dir / "plain", "x");
   auto under_file = dir / "plain" / "yard.token";
-  EXPECT_EQ(yard::TOKEN.read(under_file).error(),
+  EXPECT_EQ(files::TOKEN.read(under_file).error(),
             "The token file " + under_file.native() + " cannot be read: Not a directory");
 }
 
@@ -171,14 +171,14 @@ TEST(KeptRead, LinksAreFollowedButNotManaged) {
   Scratch dir;
   put(dir / "real.token", "tok\n!cabwright-token-v1\n");
   fs::create_symlink(dir / "real.token", dir / "link.token");
-  auto got = yard::TOKEN.read(dir / "link.token");
+  auto got = files::TOKEN.read(dir / "link.token");
   ASSERT_TRUE(got) << got.error();
   EXPECT_EQ(got->credential, "tok");
-  EXPECT_TRUE(yard::is_managed_token_file(dir / "real.token"));
-  EXPECT_FALSE(yard::is_managed_token_file(dir / "link.token"));
+  EXPECT_TRUE(files::is_managed_token_file(dir / "real.token"));
+  EXPECT_FALSE(files::is_managed_token_file(dir / "link.token"));
 
   fs::create_symlink(dir / "gone", dir / "dangling");
-  EXPECT_EQ(yard::TOKEN.read(dir / "dangling").error(),
+  EXPECT_EQ(files::TOKEN.read(dir / "dangling").error(),
             "This device has no token: " + (dir / "dangling").native() +
                 " is not there. Pair it in the settings, with a code the yard's operator opens: shuntr user device "
                 "pair <user> <device>");
@@ -202,10 +202,10 @@ TEST(KeptRead, ManagedNeedsKindAndMarker) {
   for (const auto& c : cases) {
     auto p = dir / "f";
     put(p, c.text, c.mode);
-    EXPECT_EQ(yard::is_managed_token_file(p), c.token) << c.text;
-    EXPECT_EQ(yard::is_managed_session_file(p), c.session) << c.text;
+    EXPECT_EQ(files::is_managed_token_file(p), c.token) << c.text;
+    EXPECT_EQ(files::is_managed_session_file(p), c.session) << c.text;
   }
-  EXPECT_FALSE(yard::is_managed_token_file(dir / "missing"));
+  EXPECT_FALSE(files::is_managed_token_file(dir / "missing"));
 }
 
 std::vector<std::string> temp_files(const fs::path& folder) {
@@ -219,7 +219,7 @@ std::vector<std::string> temp_files(const fs::path& folder) {
 TEST(TokenPlace, WritesOwnerOnlyThroughATemporaryFile) {
   Scratch dir;
   auto target = dir / "new/folder/yard-lab.token";
-  auto place = yard::token_place(target);
+  auto place = files::token_place(target);
   ASSERT_TRUE(place) << place.error();
   const std::string prefix = ".cabwright-token-" + std::to_string(::getpid()) + "-yard-lab.token-";
   EXPECT_TRUE(place->temp().filename().string().starts_with(prefix)) << place->temp();
@@ -229,7 +229,7 @@ TEST(TokenPlace, WritesOwnerOnlyThroughATemporaryFile) {
 
   auto address = api::Address::parse_as("https://y.example/base/", api::AddressRole::Yard);
   ASSERT_TRUE(address);
-  auto kept = std::move(*place).keep_as("tok", *address, yard::TOKEN);
+  auto kept = std::move(*place).keep_as("tok", *address, files::TOKEN);
   ASSERT_TRUE(kept) << kept.error();
   EXPECT_EQ(read_file(target), "tok\n!cabwright-token-v1\nhttps://y.example/base\n");
   struct stat st {};
@@ -237,7 +237,7 @@ TEST(TokenPlace, WritesOwnerOnlyThroughATemporaryFile) {
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_TRUE(temp_files(target.parent_path()).empty());
 
-  auto back = yard::TOKEN.read(target);
+  auto back = files::TOKEN.read(target);
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->marked);
   EXPECT_TRUE(back->address->is(*address));
@@ -245,8 +245,8 @@ TEST(TokenPlace, WritesOwnerOnlyThroughATemporaryFile) {
 
 TEST(TokenPlace, TemporaryNamesNeverRepeat) {
   Scratch dir;
-  auto a = yard::token_place(dir / "t");
-  auto b = yard::token_place(dir / "t");
+  auto a = files::token_place(dir / "t");
+  auto b = files::token_place(dir / "t");
   ASSERT_TRUE(a && b);
   EXPECT_NE(a->temp(), b->temp());
 }
@@ -259,14 +259,14 @@ TEST(TokenPlace, WritersOnManyThreads) {
   for (int t = 0; t < 6; ++t) {
     writers.emplace_back([&, t] {
       for (int i = 0; i < 20; ++i) {
-        auto place = yard::token_place(target);
-        if (!place || !std::move(*place).keep_as(std::string(10 + t, 'a' + t), std::nullopt, yard::TOKEN)) ++failures;
+        auto place = files::token_place(target);
+        if (!place || !std::move(*place).keep_as(std::string(10 + t, 'a' + t), std::nullopt, files::TOKEN)) ++failures;
       }
     });
   }
   for (auto& w : writers) w.join();
   EXPECT_EQ(failures, 0);
-  auto kept = yard::TOKEN.read(target);
+  auto kept = files::TOKEN.read(target);
   ASSERT_TRUE(kept) << kept.error();
   ASSERT_GE(kept->credential.size(), 10u);
   EXPECT_EQ(kept->credential, std::string(kept->credential.size(), kept->credential[0]));
@@ -276,7 +276,7 @@ TEST(TokenPlace, WritersOnManyThreads) {
 TEST(TokenPlace, DroppedPlaceLeavesNothing) {
   Scratch dir;
   {
-    auto place = yard::token_place(dir / "yard.token");
+    auto place = files::token_place(dir / "yard.token");
     ASSERT_TRUE(place);
     EXPECT_EQ(temp_files(dir.path()).size(), 1u);
   }
@@ -287,12 +287,12 @@ TEST(TokenPlace, DroppedPlaceLeavesNothing) {
 TEST(TokenPlace, FailedRenameLeavesTargetAndNoTemporaryFile) {
   Scratch dir;
   auto target = dir / "yard.token";
-  auto place = yard::token_place(target);
+  auto place = files::token_place(target);
   ASSERT_TRUE(place);
   // Something that a file cannot replace appears meanwhile.
   fs::create_directory(target);
   fs::create_directory(target / "inside");
-  auto kept = std::move(*place).keep_as("tok", std::nullopt, yard::TOKEN);
+  auto kept = std::move(*place).keep_as("tok", std::nullopt, files::TOKEN);
   ASSERT_FALSE(kept);
   EXPECT_TRUE(fs::is_directory(target));
   EXPECT_TRUE(temp_files(dir.path()).empty());
@@ -302,9 +302,9 @@ TEST(TokenPlace, ReplacesALinkNotItsTarget) {
   Scratch dir;
   put(dir / "elsewhere", "old\n");
   fs::create_symlink(dir / "elsewhere", dir / "yard.token");
-  auto place = yard::token_place(dir / "yard.token");
+  auto place = files::token_place(dir / "yard.token");
   ASSERT_TRUE(place) << place.error();
-  ASSERT_TRUE(std::move(*place).keep_as("tok", std::nullopt, yard::TOKEN));
+  ASSERT_TRUE(std::move(*place).keep_as("tok", std::nullopt, files::TOKEN));
   EXPECT_FALSE(fs::is_symlink(dir / "yard.token"));
   EXPECT_EQ(read_file(dir / "yard.token"), "tok\n!cabwright-token-v1\n");
   EXPECT_EQ(read_file(dir / "elsewhere"), "old\n");
@@ -313,12 +313,12 @@ TEST(TokenPlace, ReplacesALinkNotItsTarget) {
 TEST(TokenPlace, RefusesWhatCannotTakeAFile) {
   Scratch dir;
   fs::create_directory(dir / "folder");
-  auto place = yard::token_place(dir / "folder");
+  auto place = files::token_place(dir / "folder");
   ASSERT_FALSE(place);
   EXPECT_EQ(place.error(), "token path is not a regular file");
 
   support::write_file(dir / "plain", "x");
-  auto under = yard::token_place(dir / "plain" / "yard.token");
+  auto under = files::token_place(dir / "plain" / "yard.token");
   ASSERT_FALSE(under);
   EXPECT_EQ(under.error(), "Not a directory");
 }
@@ -326,14 +326,14 @@ TEST(TokenPlace, RefusesWhatCannotTakeAFile) {
 TEST(VoiceKey, KeepsTheTrimmedKey) {
   Scratch dir;
   auto p = dir / "voice.key";
-  ASSERT_TRUE(yard::keep_voice_key(p, "  sk-live-1 \n"));
+  ASSERT_TRUE(files::keep_voice_key(p, "  sk-live-1 \n"));
   EXPECT_EQ(read_file(p), "sk-live-1\n!cabwright-voice-v1\n");
-  auto back = yard::VOICE_KEY.read(p);
+  auto back = files::VOICE_KEY.read(p);
   ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(back->credential, "sk-live-1");
 
   for (const char* typed : {"", "   ", "sk live", "sk-\xc3\xa9"}) {
-    auto kept = yard::keep_voice_key(p, typed);
+    auto kept = files::keep_voice_key(p, typed);
     ASSERT_FALSE(kept) << typed;
     EXPECT_EQ(kept.error(), "That is no voice key: one is a line, as OpenAI gave it.");
   }
@@ -341,7 +341,7 @@ TEST(VoiceKey, KeepsTheTrimmedKey) {
 
   support::write_file(dir / "plain", "x");
   auto bad = dir / "plain" / "voice.key";
-  EXPECT_EQ(yard::keep_voice_key(bad, "sk").error(),
+  EXPECT_EQ(files::keep_voice_key(bad, "sk").error(),
             "The voice key file " + bad.native() + " cannot be written: Not a directory");
 }
 

@@ -19,7 +19,7 @@ Party party(std::string name, std::string yard, bool user, bool sends_mail, bool
 }
 
 Model talking_to(std::string row) {
-  Model m = Model::of(test::yard_state(), false, false, false);
+  Model m = Model::of(test::yard_state(), {});
   m.selected = Selected{Selected::Conversation{std::move(row)}};
   return m;
 }

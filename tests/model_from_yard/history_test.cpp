@@ -75,18 +75,19 @@ TEST(DecidedFilter, WordsChipsAndClassWords) {
   api::DecidedAsk a = decided("b-1", 1, "answered", "Deploy the Beta build");
   a.words = "fine";
   struct Case {
-    std::uint8_t chip;
+    DecidedChip chip;
     const char* filter;
     bool match;
   };
-  for (const Case& c : std::vector<Case>{{255, "   ", true},
-                                         {255, "BETA DEPLOY", true},
-                                         {255, "beta gamma", false},
-                                         {255, "words", true},
-                                         {1, "", true},
-                                         {0, "", false},
-                                         {255, "ann fine", true}}) {
-    EXPECT_EQ(decided_matches(a, c.chip, c.filter), c.match) << int(c.chip) << " '" << c.filter << "'";
+  for (const Case& c : std::vector<Case>{{std::nullopt, "   ", true},
+                                         {std::nullopt, "BETA DEPLOY", true},
+                                         {std::nullopt, "beta gamma", false},
+                                         {std::nullopt, "words", true},
+                                         {DecidedClass::Words, "", true},
+                                         {DecidedClass::Approved, "", false},
+                                         {std::nullopt, "ann fine", true}}) {
+    EXPECT_EQ(decided_matches(a, c.chip, c.filter), c.match)
+        << (c.chip ? int(*c.chip) : -1) << " '" << c.filter << "'";
   }
 }
 
@@ -103,13 +104,15 @@ Model with_decided(std::vector<api::DecidedAsk> asks) {
   State s;
   s.who = "me";
   s.asks.decided = std::move(asks);
-  return Model::of(std::move(s), false, false, false);
+  return Model::of(std::move(s), {});
 }
 
 TEST(DecidedGroups, EmptyList) {
   Model m = with_decided({});
   EXPECT_TRUE(m.decided_groups(at("2026-12-27T12:00:00Z"), utc).empty());
-  std::vector<std::pair<std::uint8_t, std::uint64_t>> zero = {{255, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}};
+  using C = DecidedClass;
+  std::vector<std::pair<DecidedChip, std::uint64_t>> zero = {
+      {std::nullopt, 0}, {C::Approved, 0}, {C::Words, 0}, {C::TakenBack, 0}, {C::PutAside, 0}};
   EXPECT_EQ(m.decided_chip_counts(), zero);
   EXPECT_FALSE(m.decided_detail("b-1", 1, utc).has_value());
 }
@@ -159,9 +162,11 @@ TEST(DecidedGroups, ChipCountsFollowTheTypedFilter) {
   Model m = with_decided(asks);
   EXPECT_TRUE(m.set_decided_filter("alpha"));
   EXPECT_FALSE(m.set_decided_filter("alpha"));
-  std::vector<std::pair<std::uint8_t, std::uint64_t>> want = {{255, 3}, {0, 0}, {1, 1}, {2, 0}, {3, 1}};
+  using C = DecidedClass;
+  std::vector<std::pair<DecidedChip, std::uint64_t>> want = {
+      {std::nullopt, 3}, {C::Approved, 0}, {C::Words, 1}, {C::TakenBack, 0}, {C::PutAside, 1}};
   EXPECT_EQ(m.decided_chip_counts(), want);
-  m.decided_chip = 4;
+  m.decided_chip = DecidedClass::Declined;
   EXPECT_EQ(m.visible_decided().size(), 1u);
 }
 

@@ -134,7 +134,7 @@ TEST_F(SampleYardModel, FullReadThenStream) {
   ASSERT_FALSE(runner.r.conversations.empty());
   const std::string party = runner.r.conversations.begin()->first;
   auto [m, first] = Model::new_returning(state_of(yard, runner.r), Mode::Chat,
-                                         Selected{Selected::Conversation{party}}, false, false, false);
+                                         Selected{Selected::Conversation{party}}, {});
   runner.run(m, first);
   EXPECT_EQ(m.selected, Selected{Selected::Conversation{party}});
   EXPECT_TRUE(m.read_in.count(party));
@@ -204,7 +204,7 @@ TEST_F(SampleYardModel, FullReadThenStream) {
 }
 
 TEST_F(SampleYardModel, DecisionsAndTheDecidedHistory) {
-  auto [m, first] = Model::new_returning(state_of(yard, runner.r), Mode::Decisions, std::nullopt, true, false, false);
+  auto [m, first] = Model::new_returning(state_of(yard, runner.r), Mode::Decisions, std::nullopt, {.show_decided = true});
   runner.run(m, first);
   ASSERT_FALSE(runner.r.asks.open.empty());
   EXPECT_EQ(m.selected, Selected{Selected::Decision{runner.r.asks.open.front().bead}});

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "model2/support.h"
+#include "model_from_yard/support.h"
 #include "support/sample.h"
 
 namespace {
@@ -30,12 +30,14 @@ const support::SampleRecords& sample() {
 std::string bead(int i) { return sample().beads[static_cast<std::size_t>(i) % sample().beads.size()].id; }
 std::string crew(int i) { return sample().crew[static_cast<std::size_t>(i) % sample().crew.size()].name; }
 
-// The full read of the large sample yard: 2,000 beads, 500 asks, 5,000 letters.
+// The full read of the large sample yard (2,000 beads, 500 asks, 5,000 letters) as the follow
+// thread hands it over: of the letters, the 476 unread in the operator's inbox.
 State large_yard(std::uint64_t head) {
   return model::test::sample_state(sample(), sample().settings.operator_, head);
 }
 
-// The shown yard, its largest conversation open and read in, its beads read.
+// The shown yard, its largest conversation open, all five conversations (the 5,000 letters)
+// read in, its beads read.
 Model shown_yard() {
   const support::SampleRecords& r = sample();
   std::string party;
@@ -47,11 +49,18 @@ Model shown_yard() {
     }
   }
   auto [m, effects] = Model::new_returning(large_yard(10000), model::Mode::Chat,
-                                           model::Selected{model::Selected::Conversation{party}}, false, false,
-                                           false);
-  m.conversation(party, r.conversations.at(party));
+                                           model::Selected{model::Selected::Conversation{party}}, {});
+  for (const auto& [name, letters] : r.conversations) m.conversation(name, letters);
   for (const api::Bead& b : r.beads) m.beads[b.id] = b;
   return m;
+}
+
+// What the model started from: the letters kept in its conversations and the unread ones.
+void kept(benchmark::State& state, const Model& m) {
+  std::size_t letters = 0;
+  for (const auto& [source, list] : m.mail) letters += list.size();
+  state.counters["letters"] = static_cast<double>(letters);
+  state.counters["unread"] = static_cast<double>(m.waiting.size());
 }
 
 std::vector<api::Event> stream(std::uint64_t first, std::size_t count) {
@@ -114,6 +123,7 @@ void BM_Events(benchmark::State& state) {
     benchmark::DoNotOptimize(effects);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
+  kept(state, shown_yard());
 }
 BENCHMARK(BM_Events)->Unit(benchmark::kMillisecond);
 
@@ -126,6 +136,7 @@ void BM_Rebuild(benchmark::State& state) {
     auto rebuilt = m.resumed(std::move(next), model::Mode::Chat);
     benchmark::DoNotOptimize(rebuilt);
   }
+  kept(state, m);
 }
 BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
 

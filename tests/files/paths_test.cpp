@@ -1,4 +1,4 @@
-#include "yard/paths.h"
+#include "files/paths.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -44,7 +44,7 @@ TEST(TokenPath, SettingsToPaths) {
        "\"/h/x/./settings.json\" names no token file: it is the file the settings are kept in.", false},
   };
   for (const auto& c : cases) {
-    auto got = yard::token_path(c.setting, c.settings);
+    auto got = files::token_path(c.setting, c.settings);
     if (c.ok) {
       ASSERT_TRUE(got) << c.setting << ": " << got.error();
       EXPECT_EQ(got->native(), c.want) << c.setting;
@@ -62,7 +62,7 @@ TEST(TokenPath, BareNames) {
   };
   const Case cases[] = {{"yard.token", true}, {" a ", true}, {"", false},    {" ", false},
                         {".", false},         {"..", false}, {"...", true}, {"a/b", false}, {"/a", false}};
-  for (const auto& c : cases) EXPECT_EQ(yard::is_bare(c.text), c.bare) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(files::is_bare(c.text), c.bare) << c.text;
 }
 
 TEST(TokenPath, NormalizeWithoutTheFileSystem) {
@@ -74,7 +74,7 @@ TEST(TokenPath, NormalizeWithoutTheFileSystem) {
       {"/a/./b//c/", "/a/b/c"}, {"/a/../b", "/b"},   {"/../a", "/a"},   {"a/../../b", "../b"},
       {"../x", "../x"},         {"a/b/..", "a"},     {"/", "/"},         {"a//b", "a/b"},
   };
-  for (const auto& c : cases) EXPECT_EQ(yard::normalize_path(c.in).native(), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(files::normalize_path(c.in).native(), c.out) << c.in;
 }
 
 TEST(SameFile, ByInodeOrResolvedPath) {
@@ -86,19 +86,19 @@ TEST(SameFile, ByInodeOrResolvedPath) {
   fs::create_symlink(d / "f", d / "soft");
   fs::create_directory(d / "sub");
 
-  EXPECT_TRUE(yard::same_file(d / "f", d / "hard"));
-  EXPECT_TRUE(yard::same_file(d / "f", d / "soft"));
-  EXPECT_TRUE(yard::same_file(d / "f", d / "sub/../f"));
-  EXPECT_FALSE(yard::same_file(d / "f", d / "sub"));
+  EXPECT_TRUE(files::same_file(d / "f", d / "hard"));
+  EXPECT_TRUE(files::same_file(d / "f", d / "soft"));
+  EXPECT_TRUE(files::same_file(d / "f", d / "sub/../f"));
+  EXPECT_FALSE(files::same_file(d / "f", d / "sub"));
   // Neither exists: the one is only normalised, the other resolved.
-  EXPECT_TRUE(yard::same_file(d / "a/../b", d / "b"));
-  EXPECT_TRUE(yard::same_file(d / "x//y", d / "x/y/"));
-  EXPECT_FALSE(yard::same_file(d / "b", d / "c"));
+  EXPECT_TRUE(files::same_file(d / "a/../b", d / "b"));
+  EXPECT_TRUE(files::same_file(d / "x//y", d / "x/y/"));
+  EXPECT_FALSE(files::same_file(d / "b", d / "c"));
 
   fs::create_directory_symlink(d / "sub", d / "via");
   // Through a link: only the path whose parent exists is resolved.
-  EXPECT_TRUE(yard::same_file(d / "via/new", d / "sub/new"));
-  EXPECT_FALSE(yard::same_file(d / "via/a/../b", d / "sub/b"));
+  EXPECT_TRUE(files::same_file(d / "via/new", d / "sub/new"));
+  EXPECT_FALSE(files::same_file(d / "via/a/../b", d / "sub/b"));
 }
 
 TEST(SameFile, ResolvedPathWalksUpToWhatExists) {
@@ -106,9 +106,9 @@ TEST(SameFile, ResolvedPathWalksUpToWhatExists) {
   const fs::path d = fs::canonical(dir.path());
   fs::create_directory(d / "real");
   fs::create_directory_symlink(d / "real", d / "link");
-  EXPECT_EQ(yard::resolved_path(d / "link/x/y"), d / "real/x/y");
-  EXPECT_EQ(yard::resolved_path(d / "link"), d / "real");
-  EXPECT_EQ(yard::resolved_path("rel/none/a/../b"), "rel/none/b");
+  EXPECT_EQ(files::resolved_path(d / "link/x/y"), d / "real/x/y");
+  EXPECT_EQ(files::resolved_path(d / "link"), d / "real");
+  EXPECT_EQ(files::resolved_path("rel/none/a/../b"), "rel/none/b");
 }
 
 TEST(TokenTarget, WhatMayTakeACredentialFile) {
@@ -116,12 +116,12 @@ TEST(TokenTarget, WhatMayTakeACredentialFile) {
   support::write_file(dir / "file", "x");
   fs::create_symlink(dir / "gone", dir / "link");
   fs::create_directory(dir / "folder");
-  EXPECT_TRUE(yard::check_token_file_target(dir / "file"));
-  EXPECT_TRUE(yard::check_token_file_target(dir / "link"));
-  EXPECT_TRUE(yard::check_token_file_target(dir / "missing"));
-  EXPECT_EQ(yard::check_token_file_target(dir / "folder").error(),
+  EXPECT_TRUE(files::check_token_file_target(dir / "file"));
+  EXPECT_TRUE(files::check_token_file_target(dir / "link"));
+  EXPECT_TRUE(files::check_token_file_target(dir / "missing"));
+  EXPECT_EQ(files::check_token_file_target(dir / "folder").error(),
             "The token file " + (dir / "folder").native() + " is not a regular file, and is refused.");
-  EXPECT_EQ(yard::check_token_file_target(dir / "file/under").error(),
+  EXPECT_EQ(files::check_token_file_target(dir / "file/under").error(),
             "The token file " + (dir / "file/under").native() + " cannot be checked: Not a directory");
 
   int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -130,7 +130,7 @@ TEST(TokenTarget, WhatMayTakeACredentialFile) {
   auto sock = dir / "s";
   std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
   ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  EXPECT_EQ(yard::check_token_file_target(sock).error(),
+  EXPECT_EQ(files::check_token_file_target(sock).error(),
             "The token file " + sock.native() + " is not a regular file, and is refused.");
   ::close(s);
 }

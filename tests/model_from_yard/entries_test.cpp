@@ -42,7 +42,7 @@ TEST(CorrectionMarker, Forms) {
 
 Model chat(std::vector<api::Letter> mail, std::string with = "cy") {
   State s = test::yard_state();
-  Model m = Model::of(std::move(s), false, false, false);
+  Model m = Model::of(std::move(s), {});
   m.selected = Selected{Selected::Conversation{with}};
   m.read_in.insert(with);
   for (auto& l : mail) m.add(with, std::move(l), true);

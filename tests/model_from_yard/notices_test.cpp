@@ -16,7 +16,7 @@ Failure refused(std::string message) {
   return f;
 }
 
-Model plain_model() { return Model::of(test::yard_state(), false, false, false); }
+Model plain_model() { return Model::of(test::yard_state(), {}); }
 
 TEST(Ack, LeadingRunOfSeenLetters) {
   Model m = plain_model();

@@ -11,7 +11,7 @@ using V = json::Value;
 Model operator_model(bool local = true) {
   State s = test::yard_state();
   s.local = local;
-  return Model::of(std::move(s), false, false, false);
+  return Model::of(std::move(s), {});
 }
 
 TEST(Events, RequestsOfEachKind) {

@@ -30,7 +30,7 @@ Failure down() {
   return f;
 }
 
-Model model_of() { return Model::of(test::yard_state(), false, false, false); }
+Model model_of() { return Model::of(test::yard_state(), {}); }
 
 TEST(PairingFailures, OpenAndCloseLines) {
   struct Case {

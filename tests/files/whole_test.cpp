@@ -1,4 +1,4 @@
-#include "yard/whole.h"
+#include "files/whole.h"
 
 #include <sys/stat.h>
 
@@ -28,7 +28,7 @@ bool temp_left(const fs::path& folder) {
 TEST(WriteWhole, NewFileTakesTheMask) {
   Scratch dir;
   mode_t old = ::umask(022);
-  auto kept = yard::write_whole(dir / "settings.json", "{}\n");
+  auto kept = files::write_whole(dir / "settings.json", "{}\n");
   ::umask(old);
   ASSERT_TRUE(kept) << kept.error();
   EXPECT_EQ(read_file(dir / "settings.json"), "{}\n");
@@ -40,7 +40,7 @@ TEST(WriteWhole, ReplacedFileKeepsItsMode) {
   Scratch dir;
   support::write_file(dir / "settings.json", "old old old");
   ASSERT_EQ(::chmod((dir / "settings.json").c_str(), 0640), 0);
-  ASSERT_TRUE(yard::write_whole(dir / "settings.json", "new"));
+  ASSERT_TRUE(files::write_whole(dir / "settings.json", "new"));
   EXPECT_EQ(read_file(dir / "settings.json"), "new");
   EXPECT_EQ(mode_of(dir / "settings.json"), 0640u);
 }
@@ -52,13 +52,13 @@ TEST(WriteWhole, WritesThroughALink) {
   fs::create_symlink("../dotfiles/settings.json", dir / "dotfiles/../settings.json");
   fs::create_directory(dir / "conf");
   fs::create_symlink("../dotfiles/settings.json", dir / "conf/settings.json");
-  ASSERT_TRUE(yard::write_whole(dir / "conf/settings.json", "new"));
+  ASSERT_TRUE(files::write_whole(dir / "conf/settings.json", "new"));
   EXPECT_TRUE(fs::is_symlink(dir / "conf/settings.json"));
   EXPECT_EQ(read_file(dir / "dotfiles/settings.json"), "new");
 
   // A link to nothing yet: the file is made where it points.
   fs::create_symlink("made.json", dir / "conf/dangling.json");
-  ASSERT_TRUE(yard::write_whole(dir / "conf/dangling.json", "fresh"));
+  ASSERT_TRUE(files::write_whole(dir / "conf/dangling.json", "fresh"));
   EXPECT_TRUE(fs::is_symlink(dir / "conf/dangling.json"));
   EXPECT_EQ(read_file(dir / "conf/made.json"), "fresh");
 }
@@ -66,16 +66,16 @@ TEST(WriteWhole, WritesThroughALink) {
 TEST(WriteWhole, FailuresLeaveTheOldFile) {
   Scratch dir;
   support::write_file(dir / "plain", "x");
-  auto under = yard::write_whole(dir / "plain/settings.json", "new");
+  auto under = files::write_whole(dir / "plain/settings.json", "new");
   ASSERT_FALSE(under);
   EXPECT_EQ(under.error(), "Not a directory");
 
   fs::create_directory(dir / "folder");
-  EXPECT_FALSE(yard::write_whole(dir / "folder", "new"));
+  EXPECT_FALSE(files::write_whole(dir / "folder", "new"));
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
 
   fs::create_symlink("/dev/full", dir / "full.json");
-  EXPECT_FALSE(yard::write_whole(dir / "full.json", "new"));
+  EXPECT_FALSE(files::write_whole(dir / "full.json", "new"));
   EXPECT_FALSE(temp_left(dir.path()));
 }
 

@@ -1,17 +1,17 @@
-#include "yard/paths.h"
+#include "files/paths.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "api/quoted.h"
+#include "files/whole.h"
 #include "util/utf8.h"
 
-namespace yard {
+namespace files {
 
 namespace {
 
@@ -58,8 +58,6 @@ std::optional<std::filesystem::path> real(const std::filesystem::path& p) {
   std::free(r);
   return out;
 }
-
-std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
 
 }  // namespace
 
@@ -145,4 +143,4 @@ util::Status<std::string> check_token_file_target(const std::filesystem::path& p
   return util::err("The token file " + path.native() + " is not a regular file, and is refused.");
 }
 
-}  // namespace yard
+}  // namespace files

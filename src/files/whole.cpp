@@ -1,24 +1,42 @@
-#include "yard/whole.h"
+#include "files/whole.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <system_error>
 
-namespace yard {
+#include "files/temp.h"
+
+namespace files {
 
 namespace {
 
-std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
+// Kept copies tried before giving up: far more than anyone keeps by accident.
+constexpr unsigned MAX_ASIDE = 1000;
 
-std::atomic<unsigned long long> next_temp{0};
+// Renames without replacing: EEXIST when the name is taken. Where the file system has no
+// such rename, a hard link (made only where the name is free) and an unlink do the same.
+int move_new(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP) return errno;
+  // Neither: look first, which a racing writer could beat.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
 
 }  // namespace
+
+std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
 
 bool flush_fd(int fd) {
   // fsync, unlike fdatasync, also carries the metadata; on Linux it asks the disk to empty
@@ -59,17 +77,11 @@ util::Status<std::string> write_whole(const std::filesystem::path& path, std::st
   bool existed = ::stat(target.c_str(), &st) == 0;
   if (existed && !S_ISREG(st.st_mode)) return util::err(error_text(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
 
-  const std::string prefix = ".cabwright-" + target.filename().string() + "-" + std::to_string(::getpid()) + "-";
-  std::filesystem::path temp;
-  int fd = -1;
-  for (;;) {
-    temp = folder / (prefix + std::to_string(next_temp.fetch_add(1)) + ".new");
-    // A new file gets 0666 under the mask; a replaced one its old bits, set below.
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, existed ? 0600 : 0666);
-    if (fd >= 0) break;
-    if (errno == EEXIST) continue;
-    return util::err(error_text(errno));
-  }
+  // A new file gets 0666 under the mask; a replaced one its old bits, set below.
+  auto made = make_temp(target, TempForm::Whole, existed ? 0600 : 0666);
+  if (!made) return util::err(std::move(made).error());
+  const std::filesystem::path temp = made->path;
+  const int fd = made->fd;
 
   auto fail = [&](int e) {
     ::close(fd);
@@ -102,4 +114,15 @@ util::Status<std::string> write_whole(const std::filesystem::path& path, std::st
   return util::Done{};
 }
 
-}  // namespace yard
+util::Result<std::filesystem::path, Aside> move_aside(const std::filesystem::path& path, std::string_view suffix) {
+  const std::string base = path.native() + std::string(suffix);
+  std::string name = base;
+  for (unsigned n = 1;; ++n) {
+    int e = move_new(path, name);
+    if (e == 0) return std::filesystem::path(name);
+    if (e != EEXIST || n > MAX_ASIDE) return util::err(Aside{name, error_text(e)});
+    name = base + "." + std::to_string(n);
+  }
+}
+
+}  // namespace files

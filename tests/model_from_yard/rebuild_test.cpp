@@ -16,7 +16,7 @@ State with_mail(std::vector<api::Letter> letters, std::uint64_t head = 10) {
 
 TEST(Returning, PlacesTheModelOnItsModeAndRow) {
   auto [m, effects] =
-      Model::new_returning(with_mail({}), Mode::Chat, Selected{Selected::Conversation{"ann"}}, true, false, false);
+      Model::new_returning(with_mail({}), Mode::Chat, Selected{Selected::Conversation{"ann"}}, {.show_decided = true});
   EXPECT_EQ(m.mode, Mode::Chat);
   EXPECT_EQ(m.selected, Selected{Selected::Conversation{"ann"}});
   EXPECT_EQ(m.last_conversation, "ann");
@@ -25,7 +25,7 @@ TEST(Returning, PlacesTheModelOnItsModeAndRow) {
 }
 
 TEST(Resumed, StaleReadsAreDroppedAfterTheRebuild) {
-  auto [m, first] = Model::new_returning(with_mail({}), Mode::Chat, std::nullopt, false, false, false);
+  auto [m, first] = Model::new_returning(with_mail({}), Mode::Chat, std::nullopt, {});
   std::uint64_t started = m.reads.stamp();  // a read started before the snapshot
   auto [n, effects] = m.resumed(with_mail({}), Mode::Chat);
   EXPECT_FALSE(n.reads.fresh(Read::Crew, started));
@@ -35,7 +35,7 @@ TEST(Resumed, StaleReadsAreDroppedAfterTheRebuild) {
 
 TEST(Resumed, TellsWhatChangedAndKeepsWhatMustSurvive) {
   auto [m, first] = Model::new_returning(with_mail({letter(4, "ann", "me")}, 10), Mode::Chat,
-                                         Selected{Selected::Conversation{"cy"}}, false, false, false);
+                                         Selected{Selected::Conversation{"cy"}}, {});
   m.waiting.at(4).seen = true;
   m.ack_asked = 4;  // asked, not yet confirmed
   m.looked["cab-7"] = true;

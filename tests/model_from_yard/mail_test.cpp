@@ -10,7 +10,7 @@ using test::letter;
 // "ann" is a person of the yard; two aliases at linked yards fold into her conversation.
 Model with_aliases() {
   State s = test::yard_state();
-  Model m = Model::of(std::move(s), false, false, false);
+  Model m = Model::of(std::move(s), {});
   m.trusted["ann@far"] = "ann";
   m.trusted["ann@near"] = "ann";
   m.selected = Selected{Selected::Conversation{"ann"}};
@@ -104,7 +104,7 @@ TEST(MailReads, AfterSendingAndOnOpening) {
 TEST(MailReads, FirstReadMarksSeenAndAcknowledges) {
   State s = test::yard_state();
   s.letters = {letter(3, "cy", "me"), letter(4, "cy", "me")};
-  Model m = Model::of(std::move(s), false, false, false);
+  Model m = Model::of(std::move(s), {});
   m.selected = Selected{Selected::Conversation{"cy"}};
   Effects e = m.conversation("cy", {letter(3, "cy", "me"), letter(4, "cy", "me")});
   EXPECT_TRUE(m.waiting.at(3).seen);

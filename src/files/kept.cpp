@@ -1,23 +1,21 @@
-#include "yard/kept.h"
+#include "files/kept.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <vector>
 
 #include "util/utf8.h"
-#include "yard/whole.h"
+#include "files/temp.h"
+#include "files/whole.h"
 
-namespace yard {
+namespace files {
 
 namespace {
-
-std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
 
 std::string cannot_read(const KeptKind& kind, const std::filesystem::path& path, const std::string& why) {
   return "The " + std::string(kind.word) + " file " + path.native() + " cannot be read: " + why;
@@ -167,10 +165,6 @@ bool is_managed_session_file(const std::filesystem::path& path) {
   return kept && kept->marked;
 }
 
-namespace {
-std::atomic<unsigned long long> next_place{0};
-}  // namespace
-
 TokenPlace::TokenPlace(std::filesystem::path target, std::filesystem::path temp, int fd)
     : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
 
@@ -250,14 +244,8 @@ util::Result<TokenPlace, std::string> token_place(const std::filesystem::path& t
     if (ec) return util::err(ec.message());
   }
 
-  const std::string prefix =
-      ".cabwright-token-" + std::to_string(::getpid()) + "-" + target.filename().string() + "-";
-  for (;;) {
-    std::filesystem::path temp = folder / (prefix + std::to_string(next_place.fetch_add(1)) + ".new");
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) return TokenPlace(target, temp, fd);
-    if (errno != EEXIST) return util::err(error_text(errno));
-  }
+  return make_temp(target, TempForm::Token, 0600).transform(
+      [&](Temp temp) { return TokenPlace(target, std::move(temp.path), temp.fd); });
 }
 
 util::Status<std::string> keep_voice_key(const std::filesystem::path& path, std::string_view typed) {
@@ -270,4 +258,4 @@ util::Status<std::string> keep_voice_key(const std::filesystem::path& path, std:
   return util::Done{};
 }
 
-}  // namespace yard
+}  // namespace files
