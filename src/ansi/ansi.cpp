@@ -51,8 +51,7 @@ class Parser {
   explicit Parser(std::string_view s) : s_(s) {}
 
   std::vector<Line> run() {
-    // One allocation per line: spans gather in a scratch line that keeps its room, and each
-    // finished line is moved out at its exact size.
+    // About one allocation per line: each line starts with the room the line before took.
     lines_.reserve(static_cast<std::size_t>(std::count(s_.begin(), s_.end(), '\n')) + 1);
     line_.reserve(64);
     while (i_ < s_.size()) step();
@@ -262,15 +261,19 @@ class Parser {
     if (!line_.empty() && line_.back().style == text_style_) {
       line_.back().text += text_;
     } else {
-      line_.emplace_back(Span{std::move(text_), text_style_});
+      line_.emplace_back();
+      line_.back().text.assign(text_);
+      line_.back().style = text_style_;
     }
     text_.clear();
   }
 
   void end_line() {
     flush_text();
-    lines_.emplace_back(std::make_move_iterator(line_.begin()), std::make_move_iterator(line_.end()));
-    line_.clear();
+    const std::size_t room = std::max<std::size_t>(line_.size(), 4);
+    lines_.push_back(std::move(line_));
+    line_ = Line();
+    line_.reserve(room);
   }
 
   // The style changes only between characters: text gathered so far keeps the style it
