@@ -330,8 +330,10 @@ std::string redact(std::string_view text) {
       break;
     }
     out += text.substr(i, found + PREFIX.size() - i);
-    out += "…";
     i = found + PREFIX.size();
+    // A key already masked stays as it is, so masking twice changes nothing.
+    if (text.substr(i).starts_with("…")) continue;
+    out += "…";
     while (i < text.size() && key_char(text[i])) ++i;
   }
   return out;

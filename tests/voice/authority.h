@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "support/fake_server.h"
 #include "support/pki.h"
@@ -26,6 +28,13 @@ class Authority : public testing::Environment {
     std::string file = dir.file("roots.pem");
     std::ofstream(file) << pki().ca_pem();
     setenv("SSL_CERT_FILE", file.c_str(), 1);
+    // The log goes to a file of this run, where tests read its lines.
+    setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+  }
+  static std::string log_text() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::ifstream in(std::string(state ? state : "") + "/cabwright/cabwright.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
 
