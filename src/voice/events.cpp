@@ -1,5 +1,6 @@
 #include "voice/events.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -133,6 +134,10 @@ std::string start_event(std::string_view text) {
 
 std::vector<std::int16_t> samples_of(std::string_view bytes) {
   std::vector<std::int16_t> out(bytes.size() / 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+  }
   for (std::size_t i = 0; i < out.size(); ++i) {
     auto lo = static_cast<unsigned char>(bytes[2 * i]);
     auto hi = static_cast<unsigned char>(bytes[2 * i + 1]);

@@ -7,12 +7,10 @@ namespace voice {
 
 bool loud(std::span<const std::int16_t> delta) {
   if (delta.empty()) return false;
-  double sum = 0;
-  for (std::int16_t s : delta) {
-    double v = s / 32768.0;
-    sum += v * v;
-  }
-  double rms = std::sqrt(sum / static_cast<double>(delta.size()));
+  // Squares summed exactly in integers; scaled to full range once.
+  std::uint64_t sum = 0;
+  for (std::int16_t s : delta) sum += static_cast<std::uint64_t>(std::int64_t{s} * s);
+  double rms = std::sqrt(static_cast<double>(sum) / static_cast<double>(delta.size())) / 32768.0;
   return rms > 0.000001 && 20 * std::log10(rms) >= -50;
 }
 

@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 
+#include <memory>
+#include <system_error>
+
 namespace voice {
 
 bool Mic::send(std::vector<std::int16_t> samples) const {
@@ -10,10 +13,16 @@ bool Mic::send(std::vector<std::int16_t> samples) const {
 
 void hang_up(std::thread thread) {
   if (!thread.joinable()) return;
-  std::thread([session = std::move(thread)]() mutable {
-    pthread_setname_np(pthread_self(), "voice hang-up");
-    session.join();
-  }).detach();
+  auto session = std::make_shared<std::thread>(std::move(thread));
+  try {
+    std::thread waiter([session] { session->join(); });
+    // Named from here, so the name is there as soon as the thread is.
+    pthread_setname_np(waiter.native_handle(), "voice hang-up");
+    waiter.detach();
+  } catch (const std::system_error&) {
+    // No thread to wait on: waiting here is late, but never leaves the session running loose.
+    if (session->joinable()) session->join();
+  }
 }
 
 Voice::Voice(Sender<Cmd> commands, Control control, SharedQueue queue, std::thread thread)
