@@ -1,20 +1,12 @@
 #include "voice/session.h"
 
 #include "model/text.h"
+#include "util/overload.h"
 #include "util/utf8.h"
 
 namespace voice {
 
-namespace {
-
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
-}  // namespace
+using util::Overload;
 
 Session::Session(SharedQueue queue, Control control, Sender<Update> updates, Timing timing)
     : queue_(std::move(queue)), control_(std::move(control)), updates_(std::move(updates)), timing_(timing) {}
