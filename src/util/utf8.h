@@ -105,22 +105,6 @@ inline bool valid(std::string_view text) {
   return true;
 }
 
-// The text with every byte that is not UTF-8 made U+FFFD.
-inline std::string lossy(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    auto d = decode(text, i);
-    if (d.valid) {
-      out.append(text.substr(i, d.length));
-    } else {
-      out += "\xef\xbf\xbd";
-    }
-    i += d.length;
-  }
-  return out;
-}
-
 }  // namespace util::utf8
 
 #include <string>

@@ -1,5 +1,5 @@
-// The test authority, named by SSL_CERT_FILE before the process-wide TLS configuration is
-// first built, so the fake speech service's certificate is trusted.
+// The test authority (trusted for the fake speech service), the log in a folder of this run,
+// and broken pipes ignored as the program ignores them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,26 +10,19 @@
 #include <iterator>
 #include <string>
 
+#include "support/authority.h"
 #include "support/fake_server.h"
-#include "support/pki.h"
 
 namespace voicetest {
 
-class Authority : public testing::Environment {
+class Authority : public support::Authority {
  public:
-  static support::Pki& pki() {
-    static support::Pki p;
-    return p;
-  }
   void SetUp() override {
-    // As the program does: a peer that hangs up makes a write fail, not end the process.
+    support::Authority::SetUp();
+    // A peer that hangs up makes a write fail, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    static support::TempDir dir;
-    std::string file = dir.file("roots.pem");
-    std::ofstream(file) << pki().ca_pem();
-    setenv("SSL_CERT_FILE", file.c_str(), 1);
-    // The log goes to a file of this run, where tests read its lines.
-    setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+    static support::TempDir state;
+    setenv("XDG_STATE_HOME", state.path().c_str(), 1);
   }
   static std::string log_text() {
     const char* state = std::getenv("XDG_STATE_HOME");

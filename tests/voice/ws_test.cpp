@@ -142,6 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "websocket protocol error: the server closed before it answered the upgrade"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WebSocket, APeerThatTricklesItsAnswerCannotStretchTheUpgrade) {
+  auto keys = voicetest::Authority::pki().leaf({"localhost"}, {"127.0.0.1"});
+  auto server = support::FakeServer::tls(keys.cert_pem, keys.key_pem);
+  // Every byte comes well within the read time-out, but the head never ends.
+  server->fallback(support::trickle("HTTP/1.1 101 Switching Protocols\r\n" + std::string(4000, 'x'),
+                                    std::chrono::milliseconds(5)));
+  auto conn = api::Conn::host("localhost", server->port(), true, std::chrono::milliseconds(5000));
+  ASSERT_TRUE(conn.ok());
+  voice::WsLimits limits{std::chrono::milliseconds(100), std::chrono::milliseconds(100)};
+  auto ws = WsConn::upgrade(std::move(*conn), {"localhost", server->port(), "/", true}, BEARER, limits);
+  ASSERT_FALSE(ws.ok());
+  EXPECT_EQ(ws.error().text(), "connection timed out");
+}
+
 TEST(WebSocket, A401IsRefusedWithItsBodyAndTheKeyMasked) {
   FakeSpeech fake(voicetest::Authority::pki());
   fake.refuse(401, "{\"error\":{\"message\":\"Incorrect API key provided: sk-test-k*****key.\"}}\n");
