@@ -22,8 +22,7 @@ void Session::follow(WsConn& conn, Receiver<Cmd>& commands) {
   for (;;) {
     if (timers(conn) == Turn::Over) return;
     for (;;) {
-      auto next = commands.try_recv();
-      auto* cmd = std::get_if<Cmd>(&next);
+      auto cmd = commands.try_recv();
       if (!cmd) break;
       if (command(conn, std::move(*cmd)) == Turn::Over) return;
     }

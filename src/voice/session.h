@@ -8,7 +8,6 @@
 
 #include "util/result.h"
 #include "voice/book.h"
-#include "voice/channel.h"
 #include "voice/control.h"
 #include "voice/events.h"
 #include "voice/queue.h"

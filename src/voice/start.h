@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "util/result.h"
-#include "voice/channel.h"
 #include "voice/control.h"
 #include "voice/queue.h"
 #include "voice/session.h"

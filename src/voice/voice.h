@@ -9,12 +9,16 @@
 #include <variant>
 #include <vector>
 
-#include "voice/channel.h"
+#include "util/channel.h"
 #include "voice/control.h"
 #include "voice/queue.h"
 #include "voice/words.h"
 
 namespace voice {
+
+using util::Receiver;
+using util::Sender;
+using util::channel;
 
 struct Cmd {
   struct TypedSent {  // the operator sent typed mail in this conversation

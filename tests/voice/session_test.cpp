@@ -78,11 +78,7 @@ class Live {
   }
 
   // The next update, within a bound.
-  std::optional<Update> next() {
-    auto got = updates_->wait_for(10s);
-    if (auto* u = std::get_if<Update>(&got)) return *u;
-    return std::nullopt;
-  }
+  std::optional<Update> next() { return updates_->recv_until(std::chrono::steady_clock::now() + 10s); }
   // Updates up to and with the first of kind T.
   template <class T>
   T until() {
@@ -98,14 +94,8 @@ class Live {
   }
   // Whether the session ended and let its updates go, after these updates.
   bool closed_after(std::vector<std::string>& rest) {
-    for (;;) {
-      auto got = updates_->wait_for(10s);
-      if (auto* u = std::get_if<Update>(&got)) {
-        rest.push_back(update_name(*u));
-        continue;
-      }
-      return std::get<voice::Empty>(got) == voice::Empty::Closed;
-    }
+    while (auto u = next()) rest.push_back(update_name(*u));
+    return updates_->ended();
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -443,6 +433,7 @@ class Started : public testing::Test {
     voice::Service service{address, 5000ms, 5000ms, {}, Live::quick()};
     return voice::start_session(true, std::nullopt, "Ana", std::move(updates.first), service);
   }
+  std::optional<Update> next() { return updates.second.recv_until(std::chrono::steady_clock::now() + 10s); }
   std::pair<voice::Sender<Update>, voice::Receiver<Update>> updates = voice::channel<Update>();
 };
 
@@ -452,13 +443,13 @@ TEST_F(Started, DroppingTheHandleWhileTheSessionWaitsEndsItWithoutAWord) {
   {
     auto voice = start(fake.address());
     ASSERT_TRUE(voice.ok() && voice->has_value());
-    auto got = updates.second.wait_for(10s);
-    ASSERT_TRUE(std::holds_alternative<Update>(got));
-    EXPECT_EQ(update_name(std::get<Update>(got)), "Started");
+    auto got = next();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(update_name(*got), "Started");
   }
-  auto after = updates.second.wait_for(10s);
-  ASSERT_TRUE(std::holds_alternative<voice::Empty>(after)) << update_name(std::get<Update>(after));
-  EXPECT_EQ(std::get<voice::Empty>(after), voice::Empty::Closed);
+  auto after = next();
+  EXPECT_FALSE(after) << update_name(*after);
+  EXPECT_TRUE(updates.second.ended());
   EXPECT_TRUE(fake.wait_gone());
   EXPECT_TRUE(fake.texts_of("session.close").empty());
 }
@@ -480,9 +471,9 @@ TEST_F(Started, DroppingTheHandleDuringTheConnectLeavesTheWaitToTheHangUpThread)
   auto names = thread_names();
   EXPECT_NE(std::find(names.begin(), names.end(), "voice hang-up"), names.end());
   ::close(listener);  // the waiting connection is reset
-  auto after = updates.second.wait_for(10s);
-  ASSERT_TRUE(std::holds_alternative<voice::Empty>(after)) << update_name(std::get<Update>(after));
-  EXPECT_EQ(std::get<voice::Empty>(after), voice::Empty::Closed);
+  auto after = next();
+  EXPECT_FALSE(after) << update_name(*after);
+  EXPECT_TRUE(updates.second.ended());
 }
 
 TEST_F(Started, StopAsksTheServiceToCloseAndWaitsForIt) {
@@ -491,13 +482,10 @@ TEST_F(Started, StopAsksTheServiceToCloseAndWaitsForIt) {
   fake.on("session.close", {R"({"type":"session.closed","reason":"client_closed"})"});
   auto voice = start(fake.address());
   ASSERT_TRUE(voice.ok() && voice->has_value());
-  auto first = updates.second.wait_for(10s);
-  ASSERT_TRUE(std::holds_alternative<Update>(first));
+  ASSERT_TRUE(next());
   std::move(**voice).stop();
   voice->reset();
-  auto ended = updates.second.wait_for(10s);
-  ASSERT_TRUE(std::holds_alternative<Update>(ended));
-  EXPECT_EQ(std::get<Update>(ended), (Update{Update::Ended{"client_closed"}}));
+  EXPECT_EQ(next(), (Update{Update::Ended{"client_closed"}}));
 }
 
 TEST_F(Started, VoiceSwitchedOffStartsNothingEvenWithoutAKey) {
@@ -510,9 +498,7 @@ TEST_F(Started, VoiceSwitchedOffStartsNothingEvenWithoutAKey) {
 TEST_F(Started, APlainAddressReachesOnlyThisMachine) {
   auto voice = start("ws://192.0.2.1:80/v1/live/sessions");
   ASSERT_TRUE(voice.ok());
-  auto got = updates.second.wait_for(10s);
-  ASSERT_TRUE(std::holds_alternative<Update>(got));
-  EXPECT_EQ(std::get<Update>(got), (Update{Update::Failed{"plain http did not resolve to a loopback address"}}));
+  EXPECT_EQ(next(), (Update{Update::Failed{"plain http did not resolve to a loopback address"}}));
 }
 
 struct KeyCase {
