@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "json/document.h"
 #include "json/json.h"
 #include "util/utf8.h"
 #include "voice/ws.h"
@@ -91,23 +92,29 @@ std::string replaced(std::string_view line, std::string_view name) {
 
 json::Value nullable(const std::optional<std::string>& s) { return s ? json::Value(*s) : json::Value(nullptr); }
 
-const std::string* string_at(const json::Value& v, std::string_view key) {
-  const json::Value* found = v.find(key);
-  return found && found->is_string() ? &found->as_string() : nullptr;
+// The event is read as a document: views into one copy of the text, no tree of values.
+std::optional<std::string_view> string_at(const std::optional<json::Node>& v, std::string_view key) {
+  auto found = v ? v->find(key) : std::nullopt;
+  if (!found || !found->is_string()) return std::nullopt;
+  return found->as_string();
 }
 
-std::uint64_t count_at(const json::Value& v, std::string_view key) {
-  const json::Value* found = v.find(key);
+std::uint64_t count_at(const json::Node& v, std::string_view key) {
+  auto found = v.find(key);
   return found && found->kind() == json::Kind::Unsigned ? found->as_unsigned() : 0;
 }
 
-std::optional<std::int64_t> seconds_at(const json::Value* v) {
+std::optional<std::int64_t> seconds_at(const std::optional<json::Node>& v) {
   if (!v) return std::nullopt;
   if (v->kind() == json::Kind::Negative) return v->as_negative();
   if (v->kind() == json::Kind::Unsigned && v->as_unsigned() <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
     return static_cast<std::int64_t>(v->as_unsigned());
   }
   return std::nullopt;
+}
+
+std::optional<std::string> owned(std::optional<std::string_view> s) {
+  return s ? std::optional<std::string>(std::string(*s)) : std::nullopt;
 }
 
 }  // namespace
@@ -132,20 +139,6 @@ std::string start_event(std::string_view text) {
   return json::write(json::Value::object({{"type", "session.start"}, {"event_id", "xq-start"}, {"session", session}}));
 }
 
-std::vector<std::int16_t> samples_of(std::string_view bytes) {
-  std::vector<std::int16_t> out(bytes.size() / 2);
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out.data(), bytes.data(), out.size() * 2);
-    return out;
-  }
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    auto lo = static_cast<unsigned char>(bytes[2 * i]);
-    auto hi = static_cast<unsigned char>(bytes[2 * i + 1]);
-    out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
-  }
-  return out;
-}
-
 std::string input_audio(std::span<const std::int16_t> samples) {
   std::string bytes(samples.size() * 2, '\0');
   for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -167,49 +160,52 @@ std::string append_event(const Append& a) {
 std::string close_event() { return R"({"type":"session.close","event_id":"xq-close"})"; }
 
 util::Result<Server> read_event(std::string_view text) {
-  auto parsed = json::parse(text);
+  auto parsed = json::read(text);
   if (!parsed) return util::err("not JSON: " + parsed.error().text());
-  const json::Value& v = *parsed;
-  const std::string* type = string_at(v, "type");
+  const std::optional<json::Node> v = parsed->root();
+  auto type = string_at(v, "type");
   if (!type) return util::err("an event with no type");
   if (*type == "session.started") {
-    const json::Value* session = v.find("session");
-    return Server{Server::Started{seconds_at(session ? session->find("expires_at") : nullptr)}};
+    auto session = v->find("session");
+    return Server{Server::Started{seconds_at(session ? session->find("expires_at") : std::nullopt)}};
   }
   if (*type == "session.input_transcript.delta") {
-    const std::string* delta = string_at(v, "delta");
-    return Server{Server::Heard{Piece{delta ? *delta : "", count_at(v, "start_ms"), count_at(v, "end_ms")}}};
+    std::string delta(string_at(v, "delta").value_or(""));
+    return Server{Server::Heard{Piece{std::move(delta), count_at(*v, "start_ms"), count_at(*v, "end_ms")}}};
   }
   if (*type == "session.output_transcript.delta") return Server{Server::Spoken{}};
   if (*type == "session.output_audio.delta") {
-    const std::string* delta = string_at(v, "delta");
-    auto bytes = unbase64(delta ? *delta : "");
-    if (!bytes) return util::err("audio delta is not base64: " + bytes.error());
-    if (bytes->size() % 2 != 0) return util::err("an audio delta of an odd number of bytes");
-    return Server{Server::Audio{samples_of(*bytes)}};
+    std::string_view delta = string_at(v, "delta").value_or("");
+    // Decoded straight into the samples: a second of speech is 48000 bytes.
+    std::vector<std::int16_t> samples((delta.size() / 4 * 3 + 1) / 2);
+    auto n = unbase64_into(delta, reinterpret_cast<unsigned char*>(samples.data()));
+    if (!n) return util::err("audio delta is not base64: " + n.error());
+    if (*n % 2 != 0) return util::err("an audio delta of an odd number of bytes");
+    samples.resize(*n / 2);
+    if constexpr (std::endian::native != std::endian::little) {
+      for (auto& s : samples) {
+        auto u = static_cast<std::uint16_t>(s);
+        s = static_cast<std::int16_t>(static_cast<std::uint16_t>((u >> 8) | (u << 8)));
+      }
+    }
+    return Server{Server::Audio{std::move(samples)}};
   }
   if (*type == "session.delegation.created") {
-    const json::Value* delegation = v.find("delegation");
-    const std::string* id = delegation ? string_at(*delegation, "id") : nullptr;
+    auto id = string_at(v->find("delegation"), "id");
     if (!id) return util::err("a delegation with no id");
-    return Server{Server::Delegated{*id}};
+    return Server{Server::Delegated{std::string(*id)}};
   }
   if (*type == "session.commentary.appended" || *type == "session.thinking.appended") {
-    const std::string* id = string_at(v, "client_event_id");
-    return Server{Server::Appended{id ? std::optional<std::string>(*id) : std::nullopt}};
+    return Server{Server::Appended{owned(string_at(v, "client_event_id"))}};
   }
-  if (*type == "session.closed") {
-    const std::string* reason = string_at(v, "reason");
-    return Server{Server::Closed{reason ? *reason : ""}};
-  }
+  if (*type == "session.closed") return Server{Server::Closed{std::string(string_at(v, "reason").value_or(""))}};
   if (*type == "error") {
-    const json::Value* error = v.find("error");
-    const std::string* message = error ? string_at(*error, "message") : nullptr;
-    const std::string* id = error ? string_at(*error, "client_event_id") : nullptr;
+    auto error = v->find("error");
+    auto id = string_at(error, "client_event_id");
     if (!id) id = string_at(v, "client_event_id");
-    return Server{Server::Error{message ? *message : "", id ? std::optional<std::string>(*id) : std::nullopt}};
+    return Server{Server::Error{std::string(string_at(error, "message").value_or("")), owned(id)}};
   }
-  return Server{Server::Other{*type}};
+  return Server{Server::Other{std::string(*type)}};
 }
 
 }  // namespace voice

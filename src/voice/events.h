@@ -64,7 +64,4 @@ struct Server {
 // The reason an event cannot be read is one of the fixed words of the session's log line.
 util::Result<Server> read_event(std::string_view text);
 
-// Little-endian signed 16-bit samples from bytes of even length.
-std::vector<std::int16_t> samples_of(std::string_view bytes);
-
 }  // namespace voice

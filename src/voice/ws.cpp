@@ -124,16 +124,21 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
-util::Result<std::string> unbase64(std::string_view text) {
+util::Result<std::size_t> unbase64_into(std::string_view text, unsigned char* out) {
   if (text.size() % 4 != 0) return util::err("its length is no multiple of four");
   std::size_t padding = 0;
   while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
   if (std::memchr(text.data(), '=', text.size() - padding) != nullptr) return util::err("padding inside the text");
-  std::string out(text.size() / 4 * 3, '\0');
-  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  int n = EVP_DecodeBlock(out, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (n < 0) return util::err("a character outside the alphabet");
-  out.resize(static_cast<std::size_t>(n) - padding);
+  return static_cast<std::size_t>(n) - padding;
+}
+
+util::Result<std::string> unbase64(std::string_view text) {
+  std::string out(text.size() / 4 * 3, '\0');
+  auto n = unbase64_into(text, reinterpret_cast<unsigned char*>(out.data()));
+  if (!n) return util::err(std::move(n).error());
+  out.resize(*n);
   return out;
 }
 

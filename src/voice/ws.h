@@ -87,5 +87,7 @@ std::string ws_accept_key(std::string_view key);
 // Standard Base64 and back, through OpenSSL; the decoding fails with its reason.
 std::string base64(std::string_view bytes);
 util::Result<std::string> unbase64(std::string_view text);
+// Decodes into `out`, which holds room for text.size() / 4 * 3 bytes; the count of bytes.
+util::Result<std::size_t> unbase64_into(std::string_view text, unsigned char* out);
 
 }  // namespace voice
