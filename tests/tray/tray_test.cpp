@@ -161,3 +161,11 @@ TEST(Mark, IsTrackBlackOnTransparencyAndItsWhiteFormKeepsTheEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// No tray host in this session (no watcher on any bus here): the window is to quit on
+// close rather than hide where nothing could bring it back.
+TEST(Tray, WithoutAHostTheItemIsNotHosted) { EXPECT_FALSE(tray::Tray::hosted()); }
+
+}  // namespace
