@@ -113,8 +113,6 @@ void on_error(Stream* stream, const char* name) {
   });
 }
 
-bool handled(QAudioFormat::SampleFormat f) { return f == QAudioFormat::Float || f == QAudioFormat::Int16; }
-
 // The two streams, made, started and dropped on the audio thread.
 struct Streams {
   std::unique_ptr<Pull> pull;
@@ -140,9 +138,7 @@ util::Result<std::unique_ptr<Streams>> build(Mic mic, std::shared_ptr<Queue> que
   if (out.isNull() || QMediaDevices::audioOutputs().isEmpty()) return util::err("this machine has no default speaker");
   const QAudioFormat out_format = out.preferredFormat();
   if (!out_format.isValid()) return util::err("the speaker's format could not be read: the device names no format");
-  if (!handled(out_format.sampleFormat())) {
-    return util::err("the speaker's sample format (" + format_name(out_format.sampleFormat()) + ") is not handled");
-  }
+  if (auto no = unhandled(out_format, "speaker")) return util::err(std::move(*no));
   s->pull = std::make_unique<Pull>(Render(out_format.channelCount(), out_format.sampleRate(), std::move(queue)),
                                    out_format.sampleFormat());
   s->speaker = std::make_unique<QAudioSink>(out, out_format);
@@ -153,9 +149,7 @@ util::Result<std::unique_ptr<Streams>> build(Mic mic, std::shared_ptr<Queue> que
   if (in.isNull() || QMediaDevices::audioInputs().isEmpty()) return util::err("this machine has no default microphone");
   const QAudioFormat in_format = in.preferredFormat();
   if (!in_format.isValid()) return util::err("the microphone's format could not be read: the device names no format");
-  if (!handled(in_format.sampleFormat())) {
-    return util::err("the microphone's sample format (" + format_name(in_format.sampleFormat()) + ") is not handled");
-  }
+  if (auto no = unhandled(in_format, "microphone")) return util::err(std::move(*no));
   s->push = std::make_unique<Push>(Capture(std::move(mic), in_format.sampleRate(), in_format.channelCount()),
                                    in_format.sampleFormat());
   s->microphone = std::make_unique<QAudioSource>(in, in_format);
@@ -254,6 +248,12 @@ std::string format_name(QAudioFormat::SampleFormat format) {
       break;
   }
   return "unknown";
+}
+
+std::optional<std::string> unhandled(const QAudioFormat& format, const std::string& whose) {
+  const auto f = format.sampleFormat();
+  if (f == QAudioFormat::Float || f == QAudioFormat::Int16) return std::nullopt;
+  return "the " + whose + "'s sample format (" + format_name(f) + ") is not handled";
 }
 
 std::string describe(const QAudioDevice& device, const QAudioFormat& format) {

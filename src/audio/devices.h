@@ -7,6 +7,7 @@
 #include <QAudioFormat>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/sound.h"
@@ -42,6 +43,9 @@ util::Result<Devices> consenting(Mic mic, std::shared_ptr<Queue> queue);
 
 // The short name of a sample format: "f32", "i16", "i32", "u8".
 std::string format_name(QAudioFormat::SampleFormat format);
+// "the speaker's sample format (u8) is not handled" for any format but f32 and i16;
+// `whose`: "speaker" or "microphone".
+std::optional<std::string> unhandled(const QAudioFormat& format, const std::string& whose);
 // The device's description with the format it is opened with.
 std::string describe(const QAudioDevice& device, const QAudioFormat& format);
 

@@ -80,4 +80,19 @@ TEST(Devices, DroppingThemClosesBothAndLetsTheSessionGo) {
   EXPECT_EQ(queue.use_count(), 1);
 }
 
+TEST(Devices, OnlyFloatAndSixteenBitSamplesAreHandled) {
+  struct Case {
+    QAudioFormat::SampleFormat format;
+    std::optional<std::string> speaker;
+  };
+  for (const auto& c : std::vector<Case>{{QAudioFormat::Float, std::nullopt},
+                                         {QAudioFormat::Int16, std::nullopt},
+                                         {QAudioFormat::UInt8, "the speaker's sample format (u8) is not handled"},
+                                         {QAudioFormat::Int32, "the speaker's sample format (i32) is not handled"}}) {
+    QAudioFormat f;
+    f.setSampleFormat(c.format);
+    EXPECT_EQ(audio::unhandled(f, "speaker"), c.speaker);
+  }
+}
+
 }  // namespace
