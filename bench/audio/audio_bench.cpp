@@ -12,7 +12,7 @@ constexpr std::size_t FRAMES = 480;  // 10 ms at 48 kHz
 constexpr int CHANNELS = 2;
 
 void speaker(benchmark::State& state) {
-  auto queue = std::make_shared<audio::Queue>();
+  auto queue = std::make_shared<audio::Playback>();
   audio::Render render(CHANNELS, 48000, queue);
   std::vector<float> buffer(FRAMES * CHANNELS);
   for (auto _ : state) {
@@ -20,8 +20,9 @@ void speaker(benchmark::State& state) {
     {
       // Keep speech queued so every step copies samples.
       std::lock_guard lock(queue->mutex);
-      while (queue->samples.size() < 4800) queue->samples.push_back(static_cast<std::int16_t>(queue->samples.size()));
-      queue->speech_end = queue->played + 1'000'000;
+      auto& q = queue->queue;
+      while (q.samples.size() < 4800) q.samples.push_back(static_cast<std::int16_t>(q.samples.size()));
+      q.speech_end = q.played + 1'000'000;
     }
     state.ResumeTiming();
     render.fill(std::span<float>(buffer));

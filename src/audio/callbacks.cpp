@@ -58,44 +58,35 @@ void Capture::pass_on() {
   outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-Render::Render(int channels, int rate, std::shared_ptr<Queue> queue)
-    : resampler_(static_cast<double>(RATE) / rate), block_(STEP), queue_(std::move(queue)),
+Render::Render(int channels, int rate, SharedQueue queue)
+    : resampler_(static_cast<double>(RATE) / rate), block_(STEP), floats_(STEP), queue_(std::move(queue)),
       channels_(at_least_one(channels)), rate_(rate) {
   std::lock_guard lock(queue_->mutex);
-  epoch_ = queue_->epoch;
+  epoch_ = queue_->queue.epoch;
 }
 
 void Render::fill(std::span<float> out) { write(out); }
 void Render::fill(std::span<std::int16_t> out) { write(out); }
 
 void Render::follow_epoch() {
-  if (queue_->epoch == epoch_) return;
-  epoch_ = queue_->epoch;
+  if (queue_->queue.epoch == epoch_) return;
+  epoch_ = queue_->queue.epoch;
   ready_.clear();
   ready_at_ = 0;
   resampler_.reset(static_cast<double>(RATE) / rate_);
 }
 
 void Render::take_step() {
-  std::fill(block_.begin(), block_.end(), 0.0f);
+  std::fill(block_.begin(), block_.end(), std::int16_t{0});
   {
     std::lock_guard lock(queue_->mutex);
     follow_epoch();
-    Queue& q = *queue_;
-    const std::uint64_t before = q.played;
-    const std::size_t whole = q.samples.size();
-    const std::size_t n = std::min(STEP, whole);
-    for (std::size_t i = 0; i < n; ++i) block_[i] = to_f32(q.samples[i]);
-    q.samples.erase(q.samples.begin(), q.samples.begin() + static_cast<std::ptrdiff_t>(n));
-    q.played += n;
-    // The speech has ended: what is still queued is quiet, and is dropped as played.
-    if (q.played >= q.speech_end) {
-      q.samples.clear();
-      q.played = before + whole;
-    }
+    // What the queue lacks stays silence.
+    queue_->queue.take(block_);
   }
+  std::transform(block_.begin(), block_.end(), floats_.begin(), to_f32);
   scratch_.clear();
-  resampler_.process(block_, scratch_);
+  resampler_.process(floats_, scratch_);
   ready_.insert(ready_.end(), scratch_.begin(), scratch_.end());
 }
 

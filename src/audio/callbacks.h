@@ -37,7 +37,7 @@ class Capture {
 // The speaker callback's state: the session's queue brought to the speaker's rate.
 class Render {
  public:
-  Render(int channels, int rate, std::shared_ptr<Queue> queue);
+  Render(int channels, int rate, SharedQueue queue);
 
   // Fills one buffer of interleaved device samples.
   void fill(std::span<float> out);
@@ -53,8 +53,9 @@ class Render {
   Resampler resampler_;
   std::vector<float> ready_;
   std::size_t ready_at_ = 0;
-  std::vector<float> block_, scratch_;
-  std::shared_ptr<Queue> queue_;
+  std::vector<std::int16_t> block_;
+  std::vector<float> floats_, scratch_;
+  SharedQueue queue_;
   std::size_t channels_;
   std::uint64_t epoch_;
   int rate_;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace audio {
@@ -22,9 +23,8 @@ inline constexpr std::size_t STEP = 120;
 using Mic = std::function<bool(std::vector<std::int16_t>)>;
 
 // The playback queue the session fills and the speaker empties; counts are in samples of
-// the session's sound. Every field is read and written under `mutex`.
+// the session's sound. The voice session's own queue has the same fields and rule.
 struct Queue {
-  std::mutex mutex;
   std::deque<std::int16_t> samples;
   // Taken out or dropped so far.
   std::uint64_t played = 0;
@@ -32,7 +32,18 @@ struct Queue {
   std::uint64_t speech_end = 0;
   // Raised whenever the session empties the queue because the operator spoke over it.
   std::uint64_t epoch = 0;
+
+  // The speaker: up to `block.size()` samples from the front, the count taken. Once the
+  // last loud speech is played, the quiet rest is dropped as played.
+  std::size_t take(std::span<std::int16_t> block);
 };
+
+// The queue behind its mutex, shared by the session and the speaker callback.
+struct Playback {
+  std::mutex mutex;
+  Queue queue;
+};
+using SharedQueue = std::shared_ptr<Playback>;
 
 // A float sample as a signed 16-bit one: clamped to [-1, 1], scaled by 32767, rounded
 // half away from zero.

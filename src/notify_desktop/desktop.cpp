@@ -72,9 +72,16 @@ Desktop::Desktop(std::optional<QDBusConnection> bus) : bus_(std::move(bus)) {
 }
 
 void Desktop::learn_capabilities() {
+  asking_ = true;
   on_reply(*bus_, call(QStringLiteral("GetCapabilities")), this, [this](const QDBusMessage& reply) {
-    const bool ok = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
-    markup_ = ok && reply.arguments().first().toStringList().contains(QStringLiteral("body-markup"));
+    asking_ = false;
+    // No server answers (asking would have started one that can be): what waits cannot be
+    // shown, and a server that comes later is asked again.
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+      waiting_.clear();
+      return;
+    }
+    markup_ = reply.arguments().first().toStringList().contains(QStringLiteral("body-markup"));
     for (const auto& t : std::exchange(waiting_, {})) post(t);
   });
 }
@@ -106,6 +113,7 @@ void Desktop::show(const Telling& telling) {
   // The body is worded once the server has said whether it reads markup.
   if (!markup_) {
     waiting_.push_back(telling);
+    if (!asking_) learn_capabilities();
     return;
   }
   post(telling);

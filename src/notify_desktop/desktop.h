@@ -52,6 +52,7 @@ class Desktop final : public QObject, public System {
   std::optional<QDBusConnection> bus_;
   // Whether the server reads markup in bodies; none until it has said.
   std::optional<bool> markup_;
+  bool asking_ = false;
   std::vector<Telling> waiting_;
   // Server id to identifier, oldest first, and the last id shown for an identifier.
   std::deque<std::pair<uint, std::string>> ids_;

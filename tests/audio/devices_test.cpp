@@ -47,13 +47,13 @@ struct Heard {
 
 TEST(Devices, ATonePlayedIsHeardAgain) {
   ASSERT_TRUE(named && server().running()) << "pulseaudio did not start";
-  auto queue = std::make_shared<audio::Queue>();
+  auto queue = std::make_shared<audio::Playback>();
   {
     std::lock_guard lock(queue->mutex);
     for (int i = 0; i < audio::RATE * 2; ++i) {
-      queue->samples.push_back(static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * 440 * i / audio::RATE)));
+      queue->queue.samples.push_back(static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * 440 * i / audio::RATE)));
     }
-    queue->speech_end = queue->samples.size();
+    queue->queue.speech_end = queue->queue.samples.size();
   }
   Heard heard;
   auto devices = audio::consenting(heard.mic(), queue);
@@ -67,7 +67,7 @@ TEST(Devices, DroppingThemClosesBothAndLetsTheSessionGo) {
   ASSERT_TRUE(named && server().running());
   Heard heard;
   auto token = std::make_shared<int>(0);
-  auto queue = std::make_shared<audio::Queue>();
+  auto queue = std::make_shared<audio::Playback>();
   {
     auto devices = audio::consenting([token, mic = heard.mic()](std::vector<std::int16_t> b) { return mic(std::move(b)); },
                                      queue);

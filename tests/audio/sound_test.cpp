@@ -123,10 +123,10 @@ TEST(Capture, SixteenBitSamplesAndAShortLastFrame) {
   EXPECT_EQ(blocks.seen[1][1], 0);
 }
 
-std::shared_ptr<Queue> queued(std::vector<std::int16_t> samples, std::uint64_t speech_end) {
-  auto q = std::make_shared<Queue>();
-  q->samples.assign(samples.begin(), samples.end());
-  q->speech_end = speech_end;
+audio::SharedQueue queued(std::vector<std::int16_t> samples, std::uint64_t speech_end) {
+  auto q = std::make_shared<audio::Playback>();
+  q->queue.samples.assign(samples.begin(), samples.end());
+  q->queue.speech_end = speech_end;
   return q;
 }
 
@@ -145,8 +145,8 @@ TEST(Render, EveryQueueSampleIsFollowedByTheMidpointAndWrittenToEveryChannel) {
   render.fill(std::span<float>(out));
   EXPECT_EQ(out, (std::vector<float>{0, 0, 0.25f, 0.25f, 0.5f, 0.5f, 0.25f, 0.25f}));
   std::lock_guard lock(q->mutex);
-  EXPECT_EQ(q->played, 3u);
-  EXPECT_TRUE(q->samples.empty());
+  EXPECT_EQ(q->queue.played, 3u);
+  EXPECT_TRUE(q->queue.samples.empty());
 }
 
 TEST(Render, SixteenBitSpeakerAtTheSessionsRate) {
@@ -165,8 +165,8 @@ TEST(Render, ANewEpochDropsWhatWasReadyWithinOneCallback) {
   EXPECT_EQ(out[0], 0.5f);
   {
     std::lock_guard lock(q->mutex);
-    q->samples.assign(240, -16384);
-    q->epoch += 1;
+    q->queue.samples.assign(240, -16384);
+    q->queue.epoch += 1;
   }
   render.fill(std::span<float>(out));
   for (float s : out) EXPECT_EQ(s, -0.5f);
@@ -180,8 +180,8 @@ TEST(Render, TheEndOfSpeechDropsTheRestAsPlayed) {
   render.fill(std::span<float>(out));
   {
     std::lock_guard lock(q->mutex);
-    EXPECT_TRUE(q->samples.empty());
-    EXPECT_EQ(q->played, 500u);
+    EXPECT_TRUE(q->queue.samples.empty());
+    EXPECT_EQ(q->queue.played, 500u);
   }
   render.fill(std::span<float>(out));
   EXPECT_NE(out[39], 0.0f);

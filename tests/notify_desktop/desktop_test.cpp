@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusPendingCallWatcher>
+
 namespace {
 
 using notify::Click;
@@ -26,6 +28,19 @@ class Desktop : public ::testing::Test {
     return std::make_unique<notify::Desktop>(QDBusConnection::connectToBus(bus_.address(), QStringLiteral("cabwright")));
   }
   void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("cabwright")); }
+  // Until the service has read every reply the server sent before: the server answers in
+  // order, and the answers are read in order.
+  static void settle() {
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection(QStringLiteral("cabwright"))
+        .asyncCall(QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                                  "org.freedesktop.Notifications", "GetCapabilities")));
+    bool done = false;
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&done](QDBusPendingCallWatcher* w) {
+      done = true;
+      w->deleteLater();
+    });
+    pump_until([&] { return done; });
+  }
 
   support::PrivateBus bus_;
 };
@@ -62,12 +77,30 @@ TEST_F(Desktop, BodiesAreEscapedOnlyForServersThatReadMarkupAndTitlesNever) {
   }
 }
 
+TEST_F(Desktop, AServerThatComesLaterIsAskedWhetherItReadsMarkup) {
+  auto desktop = service();
+  desktop->show(telling("lost", "no server yet"));
+  // Replies come in the order asked: once permission is refused, the capabilities asked at
+  // the start have found nobody too.
+  auto answer = desktop->ask();
+  std::optional<notify::Permission> refused;
+  ASSERT_TRUE(pump_until([&] { return (refused = answer.try_recv()).has_value(); }));
+  FakeNotifications server(bus_.address(), true);
+  desktop->show(telling("t", "a<b"));
+  ASSERT_TRUE(pump_until([&] { return !server.notified.empty(); }));
+  EXPECT_EQ(server.notified[0].body, "a&lt;b");
+  EXPECT_EQ(server.capabilities_asked, 1);
+}
+
+
 TEST_F(Desktop, TheSameYardAndRowReplacesItsLastNotificationUntilItCloses) {
   FakeNotifications server(bus_.address(), false);
   auto desktop = service();
   const auto show = [&](Telling t, std::size_t n) {
     desktop->show(std::move(t));
-    return pump_until([&] { return server.notified.size() == n; });
+    const bool shown = pump_until([&] { return server.notified.size() == n; });
+    settle();
+    return shown;
   };
   ASSERT_TRUE(show(telling("a", "1"), 1));
   ASSERT_TRUE(show(telling("b", "2", "far"), 2));
