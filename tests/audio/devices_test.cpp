@@ -59,7 +59,8 @@ TEST(Devices, ATonePlayedIsHeardAgain) {
   auto devices = audio::consenting(heard.mic(), queue);
   ASSERT_TRUE(devices.ok()) << devices.error();
   EXPECT_EQ(devices->speaker(), "Null Output, id speaker (48000 Hz, 2 ch, f32)");
-  EXPECT_NE(devices->microphone().find("id heard"), std::string::npos) << devices->microphone();
+  // Floats to the speaker, 16-bit samples at a rate of its own from the microphone.
+  EXPECT_NE(devices->microphone().find("id heard (44100 Hz, 1 ch, i16)"), std::string::npos) << devices->microphone();
   EXPECT_TRUE(heard.wait_for([&] { return heard.loudest > 8000; })) << "loudest heard: " << heard.loudest;
 }
 

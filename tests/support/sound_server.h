@@ -27,7 +27,7 @@ class SoundServer {
     script << "load-module module-native-protocol-unix socket=" << socket_ << " auth-anonymous=1\n"
            << "load-module module-null-sink sink_name=speaker format=float32le rate=48000 channels=2\n"
            // Qt lists no monitor as a microphone: a remapped source carries the monitor.
-           << "load-module module-remap-source source_name=heard master=speaker.monitor\n"
+           << "load-module module-remap-source source_name=heard master=speaker.monitor format=s16le rate=44100 channels=1\n"
            << "load-module module-null-source source_name=microphone\n"
            << "set-default-sink speaker\n"
            << "set-default-source heard\n";
