@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
     std::fputs(shell::version_line().c_str(), stdout);
     return 0;
   }
+
+  // Writing to a child that has gone must fail as an error, not end the program; children
+  // start with the default action again.
+  std::signal(SIGPIPE, SIG_IGN);
 
   const shell::Getenv env = shell::process_env();
   // Read once, before anything is shown, and handed unchanged to the window's state.

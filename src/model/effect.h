@@ -20,7 +20,7 @@
 
 namespace model {
 
-// One request for the effects runner. The order of the alternatives is the kind's number.
+// One request for the effects runner. Its kind is the alternative it holds.
 struct Effect {
   struct Conversation {
     std::uint64_t after = 0;
@@ -74,14 +74,36 @@ struct Effect {
                              Teammates, Pairing, Telemetry, TimetableNews, Bead, Beads,
                              DeliveryFiles>;
 
+  // The kinds, in the order of the alternatives (effect.cpp checks that the two agree).
+  enum class Kind : std::uint8_t {
+    Conversation,
+    ConversationPage,
+    AckInbox,
+    Crew,
+    Peers,
+    Users,
+    Notifications,
+    AckNotifications,
+    Asks,
+    Arrivals,
+    Flows,
+    Grants,
+    Teammates,
+    Pairing,
+    Telemetry,
+    TimetableNews,
+    Bead,
+    Beads,
+    DeliveryFiles,
+  };
+
   Value value;
 
   template <class T>
     requires std::is_constructible_v<Value, T&&>
   Effect(T&& v) : value(std::forward<T>(v)) {}  // NOLINT: implicit by design
 
-  // The kind's number, 0 to 18.
-  std::size_t kind() const noexcept { return value.index(); }
+  Kind kind() const noexcept { return static_cast<Kind>(value.index()); }
   template <class T>
   const T* as() const noexcept {
     return std::get_if<T>(&value);
@@ -110,7 +132,7 @@ enum class Read : std::uint8_t {
   Telemetry,
 };
 
-// The periodic read an effect is, when it is one (kinds 3 to 6 and 8 to 14).
+// The periodic read an effect is, when it is one: the eleven kinds that carry no arguments.
 std::optional<Read> read_of(const Effect& e);
 
 // The stamps of one yard's periodic reads: a result is applied only when it is newer than

@@ -6,6 +6,7 @@
 #include "api/edge.h"
 #include "api/plain.h"
 #include "helpers.h"
+#include "support/authority.h"
 #include "support/fake_identity.h"
 #include "support/pki.h"
 #include "support/relay.h"
@@ -16,21 +17,7 @@ using namespace cabtest;
 using support::FakeYard;
 using support::Pki;
 
-// The authority is made before any test and named by SSL_CERT_FILE, which the
-// process-wide TLS configuration reads once.
-class Authority : public testing::Environment {
- public:
-  static Pki& pki() {
-    static Pki p;
-    return p;
-  }
-  void SetUp() override {
-    static support::TempDir dir;
-    std::string file = dir.file("roots.pem");
-    std::ofstream(file) << pki().ca_pem();
-    setenv("SSL_CERT_FILE", file.c_str(), 1);
-  }
-};
+using support::Authority;
 
 testing::Environment* const authority = testing::AddGlobalTestEnvironment(new Authority);
 
