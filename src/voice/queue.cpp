@@ -7,9 +7,14 @@ namespace voice {
 
 bool loud(std::span<const std::int16_t> delta) {
   if (delta.empty()) return false;
-  // Squares summed exactly in integers; scaled to full range once.
-  std::uint64_t sum = 0;
-  for (std::int16_t s : delta) sum += static_cast<std::uint64_t>(std::int64_t{s} * s);
+  // Squares summed exactly in integers, four at a time side by side; scaled to full range once.
+  std::uint64_t sums[4] = {0, 0, 0, 0};
+  std::size_t i = 0;
+  for (; i + 4 <= delta.size(); i += 4) {
+    for (std::size_t k = 0; k < 4; ++k) sums[k] += static_cast<std::uint32_t>(std::int32_t{delta[i + k]} * delta[i + k]);
+  }
+  for (; i < delta.size(); ++i) sums[0] += static_cast<std::uint32_t>(std::int32_t{delta[i]} * delta[i]);
+  std::uint64_t sum = sums[0] + sums[1] + sums[2] + sums[3];
   double rms = std::sqrt(static_cast<double>(sum) / static_cast<double>(delta.size())) / 32768.0;
   return rms > 0.000001 && 20 * std::log10(rms) >= -50;
 }
