@@ -1,0 +1,63 @@
+#include <charconv>
+
+#include "notify/notify.h"
+
+namespace notify {
+
+namespace {
+
+std::string word(const model::Selected& row) {
+  using S = model::Selected;
+  if (const auto* d = row.as<S::Decision>()) return "decision:" + d->bead;
+  if (const auto* d = row.as<S::Decided>()) return "decision:" + d->bead;
+  if (row.is<S::Grants>()) return "grants";
+  if (row.is<S::Teammates>()) return "teammates";
+  if (row.is<S::Pairing>()) return "pairing";
+  if (const auto* c = row.as<S::Conversation>()) return "conversation:" + c->name;
+  if (row.is<S::Yard>()) return "yard";
+  if (row.is<S::Arrivals>()) return "arrivals";
+  if (const auto* l = row.as<S::Line>()) return "line:" + l->name;
+  if (row.is<S::NoLine>()) return "no line";
+  return "bead:" + row.as<S::Bead>()->name;
+}
+
+std::optional<model::Selected> row_of_word(std::string_view w) {
+  using S = model::Selected;
+  if (w == "grants") return S::Grants{};
+  if (w == "teammates") return S::Teammates{};
+  if (w == "pairing") return S::Pairing{};
+  if (w == "yard") return S::Yard{};
+  if (w == "arrivals") return S::Arrivals{};
+  if (w == "no line") return S::NoLine{};
+  auto colon = w.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::string_view kind = w.substr(0, colon);
+  std::string rest(w.substr(colon + 1));
+  if (kind == "decision") return S::Decision{std::move(rest)};
+  if (kind == "conversation") return S::Conversation{std::move(rest)};
+  if (kind == "line") return S::Line{std::move(rest)};
+  if (kind == "bead") return S::Bead{std::move(rest)};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string name(std::string_view yard, const model::Selected& row) {
+  return std::to_string(yard.size()) + ":" + std::string(yard) + ":" + word(row);
+}
+
+std::optional<Click> row(std::string_view id) {
+  auto colon = id.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  std::size_t n = 0;
+  auto [end, ec] = std::from_chars(id.data(), id.data() + colon, n);
+  if (ec != std::errc() || end != id.data() + colon) return std::nullopt;
+  std::string_view rest = id.substr(colon + 1);
+  // A name cut inside a character is followed by a continuation byte, never by ":".
+  if (rest.size() < n + 1 || rest[n] != ':') return std::nullopt;
+  auto selected = row_of_word(rest.substr(n + 1));
+  if (!selected) return std::nullopt;
+  return Click{std::string(rest.substr(0, n)), std::move(*selected)};
+}
+
+}  // namespace notify
