@@ -40,6 +40,19 @@ std::optional<model::Selected> row_of_word(std::string_view w) {
   return std::nullopt;
 }
 
+// Whether the text does not end inside a character.
+bool ends_whole(std::string_view s) {
+  std::size_t i = s.size(), tail = 0;
+  while (i > 0 && (static_cast<unsigned char>(s[i - 1]) & 0xC0) == 0x80 && tail < 4) {
+    --i;
+    ++tail;
+  }
+  if (i == 0) return tail == 0;
+  const auto lead = static_cast<unsigned char>(s[i - 1]);
+  const std::size_t need = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 9;
+  return need == tail;
+}
+
 }  // namespace
 
 std::string name(std::string_view yard, const model::Selected& row) {
@@ -53,8 +66,7 @@ std::optional<Click> row(std::string_view id) {
   auto [end, ec] = std::from_chars(id.data(), id.data() + colon, n);
   if (ec != std::errc() || end != id.data() + colon) return std::nullopt;
   std::string_view rest = id.substr(colon + 1);
-  // A name cut inside a character is followed by a continuation byte, never by ":".
-  if (rest.size() < n + 1 || rest[n] != ':') return std::nullopt;
+  if (rest.size() < n + 1 || rest[n] != ':' || !ends_whole(rest.substr(0, n))) return std::nullopt;
   auto selected = row_of_word(rest.substr(n + 1));
   if (!selected) return std::nullopt;
   return Click{std::string(rest.substr(0, n)), std::move(*selected)};
