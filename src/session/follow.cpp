@@ -49,58 +49,44 @@ util::Result<std::vector<api::Letter>, Trouble> unread_letters(const api::Client
   return letters;
 }
 
-// The reads a yard's program may not offer: their failure is noted, never fatal.
+// One read a yard's program may not offer: kept, noted as not offered, or its failure
+// worded; never fatal to the full read.
+template <class T, class Keep, class NotOffered>
+void part(util::Result<T, api::Error> r, Keep keep, bool& missing, std::optional<std::string>& error,
+          std::string_view what, NotOffered not_offered) {
+  if (r) {
+    keep(std::move(*r));
+  } else if (not_offered(r.error())) {
+    missing = true;
+  } else {
+    error = unread(what, r.error());
+  }
+}
+
 void optional_reads(const api::Client& c, bool hosted, model::State& s) {
-  if (auto a = c.arrivals()) {
-    s.arrivals = std::move(a->rows);
-  } else if (unknown(a.error())) {
-    s.no_arrivals = true;
-  } else {
-    s.arrivals_error = unread("arrivals", a.error());
-  }
-  if (auto f = c.flows()) {
-    s.flows = std::move(*f);
-  } else if (unknown(f.error())) {
-    s.no_flows = true;
-  } else {
-    s.flows_error = unread("flows", f.error());
-  }
+  part(c.arrivals(), [&](api::Arrivals a) { s.arrivals = std::move(a.rows); }, s.no_arrivals, s.arrivals_error,
+       "arrivals", unknown);
+  part(c.flows(), [&](api::Flows f) { s.flows = std::move(f); }, s.no_flows, s.flows_error, "flows", unknown);
   if (auto settings = c.settings()) s.operator_ = settings->operator_;
   const bool is_operator = !s.operator_.empty() && s.operator_ == s.who;
   if (is_operator && !hosted) {
-    if (auto t = c.telemetry_show()) {
-      s.telemetry = std::move(*t);
-    } else if (unknown(t.error()) || model::telemetry_over_the_link(t.error())) {
-      s.no_telemetry = true;
-    } else {
-      s.telemetry_error = unread("telemetry switch", t.error());
-    }
-    if (auto g = c.source_grants()) {
-      s.grants = std::move(*g);
-    } else if (unknown(g.error())) {
-      s.no_grants = true;
-    } else if (refusal_begins(g.error(), "the operator's grant list is not read over the link")) {
+    part(c.telemetry_show(), [&](api::TelemetryPreview t) { s.telemetry = std::move(t); }, s.no_telemetry,
+         s.telemetry_error, "telemetry switch",
+         [](const api::Error& e) { return unknown(e) || model::telemetry_over_the_link(e); });
+    auto grants = c.source_grants();
+    if (!grants && refusal_begins(grants.error(), "the operator's grant list is not read over the link")) {
       s.grants_unread = true;
     } else {
-      s.grants_error = unread("grants", g.error());
+      part(std::move(grants), [&](std::vector<api::SourceGrant> g) { s.grants = std::move(g); }, s.no_grants,
+           s.grants_error, "grants", unknown);
     }
   }
   if (!is_operator) return;
-  if (auto t = c.teammates()) {
-    s.teammates = std::move(*t);
-  } else if (unknown(t.error())) {
-    s.no_teammates = true;
-  } else {
-    s.teammates_error = unread("teammates", t.error());
-  }
+  part(c.teammates(), [&](std::vector<api::Teammate> t) { s.teammates = std::move(t); }, s.no_teammates,
+       s.teammates_error, "teammates", unknown);
   if (!s.local) return;
-  if (auto p = c.device_pair_state()) {
-    s.pairing = std::move(*p);
-  } else if (unknown(p.error())) {
-    s.no_pairing = true;
-  } else {
-    s.pairing_error = unread("pairing", p.error());
-  }
+  part(c.device_pair_state(), [&](std::optional<api::DevicePairing> p) { s.pairing = std::move(p); }, s.no_pairing,
+       s.pairing_error, "pairing", unknown);
 }
 
 }  // namespace

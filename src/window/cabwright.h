@@ -248,6 +248,7 @@ struct Cabwright {
 
   // ---- The parts of the cycle around its step ----
   Before before_step() const;
+  std::size_t yard_row_size() const;
   void after_step(Before before, model::Effects effects, Cx& cx);
   void after_held(const std::string& name, std::uint64_t yard_key, model::Effects effects, Cx& cx);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/client.h"
+#include "api_client/helpers.h"
 #include "session/follow.h"
 #include "support/fake_server.h"
 #include "support/fake_yard.h"
@@ -21,17 +22,7 @@ using session::FollowControl;
 using session::FollowTimes;
 using session::Update;
 using support::FakeYard;
-
-api::Timing fast() {
-  api::Timing t;
-  t.connect = api::Millis(300);
-  t.write = api::Millis(300);
-  t.read = api::Millis(300);
-  t.repeat = api::Millis(1);
-  t.replacing = api::Millis(50);
-  t.replacing_pause = api::Millis(1);
-  return t;
-}
+using cabtest::fast;
 
 FollowTimes quick() {
   FollowTimes t;

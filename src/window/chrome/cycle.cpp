@@ -35,18 +35,25 @@ model::Mode mode_of(const model::Selected& row) {
 Before Cabwright::before_step() const {
   Before b;
   const auto& sel = model->selected;
-  const bool conversation = sel && sel->is<S::Conversation>();
-  if (conversation) {
-    auto entries = model->entries_of(sel, now(), zone());
-    if (!entries.empty() && entries.front().day) b.floor = 3;
+  b.selection = sel;
+  if (sel && sel->is<S::Conversation>()) {
     b.offset = talk_scroll.offset();
     auto letters = model->letters(sel);
-    if (!letters.empty()) b.span = std::pair{letters.front()->seq, letters.back()->seq};
+    if (!letters.empty()) {
+      b.span = std::pair{letters.front()->seq, letters.back()->seq};
+      // The thread's first line has a day divider whenever its letter's time reads.
+      if (model::parse_time(letters.front()->at)) b.floor = 3;
+    }
   }
-  b.selection = sel;
-  b.yard_size = model->notices().size() + model->entries_of(S::Yard{}, now(), zone()).size();
-  b.delivered = model->delivered_count();
+  if (sel && sel->is<S::Yard>()) {
+    b.yard_size = yard_row_size();
+    b.delivered = model->delivered_count();
+  }
   return b;
+}
+
+std::size_t Cabwright::yard_row_size() const {
+  return model->notices().size() + model->entries_of(S::Yard{}, now(), zone()).size();
 }
 
 void Cabwright::pin_talk() {
@@ -56,14 +63,16 @@ void Cabwright::pin_talk() {
 }
 
 void Cabwright::same_conversation(const Before& before) {
-  auto entries = model->entries(now(), zone());
-  std::uint64_t above = 0, below_now = 0;
+  // A thread has one line per letter: the counts come from the letters, and the lines are
+  // built only when letters were put above.
+  auto letters = model->letters(model->selected);
+  std::uint64_t above = 0, below_now = letters.size();
   if (before.span) {
-    above = model->rows_above(before.span->first, zone());
     below_now = static_cast<std::uint64_t>(std::count_if(
-        entries.begin(), entries.end(), [&](const model::Entry& e) { return e.seq > before.span->second; }));
-  } else {
-    below_now = entries.size();
+        letters.begin(), letters.end(), [&](const api::Letter* l) { return l->seq > before.span->second; }));
+    if (!letters.empty() && letters.front()->seq < before.span->first) {
+      above = model->rows_above(before.span->first, zone());
+    }
   }
   if (above == 0 && below_now == 0) return;
   if (stick_bottom || at_bottom()) {
@@ -75,8 +84,7 @@ void Cabwright::same_conversation(const Before& before) {
 }
 
 void Cabwright::same_yard_row(const Before& before) {
-  const std::size_t size = model->notices().size() + model->entries_of(S::Yard{}, now(), zone()).size();
-  if (size != before.yard_size) {
+  if (yard_row_size() != before.yard_size) {
     pin_talk();
   } else if (model->delivered_count() != before.delivered && (stick_bottom || at_bottom())) {
     pin_talk();

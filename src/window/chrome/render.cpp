@@ -5,7 +5,9 @@
 
 #include "kit/window.h"
 #include "theme/palette.h"
+#include "model/words.h"
 #include "window/cabwright.h"
+#include "window/state/counts.h"
 
 namespace window {
 
@@ -39,6 +41,19 @@ kit::Node header(const Cabwright& w, const theme::Palette& p) {
     row.child(kit::text(line).with_id(alarm ? "yard trouble" : "yard notice").truncate().shrink()
                   .text_color(ink(alarm ? p.alarm : p.muted)));
   }
+  // The other open yards: each one's status word while it cannot be followed, else what
+  // waits in it.
+  row.child(kit::div().grow());
+  kit::Node others = kit::div().flex_row().gap(kit::px(12)).flex_none();
+  for (const auto& [name, h] : w.held) {
+    auto word = w.status_words.find(name);
+    std::string said = word != w.status_words.end() ? word->second
+                       : h.model                    ? state::Counts::of(*h.model).said()
+                                                    : std::string();
+    others.child(kit::text(said.empty() ? name : name + " · " + said).with_id("held " + name)
+                     .text_color(ink(word != w.status_words.end() ? p.alarm : p.muted)));
+  }
+  row.child(std::move(others));
   return row;
 }
 
@@ -65,7 +80,7 @@ kit::Node talk_pane(Cabwright& w, const theme::Palette& p) {
   for (const auto& e : w.model->entries(w.now(), w.zone())) {
     if (e.day) pane.child(kit::text(*e.day).text_color(ink(p.muted)).text_align(kit::TextAlign::Center));
     kit::Node entry = kit::div().with_id("entry " + std::to_string(e.seq)).flex_col();
-    entry.child(kit::text(e.from + "  " + e.at).text_color(ink(p.muted)));
+    entry.child(kit::text(e.from + "  " + model::clock_time(e.at, w.zone())).text_color(ink(p.muted)));
     entry.child(kit::text(e.text));
     pane.child(std::move(entry));
   }

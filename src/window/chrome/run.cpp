@@ -71,8 +71,8 @@ auto model_failure(F f) {
 // A change of the model that asks for nothing.
 template <class F>
 auto quietly(F f) {
-  return [f](model::Model& m, auto v) -> model::Effects {
-    f(m, std::move(v));
+  return [f](model::Model& m, auto&&... v) -> model::Effects {
+    f(m, std::forward<decltype(v)>(v)...);
     return {};
   };
 }
@@ -194,10 +194,7 @@ void start(W& w, std::uint64_t key, E::Arrivals, Cx& cx) {
   periodic(
       w, key, model::Read::Arrivals, cx, [](const api::Client& client, const std::string&) { return client.arrivals(); },
       quietly([](model::Model& m, api::Arrivals board) { m.on_arrivals(std::move(board)); }),
-      model_failure([](model::Model& m, const model::Failure& f) -> model::Effects {
-        m.arrivals_failed(f);
-        return {};
-      }),
+      model_failure(quietly([](model::Model& m, const model::Failure& f) { m.arrivals_failed(f); })),
       no_method);
 }
 
@@ -213,10 +210,7 @@ void start(W& w, std::uint64_t key, E::Grants, Cx& cx) {
       w, key, model::Read::Grants, cx,
       [](const api::Client& client, const std::string&) { return client.source_grants(); },
       quietly([](model::Model& m, std::vector<api::SourceGrant> g) { m.on_grants(std::move(g)); }),
-      model_failure([](model::Model& m, const model::Failure& f) -> model::Effects {
-        m.grants_failed(f);
-        return {};
-      }),
+      model_failure(quietly([](model::Model& m, const model::Failure& f) { m.grants_failed(f); })),
       [](const Error& e) {
         return no_method(e) || refused_with(e, "the operator's grant list is not read over the link");
       });
@@ -227,10 +221,7 @@ void start(W& w, std::uint64_t key, E::Teammates, Cx& cx) {
       w, key, model::Read::Teammates, cx,
       [](const api::Client& client, const std::string&) { return client.teammates(); },
       quietly([](model::Model& m, std::vector<api::Teammate> t) { m.on_teammates(std::move(t)); }),
-      model_failure([](model::Model& m, const model::Failure& f) -> model::Effects {
-        m.teammates_failed(f);
-        return {};
-      }),
+      model_failure(quietly([](model::Model& m, const model::Failure& f) { m.teammates_failed(f); })),
       no_method);
 }
 
@@ -243,10 +234,7 @@ void start(W& w, std::uint64_t key, E::Pairing, Cx& cx) {
         m.pairing_notice.clear();
         m.no_pairing = false;
       }),
-      model_failure([](model::Model& m, const model::Failure& f) -> model::Effects {
-        m.pairing_failed(f);
-        return {};
-      }),
+      model_failure(quietly([](model::Model& m, const model::Failure& f) { m.pairing_failed(f); })),
       no_method, &W::schedule_pairing_end_in);
 }
 
@@ -259,10 +247,7 @@ void start(W& w, std::uint64_t key, E::Telemetry, Cx& cx) {
         m.telemetry_notice.reset();
         m.no_telemetry = false;
       }),
-      model_failure([](model::Model& m, const model::Failure& f) -> model::Effects {
-        m.telemetry_failed(f);
-        return {};
-      }),
+      model_failure(quietly([](model::Model& m, const model::Failure& f) { m.telemetry_failed(f); })),
       [](const Error& e) { return no_method(e) || model::telemetry_over_the_link(e); });
 }
 
