@@ -300,5 +300,86 @@ TEST_F(Harness, ANoticeBeforeTheModelWaitsForIt) {
   EXPECT_EQ(st().notice_before_model, "first");
 }
 
+TEST(Held, AMoveTakesTheControlAlongAndOnlyTheLastOwnerStopsIt) {
+  session::FollowControl control;
+  {
+    state::Held first;
+    first.follow = control;
+    state::Held second(std::move(first));
+    EXPECT_FALSE(first.follow);
+    state::Held third;
+    third = std::move(second);
+    EXPECT_FALSE(second.follow);
+    {
+      state::Held gone(std::move(first));  // the moved-from state holds nothing to stop
+    }
+    EXPECT_FALSE(control.stopped());
+  }
+  EXPECT_TRUE(control.stopped());
+}
+
+TEST_F(Harness, PutStopsAControlLeftInTheShownFields) {
+  refuse_threads = true;
+  open(yard->server().socket_path());
+  session::FollowControl left;
+  act([&](Cabwright& c, Cabwright::Cx&) {
+    c.follow = left;
+    c.put(state::Held{});
+  });
+  EXPECT_TRUE(left.stopped());
+}
+
+TEST(FailureNotice, JoinsTheFiveSentencesInOrderMadePlain) {
+  model::State s;
+  s.pairing_error = "the pairing could not be read: no";
+  s.arrivals_error = "the arrivals could not be read: a\x07" "b";
+  s.telemetry_error = "the telemetry switch could not be read: kept";
+  EXPECT_EQ(failure_notice(s), "the arrivals could not be read: ab; the pairing could not be read: no");
+  EXPECT_FALSE(s.arrivals_error || s.pairing_error);
+  EXPECT_TRUE(s.telemetry_error);
+  model::State none;
+  EXPECT_FALSE(failure_notice(none));
+}
+
+// A member's hosted yard that its owner no longer opens to the member.
+class Removed : public Harness {
+ protected:
+  void SetUp() override {
+    serve_ann(*yard);
+    write_settings(R"({"yards":[{"name":"here","socket":")" + yard->server().socket_path() +
+                   R"("},{"name":"club","address":"https://edge.example","token_file":"club.token",)"
+                   R"("session_file":"club.session","handle":"ann","edge_yard":"bo/club"}],"open":")" + open_name +
+                   R"("})");
+    open("/nowhere/yard.sock");
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_name == "here" ? c.model.has_value() : true; }));
+  }
+  std::string open_name = "club";
+};
+
+TEST_F(Removed, GoneWhileShownItIsLeftAndTheSettingsYardOpened) {
+  ASSERT_EQ(st().yard_name, "club");
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.told_of(c.key, session::Update::YardGone{}, cx); });
+  EXPECT_EQ(st().yard_name, "here");
+  EXPECT_FALSE(st().settings.yard("club"));
+  EXPECT_FALSE(held("club"));
+  EXPECT_FALSE(st().held.count("here"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  EXPECT_EQ(st().model->notice, "bo removed your access to club.");
+  EXPECT_EQ(support::read_file(settings_path()).find("club"), std::string::npos);
+}
+
+TEST_F(Removed, GoneWhileHeldItsStateIsForgotten) {
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    const std::uint64_t club = c.key;
+    c.reopen_anew(std::string("here"), cx);
+    EXPECT_EQ(c.held.at("club").key, club);
+    c.told_of(club, session::Update::YardGone{}, cx);
+  });
+  EXPECT_EQ(st().yard_name, "here");
+  EXPECT_FALSE(held("club"));
+  EXPECT_FALSE(st().settings.yard("club"));
+  EXPECT_FALSE(st().status_words.count("club"));
+}
+
 }  // namespace
 }  // namespace window::test

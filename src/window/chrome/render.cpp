@@ -26,7 +26,7 @@ const theme::Palette& palette_of(kit::Window& window, kit::App& app) {
 kit::Node header(const Cabwright& w, const theme::Palette& p) {
   kit::Node row = kit::div().with_id("yard head").flex_row().items_center().gap(kit::px(12)).px_(kit::px(16))
                       .py(kit::px(10)).border_b(1).border_color(ink(p.rule));
-  row.child(kit::text(w.yard_name.empty() ? "cabwright" : w.yard_name).with_id("yard name").weight(600));
+  row.child(kit::text(w.yard_name.empty() ? "cabwright" : w.yard_name).with_id("yard name").weight(600).flex_none());
   std::string line;
   bool alarm = false;
   if (w.trouble) {
