@@ -3,6 +3,7 @@
 #include "input/keys.h"
 #include "kit/app.h"
 #include "kit/qt.h"
+#include "kit/window.h"
 #include "shell/app.h"
 #include "shell/platform.h"
 #include "shell/reopen.h"
@@ -10,6 +11,8 @@
 #include "session/login.h"
 #include "settings/settings.h"
 #include "shell/slot.h"
+#include "settings/settings.h"
+#include "window/cabwright.h"
 #include "yard/env.h"
 
 #include <QApplication>
@@ -80,12 +83,12 @@ int main(int argc, char** argv) {
     if (reopen->start(shell::activation_token(env)) == shell::Reopen::Outcome::handed_over) return 0;
   }
 
-  // SEAM: until the window's state exists the root view is the placeholder. Then:
+  // SEAM: the window's key table arrives with its own change:
   //   launch.bind_window_keys = window::bind_keys;
-  //   launch.open = shell::root_view<window::Cabwright>([yard_env, login](kit::Window& w, kit::App& a) {
-  //     return window::Cabwright::watching(yard_env, login, settings::file(), w, a);
-  //   });
   shell::Launch launch;
   launch.bind_line_keys = input::bind_keys;
+  launch.open = shell::root_view<window::Cabwright>([yard_env, login](kit::Window& w, kit::App& a) {
+    return window::Cabwright::watching(yard_env, login, settings::file(), w, a, window::firstrun::Means::real());
+  });
   return shell::run(app, std::move(launch), slot);
 }
