@@ -93,3 +93,24 @@ function(cab_fuzz)
 endfunction()
 
 find_package(OpenSSL 3 REQUIRED)
+
+# GCC 12 at -O3 warns falsely inside libstdc++'s own inlined code: -Wrestrict on std::string
+# concatenation (a memcpy "overlapping" by 2^63 bytes) and -Wmaybe-uninitialized on a moved
+# std::variant. Each warning is silenced only in the files it falls in, only for GCC, only in
+# the Release build (the other build types optimise less and stay clean).
+#   cab_gcc_release_quiet(WARNING name FILES path ...)   paths from the top of the project
+# Files of folders that this configuration does not build are passed over.
+function(cab_gcc_release_quiet)
+  cmake_parse_arguments(PARSE_ARGV 0 Q "" "WARNING" "FILES")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  get_property(built GLOBAL PROPERTY CAB_MODULE_DIRS)
+  foreach(file ${Q_FILES})
+    get_filename_component(dir ${file} DIRECTORY)
+    if(dir IN_LIST built)
+      set_property(SOURCE ${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
+        APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-Wno-${Q_WARNING}>)
+    endif()
+  endforeach()
+endfunction()

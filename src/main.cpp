@@ -1,4 +1,5 @@
 // The process entry of cabwright.
+#include "files/temp.h"
 #include "kit/app.h"
 #include "kit/qt.h"
 #include "kit/window.h"
@@ -7,6 +8,7 @@
 #include "shell/reopen.h"
 #include "shell/run.h"
 #include "session/login.h"
+#include "settings/settings.h"
 #include "shell/slot.h"
 #include "settings/settings.h"
 #include "window/cabwright.h"
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,10 +37,16 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Writing to a child that has gone must fail as an error, not end the program; children
+  // start with the default action again.
+  std::signal(SIGPIPE, SIG_IGN);
+
   const shell::Getenv env = shell::process_env();
   // Read once, before anything is shown, and handed unchanged to the window's state.
   const yard::Env yard_env = yard::Env::read();
   const std::string login = session::login_name();
+  // Writes that a former run did not finish leave their temporary files, credentials among them.
+  if (auto settings_file = settings::file()) files::remove_strays(settings_file->parent_path());
 
   // Qt ends the process when it cannot reach a display, so try first.
   auto platform = shell::choose_platform(env, shell::system_probes());

@@ -25,8 +25,8 @@ struct Thread {
           return div()
               .with_id("letter")
               .flex_col()
-              .px_(rems(1))
-              .py(rems(0.5))
+              .padding_x(rems(1))
+              .padding_y(rems(0.5))
               .child(kit::text("drovr · 14:0" + std::to_string(i % 10)).text_size(rems(0.75)).text_color(kit::rgb(0x6e727a)))
               .child(kit::text(std::move(words)).text_color(kit::rgb(0x22242a)));
         }).grow());
@@ -41,8 +41,8 @@ struct Boxes {
                      .with_id("box")
                      .flex_row()
                      .items_center()
-                     .px_(px(4))
-                     .py(px(2))
+                     .padding_x(px(4))
+                     .padding_y(px(2))
                      .rounded(4)
                      .border(1)
                      .border_color(kit::rgb(0xd9d5ce))

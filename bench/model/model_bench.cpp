@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "model_from_yard/support.h"
 #include "support/sample.h"
 
 namespace {
@@ -113,7 +114,7 @@ void BM_BuildAndListDecisions(benchmark::State& state) {
   std::size_t rows = 0;
   for (auto _ : state) {
     model::State copy = yard;
-    auto m = model::Model::of(std::move(copy), true, false, false);
+    auto m = model::Model::of(std::move(copy), {.show_decided = true});
     m.beads = records;
     auto effects = m.show(model::Mode::Decisions, std::nullopt);
     auto groups = m.decision_groups(NOW);
@@ -139,7 +140,7 @@ void BM_CopyTheRead(benchmark::State& state) {
 BENCHMARK(BM_CopyTheRead)->Unit(benchmark::kMillisecond);
 
 void BM_ListDecisions(benchmark::State& state) {
-  auto m = model::Model::of(large_yard(), true, false, false);
+  auto m = model::Model::of(large_yard(), {.show_decided = true});
   m.beads = bead_records();
   m.show(model::Mode::Decisions, std::nullopt);
   for (auto _ : state) {
@@ -150,7 +151,7 @@ void BM_ListDecisions(benchmark::State& state) {
 BENCHMARK(BM_ListDecisions)->Unit(benchmark::kMillisecond);
 
 void BM_TakeAnAsksRead(benchmark::State& state) {
-  auto m = model::Model::of(large_yard(), true, false, false);
+  auto m = model::Model::of(large_yard(), {.show_decided = true});
   m.beads = bead_records();
   m.show(model::Mode::Decisions, std::nullopt);
   const api::Asks read{m.open_asks, m.decided};
@@ -168,7 +169,7 @@ namespace {
 
 // The chat list, drawn on every redraw: each row counts its unseen letters.
 void BM_ChatRows(benchmark::State& state) {
-  auto m = model::Model::of(large_yard(), true, false, false);
+  auto m = model::Model::of(large_yard(), {.show_decided = true});
   for (auto _ : state) {
     auto rows = m.rows();
     auto yard = m.yard_row();
@@ -183,7 +184,8 @@ BENCHMARK(BM_ChatRows)->Unit(benchmark::kMillisecond);
 namespace {
 
 // The shared large sample yard (2,000 beads, 500 asks, 5,000 letters), as the follow thread
-// would hand it over, with the records of the beads that have open asks already read.
+// would hand it over (of the 3,333 letters in the operator's inbox, the 476 unread ones),
+// with the records of the beads that have open asks already read.
 struct Sample {
   model::State state;
   std::unordered_map<std::string, api::Bead> beads;
@@ -195,21 +197,7 @@ Sample sample() {
   if (!read.ok()) std::abort();
   auto& r = *read;
   Sample out;
-  model::State& s = out.state;
-  s.who = yard.operator_name;
-  s.operator_ = r.settings.operator_;
-  s.crew = r.crew;
-  s.users = r.users;
-  s.peers = r.peers;
-  s.letters = r.inbox.mail;
-  s.notifications = r.notifications.notifications;
-  s.asks = r.asks;
-  s.arrivals = r.arrivals.rows;
-  s.flows = r.flows;
-  s.grants = r.grants;
-  s.teammates = r.teammates;
-  s.telemetry = r.telemetry;
-  s.head = yard.head;
+  out.state = model::test::sample_state(r, yard.operator_name, yard.head);
   for (auto& b : r.beads) out.beads.emplace(b.id, b);
   return out;
 }
@@ -219,7 +207,7 @@ void BM_SampleYardBuildAndListDecisions(benchmark::State& state) {
   std::size_t rows = 0;
   for (auto _ : state) {
     model::State copy = yard.state;
-    auto m = model::Model::of(std::move(copy), true, false, false);
+    auto m = model::Model::of(std::move(copy), {.show_decided = true});
     m.beads = yard.beads;
     auto effects = m.show(model::Mode::Decisions, std::nullopt);
     auto groups = m.decision_groups(NOW);
@@ -228,7 +216,7 @@ void BM_SampleYardBuildAndListDecisions(benchmark::State& state) {
     benchmark::DoNotOptimize(groups);
   }
   state.counters["asks"] = static_cast<double>(yard.state.asks.open.size());
-  state.counters["letters"] = static_cast<double>(yard.state.letters.size());
+  state.counters["unread"] = static_cast<double>(yard.state.letters.size());
   state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SampleYardBuildAndListDecisions)->Unit(benchmark::kMillisecond);

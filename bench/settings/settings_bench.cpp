@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "api/address.h"
+#include "files/temp.h"
 #include "log/log.h"
 #include "settings/settings.h"
 #include "support/scratch.h"
@@ -15,7 +16,7 @@ settings::Settings many_yards(int n) {
                                     "yard-" + std::to_string(i) + ".token", "yard-" + std::to_string(i) + ".session");
     y.edge_yard = "owner/yard" + std::to_string(i);
     s.yards.push_back(y);
-    s.modes["yard " + std::to_string(i)] = model::Mode::Decisions;
+    s.modes["yard " + std::to_string(i)] = settings::Mode::Decisions;
     s.timetable_seen["yard " + std::to_string(i)] = 1000u + static_cast<unsigned>(i);
   }
   return s;
@@ -44,6 +45,15 @@ void BM_SettingsWrite(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMicrosecond);
+
+// The look for strays that every write into a folder makes first, in a folder of n files
+// none of which is a stray.
+void BM_RemoveStrays(benchmark::State& state) {
+  support::Scratch dir;
+  for (int i = 0; i < state.range(0); ++i) support::write_file(dir / ("yard-" + std::to_string(i) + ".token"), "x");
+  for (auto _ : state) benchmark::DoNotOptimize(files::remove_strays(dir.path()));
+}
+BENCHMARK(BM_RemoveStrays)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_LogKeep(benchmark::State& state) {
   support::Scratch dir;

@@ -11,7 +11,7 @@
 
 #include "kit/driver.h"
 #include "kit/window.h"
-#include "model2/support.h"
+#include "model_from_yard/support.h"
 #include "support/sample.h"
 #include "window/cabwright.h"
 

@@ -71,9 +71,7 @@ class Client {
   // A call whose result is read as the record T.
   template <class T>
   util::Result<T, Error> answer(std::string_view kind, const json::Value& body) const {
-    auto r = reply(kind, body);
-    if (!r) return util::err(std::move(r).error());
-    return read_result<T>(kind, r->result);
+    return reply(kind, body).and_then([kind](const Reply& r) { return read_result<T>(kind, r.result); });
   }
 
   // The event stream after a sequence number.
@@ -154,10 +152,10 @@ class Client {
   // A list result: null or absent as empty.
   template <class T>
   util::Result<std::vector<T>, Error> list(std::string_view kind, const json::Value& body) const {
-    auto r = reply(kind, body);
-    if (!r) return util::err(std::move(r).error());
-    if (!r->result) return std::vector<T>{};
-    return read_result<std::vector<T>>(kind, r->result);
+    return reply(kind, body).and_then([kind](const Reply& r) -> util::Result<std::vector<T>, Error> {
+      if (!r.result) return std::vector<T>{};
+      return read_result<std::vector<T>>(kind, r.result);
+    });
   }
   util::Result<util::Done, Error> done(std::string_view kind, const json::Value& body) const;
   bool hosted() const noexcept;

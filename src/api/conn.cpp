@@ -1,6 +1,7 @@
 #include "api/conn.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +169,26 @@ class NoSigpipe {
   bool was_pending_ = false;
 };
 
+// The socket without blocking for the length of one TLS step, blocking again afterwards.
+class NonBlocking {
+ public:
+  NonBlocking(int fd, bool on) : fd_(on ? fd : -1) {
+    if (fd_ >= 0) {
+      flags_ = ::fcntl(fd_, F_GETFL);
+      ::fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+    }
+  }
+  ~NonBlocking() {
+    if (fd_ >= 0) ::fcntl(fd_, F_SETFL, flags_);
+  }
+  NonBlocking(const NonBlocking&) = delete;
+  NonBlocking& operator=(const NonBlocking&) = delete;
+
+ private:
+  int fd_;
+  int flags_ = 0;
+};
+
 util::Result<int, IoError> connect_one(const Resolved& r, Millis timeout) {
   int fd = ::socket(r.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return util::err(IoError::from_errno(errno));
@@ -212,7 +233,8 @@ util::Result<int, IoError> connect_one(const Resolved& r, Millis timeout) {
 }  // namespace
 
 Conn::Conn(Conn&& other) noexcept
-    : kind_(other.kind_), fd_(other.fd_), ssl_(other.ssl_), handshaken_(other.handshaken_) {
+    : kind_(other.kind_), fd_(other.fd_), ssl_(other.ssl_), handshaken_(other.handshaken_),
+      read_timeout_(other.read_timeout_) {
   other.fd_ = -1;
   other.ssl_ = nullptr;
 }
@@ -224,6 +246,7 @@ Conn& Conn::operator=(Conn&& other) noexcept {
     fd_ = other.fd_;
     ssl_ = other.ssl_;
     handshaken_ = other.handshaken_;
+    read_timeout_ = other.read_timeout_;
     other.fd_ = -1;
     other.ssl_ = nullptr;
   }
@@ -273,6 +296,7 @@ util::Result<Conn, IoError> Conn::unix_socket(const std::string& path, Millis re
   }
   if (auto s = set_timeout(c.fd_, SO_RCVTIMEO, read_timeout); !s) return util::err(s.error());
   if (auto s = set_timeout(c.fd_, SO_SNDTIMEO, limits.write); !s) return util::err(s.error());
+  c.read_timeout_ = read_timeout;
   return c;
 }
 
@@ -383,6 +407,7 @@ util::Result<Conn, IoError> Conn::host(const std::string& host, std::uint16_t po
   }
   if (c.fd_ < 0) return util::err(last);
   c.kind_ = Kind::Tcp;
+  c.read_timeout_ = read_timeout;
   for (auto s : {set_timeout(c.fd_, SO_RCVTIMEO, read_timeout), set_timeout(c.fd_, SO_SNDTIMEO, limits.write),
                  set_int(c.fd_, SOL_SOCKET, SO_KEEPALIVE, 1), set_int(c.fd_, IPPROTO_TCP, TCP_KEEPIDLE, 30),
                  set_int(c.fd_, IPPROTO_TCP, TCP_KEEPINTVL, 10), set_int(c.fd_, IPPROTO_TCP, TCP_KEEPCNT, 3),
@@ -411,46 +436,92 @@ util::Result<Conn, IoError> Conn::host(const std::string& host, std::uint16_t po
 }
 
 util::Status<IoError> Conn::handshake() {
+  // The whole handshake within the read limit, however the peer spaces its records.
+  const auto due = std::chrono::steady_clock::now() + (read_timeout_.count() > 0 ? read_timeout_ : Millis(30000));
   NoSigpipe quiet;
-  ERR_clear_error();
-  int rc = SSL_connect(ssl_);
-  if (rc == 1) {
-    handshaken_ = true;
-    return util::Done{};
+  for (;;) {
+    int rc = 0;
+    int code = 0;
+    int saved = 0;
+    {
+      NonBlocking mode(fd_, true);
+      ERR_clear_error();
+      rc = SSL_connect(ssl_);
+      if (rc != 1) {
+        code = SSL_get_error(ssl_, rc);
+        saved = errno;
+      }
+    }
+    if (rc == 1) {
+      handshaken_ = true;
+      return util::Done{};
+    }
+    if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) {
+      ERR_clear_error();
+      auto w = ready(code == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, due);
+      if (!w && w.error().timed_out()) {
+        return util::err(IoError{IoError::Kind::WouldBlock, "the TLS handshake timed out"});
+      }
+      if (!w) return w;
+      continue;
+    }
+    long verify = SSL_get_verify_result(ssl_);
+    if (verify != X509_V_OK) {
+      ERR_clear_error();
+      return util::err(IoError{IoError::Kind::InvalidData,
+                               std::string("the certificate was refused: ") + X509_verify_cert_error_string(verify)});
+    }
+    if (code == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
+      if (saved != 0) return util::err(IoError::from_errno(saved));
+      return util::err(IoError{IoError::Kind::UnexpectedEof, "the TLS handshake ended early"});
+    }
+    return util::err(IoError{IoError::Kind::InvalidData, "the TLS handshake failed: " + ssl_text("unknown failure")});
   }
-  int code = SSL_get_error(ssl_, rc);
-  int saved = errno;
-  if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) {
-    ERR_clear_error();
-    return util::err(IoError{IoError::Kind::WouldBlock, "the TLS handshake timed out"});
-  }
-  long verify = SSL_get_verify_result(ssl_);
-  if (verify != X509_V_OK) {
-    ERR_clear_error();
-    return util::err(IoError{IoError::Kind::InvalidData,
-                             std::string("the certificate was refused: ") + X509_verify_cert_error_string(verify)});
-  }
-  if (code == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
-    if (saved != 0) return util::err(IoError::from_errno(saved));
-    return util::err(IoError{IoError::Kind::UnexpectedEof, "the TLS handshake ended early"});
-  }
-  return util::err(IoError{IoError::Kind::InvalidData, "the TLS handshake failed: " + ssl_text("unknown failure")});
 }
 
-util::Result<std::size_t, IoError> Conn::read(char* data, std::size_t size) {
+util::Result<std::size_t, IoError> Conn::read(char* data, std::size_t size,
+                                           std::optional<std::chrono::steady_clock::time_point> due) {
   if (size == 0) return std::size_t{0};
+  if (ssl_ != nullptr && !handshaken_) {
+    if (auto s = handshake(); !s) return util::err(s.error());
+  }
+  if (!due) return read_once(data, size, false);
+  for (;;) {
+    // Bytes TLS has already taken in are there without waiting.
+    if (ssl_ == nullptr || SSL_pending(ssl_) == 0) {
+      if (auto r = ready(POLLIN, *due); !r) return util::err(r.error());
+    }
+    auto n = read_once(data, size, true);
+    // Readable but no whole TLS record yet: wait for the rest of it.
+    if (n || n.error().kind != IoError::Kind::WouldBlock) return n;
+  }
+}
+
+util::Status<IoError> Conn::ready(short events, std::chrono::steady_clock::time_point due) const {
+  for (;;) {
+    auto left = std::chrono::ceil<Millis>(due - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return util::err(IoError{IoError::Kind::TimedOut, "connection timed out"});
+    auto wait = read_timeout_.count() > 0 ? std::min(left, read_timeout_) : left;
+    pollfd p{fd_, events, 0};
+    int n = ::poll(&p, 1, static_cast<int>(wait.count()));
+    if (n > 0) return util::Done{};
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return util::err(IoError::from_errno(errno));
+    if (wait < left) return util::err(IoError{IoError::Kind::WouldBlock, "Resource temporarily unavailable"});
+  }
+}
+
+util::Result<std::size_t, IoError> Conn::read_once(char* data, std::size_t size, bool waiting) {
   if (ssl_ == nullptr) {
     for (;;) {
-      ssize_t n = ::recv(fd_, data, size, 0);
+      ssize_t n = ::recv(fd_, data, size, waiting ? MSG_DONTWAIT : 0);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno == EINTR) continue;
       return util::err(IoError::from_errno(errno));
     }
   }
-  if (!handshaken_) {
-    if (auto s = handshake(); !s) return util::err(s.error());
-  }
   NoSigpipe quiet;
+  NonBlocking mode(fd_, waiting);
   ERR_clear_error();
   std::size_t got = 0;
   int rc = SSL_read_ex(ssl_, data, size, &got);
@@ -521,6 +592,10 @@ util::Status<IoError> Conn::flush() {
   return util::Done{};
 }
 
-util::Status<IoError> Conn::set_read_timeout(Millis timeout) { return set_timeout(fd_, SO_RCVTIMEO, timeout); }
+util::Status<IoError> Conn::set_read_timeout(Millis timeout) {
+  if (auto s = set_timeout(fd_, SO_RCVTIMEO, timeout); !s) return s;
+  read_timeout_ = timeout;
+  return util::Done{};
+}
 
 }  // namespace api

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,11 @@ class Conn {
   // The socket underneath (also under TLS).
   int fd() const noexcept { return fd_; }
 
-  // Up to `size` bytes; 0 at the end of the stream.
-  util::Result<std::size_t, IoError> read(char* data, std::size_t size);
+  // Up to `size` bytes; 0 at the end of the stream. With a time it is due by, the wait for
+  // bytes ends then at the latest (each wait still within the read time-out), however the
+  // peer spaces its bytes.
+  util::Result<std::size_t, IoError> read(char* data, std::size_t size,
+                                          std::optional<std::chrono::steady_clock::time_point> due = std::nullopt);
   util::Status<IoError> write_all(std::string_view data);
   // Pushes out what a TLS session holds back; nothing to do for plain sockets.
   util::Status<IoError> flush();
@@ -62,12 +66,18 @@ class Conn {
 
  private:
   util::Status<IoError> handshake();
+  // One read as the socket is set: blocking, or not when `due` was waited for.
+  util::Result<std::size_t, IoError> read_once(char* data, std::size_t size, bool waiting);
+  // Waits until the socket is ready for `events` (POLLIN, POLLOUT), by `due` at the latest
+  // and each wait within the read time-out.
+  util::Status<IoError> ready(short events, std::chrono::steady_clock::time_point due) const;
   void close() noexcept;
 
   Kind kind_ = Kind::Unix;
   int fd_ = -1;
   SSL* ssl_ = nullptr;
   bool handshaken_ = false;
+  Millis read_timeout_{0};  // none for an adopted socket
 };
 
 // One resolved socket address.

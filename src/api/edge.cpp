@@ -17,7 +17,7 @@ util::Result<Answer, Error> ask(const Address& address, const std::string& reque
   if (!conn) return util::err(no_sign_in(address, "nothing answers (" + conn.error().text + ")"));
   if (auto w = conn->write_all(request); !w) return util::err(no_sign_in(address, "nothing answers (" + w.error().text + ")"));
   if (auto f = conn->flush(); !f) return util::err(no_sign_in(address, "nothing answers (" + f.error().text + ")"));
-  auto answer = respond_with_location(std::move(*conn));
+  auto answer = respond_with_location(std::move(*conn), Deadline(timing.read));
   if (!answer) return util::err(no_sign_in(address, answer.error().to_string()));
   return answer;
 }
@@ -146,9 +146,8 @@ std::vector<std::string> kratos_errors(std::string_view body) {
 util::Result<SignedIn, Error> sign_in(const Address& address, std::string_view email, std::string_view password,
                                       const EdgeTiming& timing) {
   for (int round = 0; round < 2; ++round) {
-    auto flow = login_flow(address, timing);
-    if (!flow) return util::err(std::move(flow).error());
-    auto in = submit_login(address, *flow, email, password, timing);
+    auto in = login_flow(address, timing).and_then(
+        [&](const std::string& flow) { return submit_login(address, flow, email, password, timing); });
     if (in || !in.error().refused_with("expired_flow")) return in;
   }
   return util::err(refused("bad_sign_in", "The sign-in expired before it was sent. Sign in again."));

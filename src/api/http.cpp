@@ -8,21 +8,37 @@
 
 namespace api {
 
-Stream::Stream(Conn conn) : conn_(std::move(conn)), buffer_(new char[BUFFER_SIZE]) {}
+Stream::Stream(Conn conn, std::optional<Deadline> deadline)
+    : conn_(std::move(conn)), deadline_(deadline), buffer_(new char[BUFFER_SIZE]) {}
+
+std::optional<std::chrono::steady_clock::time_point> Stream::due() const {
+  if (!deadline_) return std::nullopt;
+  return deadline_->due();
+}
+
+void Stream::handed_out(std::size_t n) noexcept {
+  if (body_ && deadline_) deadline_->received(n);
+}
 
 util::Status<IoError> Stream::fill() {
-  auto n = conn_.read(buffer_.get(), BUFFER_SIZE);
-  if (!n) return util::err(n.error());
-  pos_ = 0;
-  end_ = *n;
-  return util::Done{};
+  return conn_.read(buffer_.get(), BUFFER_SIZE, due()).transform([this](std::size_t n) {
+    pos_ = 0;
+    end_ = n;
+    return util::Done{};
+  });
 }
 
 util::Result<std::size_t, IoError> Stream::read(char* data, std::size_t size) {
+  auto n = read_some(data, size);
+  if (n) handed_out(*n);
+  return n;
+}
+
+util::Result<std::size_t, IoError> Stream::read_some(char* data, std::size_t size) {
   if (size == 0) return std::size_t{0};
   if (pos_ == end_) {
     // A large read skips the buffer.
-    if (size >= BUFFER_SIZE) return conn_.read(data, size);
+    if (size >= BUFFER_SIZE) return conn_.read(data, size, due());
     if (auto s = fill(); !s) return util::err(s.error());
     if (end_ == 0) return std::size_t{0};
   }
@@ -46,6 +62,7 @@ util::Result<std::size_t, IoError> Stream::read_line(std::string& out, std::size
     out.append(start, take);
     pos_ += take;
     got += take;
+    handed_out(take);
     if (nl) break;
   }
   return got;
@@ -164,8 +181,8 @@ util::Result<std::string, Error> head_line(Stream& s, std::size_t& budget) {
 
 }  // namespace
 
-util::Result<Answer, Error> respond_with_location(Conn conn) {
-  auto stream = std::make_unique<Stream>(std::move(conn));
+util::Result<Answer, Error> respond_with_location(Conn conn, std::optional<Deadline> deadline) {
+  auto stream = std::make_unique<Stream>(std::move(conn), deadline);
   std::size_t budget = HEAD_CAP;
   auto first = head_line(*stream, budget);
   if (!first) return util::err(first.error());
@@ -218,6 +235,7 @@ util::Result<Answer, Error> respond_with_location(Conn conn) {
       bearer = bearer || offers_bearer(value);
     }
   }
+  stream->begin_body();
   Body::Framing framing = chunked ? Body::Framing::Chunked : length ? Body::Framing::Length : Body::Framing::Close;
   Unauthorized unauthorized = Unauthorized::Gateway;
   if (refusal && wire::equal_nocase(*refusal, "session")) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "api/conn.h"
+#include "api/deadline.h"
 #include "api/error.h"
 #include "util/result.h"
 
@@ -20,11 +21,16 @@ inline constexpr std::size_t SIGN_IN_CAP = 1u << 20;   // sign-in, pairing and i
 inline constexpr std::size_t HEAD_CAP = 65536;         // the answer head, line ends included
 inline constexpr std::size_t BUFFER_SIZE = 8192;
 
-// A connection with one read buffer, shared by the head and the body.
+// A connection with one read buffer, shared by the head and the body; with a deadline,
+// every read ends by it.
 class Stream {
  public:
-  explicit Stream(Conn conn);
+  explicit Stream(Conn conn, std::optional<Deadline> deadline = std::nullopt);
   Conn& conn() noexcept { return conn_; }
+  // From here on the bytes handed out are the body's, and move the deadline on.
+  void begin_body() noexcept { body_ = true; }
+  // Only the read time-out bounds each wait from here on (a stream that stays open).
+  void lift_deadline() noexcept { deadline_.reset(); }
   // Up to `size` bytes, from the buffer first; 0 at the end.
   util::Result<std::size_t, IoError> read(char* data, std::size_t size);
   // Appends up to and including the next line feed, at most `limit` bytes; the count
@@ -33,7 +39,12 @@ class Stream {
 
  private:
   util::Status<IoError> fill();
+  util::Result<std::size_t, IoError> read_some(char* data, std::size_t size);
+  std::optional<std::chrono::steady_clock::time_point> due() const;
+  void handed_out(std::size_t n) noexcept;
   Conn conn_;
+  std::optional<Deadline> deadline_;
+  bool body_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -48,6 +59,10 @@ class Body {
   util::Result<std::size_t, IoError> read(char* data, std::size_t size);
   // The socket underneath, for a second handle on it.
   int fd() const noexcept { return stream_ ? stream_->conn().fd() : -1; }
+  // For an answer that stays open: only the read time-out bounds each wait.
+  void lift_deadline() noexcept {
+    if (stream_) stream_->lift_deadline();
+  }
 
  private:
   // Reads at most what is left of the body or of the chunk; an early end is an error.
@@ -76,8 +91,10 @@ struct Answer {
   Body body;
 };
 
-// Reads the answer head from a connection; the answer carries the connection in its body.
-util::Result<Answer, Error> respond_with_location(Conn conn);
+// Reads the answer head from a connection just written to; the answer carries the
+// connection in its body. The deadline (counted from the end of the request) bounds the
+// head and the body; without one only the read time-out bounds each wait.
+util::Result<Answer, Error> respond_with_location(Conn conn, std::optional<Deadline> deadline = std::nullopt);
 
 // The "x-edge-request" value to keep: 1 to 64 visible ASCII characters.
 std::optional<std::string> edge_request(std::string_view value);

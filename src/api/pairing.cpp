@@ -17,7 +17,7 @@ util::Result<Answer, Error> exchange(const Address& address, const std::string& 
   if (!conn) return util::err(connect_error(Error::Down{conn.error()}, false));
   if (auto w = conn->write_all(request); !w) return util::err(slow_or_down(w.error(), false));
   if (auto f = conn->flush(); !f) return util::err(slow_or_down(f.error(), false));
-  auto answer = respond_with_location(std::move(*conn));
+  auto answer = respond_with_location(std::move(*conn), Deadline(timing.read));
   if (!answer) {
     if (const auto* down = answer.error().get<Error::Down>()) return util::err(slow_or_down(down->io, false));
     return util::err(std::move(answer).error());

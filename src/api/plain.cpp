@@ -41,7 +41,7 @@ bool answers(const Address& address, const PlainTiming& timing) {
   auto c = open(address, timing);
   if (!c) return false;
   if (!put(*c, get_head(address.base() + "/", address))) return false;
-  return respond_with_location(std::move(*c)).ok();
+  return respond_with_location(std::move(*c), Deadline(timing.read)).ok();
 }
 
 util::Result<Document, Error> read(const Address& address, std::string_view path, std::size_t limit,
@@ -51,7 +51,7 @@ util::Result<Document, Error> read(const Address& address, std::string_view path
   if (auto w = put(*c, get_head(address.base() + std::string(path), address)); !w) {
     return util::err(Error(Error::Down{w.error()}));
   }
-  auto answer = respond_with_location(std::move(*c));
+  auto answer = respond_with_location(std::move(*c), Deadline(timing.read));
   if (!answer) return util::err(std::move(answer).error());
   if (answer->status != 200) return Document{answer->status, {}};
   auto body = read_all(answer->body, limit);
@@ -73,7 +73,7 @@ util::Result<std::uint16_t, Error> post_json(const Address& address, std::string
                         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) +
                         "\r\nConnection: close\r\n\r\n" + std::string(text);
   if (auto w = put(*c, request); !w) return util::err(slow_or_down(w.error(), false));
-  auto answer = respond_with_location(std::move(*c));
+  auto answer = respond_with_location(std::move(*c), Deadline(timing.read));
   if (!answer) {
     if (const auto* down = answer.error().get<Error::Down>()) return util::err(slow_or_down(down->io, false));
     return util::err(std::move(answer).error());
@@ -86,6 +86,14 @@ util::Result<std::string, Error> download(std::string_view start, std::size_t li
   std::string current(start);
   bool was_https = false;
   auto unreadable = [](std::string text) { return util::err(Error(Error::Unreadable{std::move(text)})); };
+  // The whole download's bound is the hard end of every request's deadline.
+  const auto whole_end = began + timing.whole;
+  auto over = [&] { return std::chrono::steady_clock::now() >= whole_end; };
+  auto took_longer = [&](const Address& shown) {
+    return unreadable("the file at " + shown.text() + " took longer than " +
+                      std::to_string(std::chrono::duration_cast<std::chrono::minutes>(timing.whole).count()) +
+                      " minutes");
+  };
   for (int request = 1;; ++request) {
     auto sep = current.find("://");
     if (sep == std::string::npos) return unreadable(api::quoted(current) + " is no address of a file");
@@ -104,8 +112,8 @@ util::Result<std::string, Error> download(std::string_view start, std::size_t li
     auto c = open(*address, timing);
     if (!c) return util::err(Error(Error::Down{c.error()}));
     if (auto w = put(*c, get_head(target, *address)); !w) return util::err(Error(Error::Down{w.error()}));
-    auto answer = respond_with_location(std::move(*c));
-    if (!answer) return util::err(std::move(answer).error());
+    auto answer = respond_with_location(std::move(*c), Deadline(timing.read, whole_end));
+    if (!answer) return over() ? took_longer(shown) : util::err(std::move(answer).error());
     const std::uint16_t status = answer->status;
     if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
       if (!answer->location) {
@@ -123,14 +131,10 @@ util::Result<std::string, Error> download(std::string_view start, std::size_t li
       std::size_t want = std::min<std::size_t>(piece.size(), limit + 1 - bytes.size());
       if (want == 0) break;
       auto n = answer->body.read(piece.data(), want);
-      if (!n) return util::err(Error(Error::Down{n.error()}));
+      if (!n) return over() ? took_longer(shown) : util::err(Error(Error::Down{n.error()}));
       if (*n == 0) break;
       bytes.append(piece.data(), *n);
-      if (std::chrono::steady_clock::now() - began > timing.whole) {
-        return unreadable("the file at " + shown.text() + " took longer than " +
-                          std::to_string(std::chrono::duration_cast<std::chrono::minutes>(timing.whole).count()) +
-                          " minutes");
-      }
+      if (over()) return took_longer(shown);
     }
     if (bytes.size() > limit) {
       return unreadable("the file at " + shown.text() + " is longer than " + std::to_string(limit) + " bytes");

@@ -36,7 +36,11 @@ EventStop EventStop::duplicate() const {
 }
 
 Events::Events(Body body, EventStop stop, std::size_t line_cap)
-    : body_(std::move(body)), stop_(std::move(stop)), line_cap_(line_cap), buffer_(new char[BUFFER_SIZE]) {}
+    : body_(std::move(body)), stop_(std::move(stop)), line_cap_(line_cap), buffer_(new char[BUFFER_SIZE]) {
+  // A stream stays open as long as the yard has things to tell: only its quiet limit between
+  // bytes holds from here on.
+  body_.lift_deadline();
+}
 
 std::optional<util::Result<Event, Error>> Events::next() {
   for (;;) {

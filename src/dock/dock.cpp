@@ -5,19 +5,23 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QResource>
 #include <QThread>
 #include <QVariantMap>
 
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace dock {
 namespace {
@@ -36,16 +40,27 @@ QByteArray icon_png() {
   return file.readAll();
 }
 
+QIcon window_icon() {
+  QIcon icon;
+  const QDir sizes(QStringLiteral(":/cabwright/icon"));
+  for (const QString& name : sizes.entryList(QDir::Files)) {
+    // Square, premultiplied ARGB words, as the build drew them. Copied out, since the
+    // resource's bytes need not be aligned as an image's words must be.
+    const QResource pixels(sizes.filePath(name));
+    const int side = name.section(QLatin1Char('.'), 0, 0).toInt();
+    if (side <= 0 || pixels.compressionAlgorithm() != QResource::NoCompression) continue;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (image.sizeInBytes() != pixels.size()) continue;
+    std::memcpy(image.bits(), pixels.data(), static_cast<std::size_t>(pixels.size()));
+    icon.addPixmap(QPixmap::fromImage(std::move(image)));
+  }
+  return icon;
+}
+
 void dock_icon() {
   if (!on_ui_thread() || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
-  QImage image;
-  if (!image.loadFromData(icon_png(), "PNG")) return;
-  // Smaller sizes drawn once here look better in panels than the desktop's own scaling.
-  QIcon icon(QPixmap::fromImage(image));
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addPixmap(QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-  }
-  QGuiApplication::setWindowIcon(icon);
+  const QIcon icon = window_icon();
+  if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
 }
 
 bool hidden(kit::App& app) {

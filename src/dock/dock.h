@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QIcon>
 #include <QString>
 
 #include <cstdint>
@@ -19,11 +20,17 @@ namespace dock {
 // The app id the desktop knows the program by (desktop file, Wayland app id, WM_CLASS).
 inline constexpr const char* APP_ID = "cabwright";
 
-// The icon's PNG bytes as carried in the program.
+// The icon's PNG bytes as carried in the program: the 1024 by 1024 source image.
 QByteArray icon_png();
 
-// Makes the carried image the icon of every window of the application. Only on the UI
-// thread; bytes that do not decode leave the icon as it was.
+// The icon at the sizes desktops show (16 to 256), drawn from the source image when the
+// program was built and carried beside it; null when none of them decodes.
+QIcon window_icon();
+
+// Makes the carried sizes the icon of every window of the application. Only on the UI
+// thread; when none decodes the icon stays as it was. Nothing is scaled here: the X
+// server is sent every size the icon has, and the large image would cost more at start
+// than everything else together.
 void dock_icon();
 
 // True when every window of the application is minimised or hidden; false when there is

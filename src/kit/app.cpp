@@ -4,6 +4,18 @@
 
 namespace kit {
 
+namespace {
+
+// An entity's list goes once no listener of it is left; looked up again, as the listeners
+// may have added to the map while they ran.
+template <class Map>
+void forget_if_empty(Map& lists, EntityId id) {
+  auto it = lists.find(id);
+  if (it != lists.end() && it->second.empty()) lists.erase(it);
+}
+
+}  // namespace
+
 App::App(std::unique_ptr<Platform> platform)
     : platform_(std::move(platform)), ui_thread_(std::this_thread::get_id()), fg_(std::make_shared<Foreground>()) {
   bg_ = std::make_unique<Background>(fg_);
@@ -62,39 +74,18 @@ void App::deliver_notify(EntityId id) {
   redraw_all();
   auto it = observers_.find(id);
   if (it == observers_.end()) return;
-  auto list = it->second;  // observers may subscribe or drop while we call
-  for (auto& o : list)
-    if (o->alive) o->fn();
-  auto again = observers_.find(id);
-  if (again != observers_.end()) {
-    auto& v = again->second;
-    std::erase_if(v, [](const auto& o) { return !o->alive; });
-    if (v.empty()) observers_.erase(again);
-  }
+  it->second.call();
+  forget_if_empty(observers_, id);
 }
 
 void App::deliver_event(EntityId id, std::type_index type, const void* ev) {
   auto it = subscribers_.find(id);
   if (it == subscribers_.end()) return;
-  auto list = it->second;
-  for (auto& s : list)
-    if (s->alive && s->type == type) s->fn(ev);
-  auto again = subscribers_.find(id);
-  if (again != subscribers_.end()) {
-    auto& v = again->second;
-    std::erase_if(v, [](const auto& s) { return !s->alive; });
-    if (v.empty()) subscribers_.erase(again);
-  }
+  it->second.call(type, ev);
+  forget_if_empty(subscribers_, id);
 }
 
-Subscription App::observe_id(EntityId id, std::function<void()> fn) {
-  auto o = std::make_shared<Observer>(Observer{std::move(fn), true});
-  observers_[id].push_back(o);
-  std::weak_ptr<Observer> w = o;
-  return Subscription([w] {
-    if (auto o = w.lock()) o->alive = false;
-  });
-}
+Subscription App::observe_id(EntityId id, std::function<void()> fn) { return observers_[id].add(std::move(fn)); }
 
 void App::defer(std::function<void()> fn) {
   effects_.push_back(std::move(fn));
@@ -105,11 +96,7 @@ void App::notify_global(std::type_index t) {
   effects_.push_back([this, t] {
     redraw_all();
     auto it = global_observers_.find(t);
-    if (it == global_observers_.end()) return;
-    auto list = it->second;
-    for (auto& o : list)
-      if (o->alive) o->fn();
-    std::erase_if(global_observers_[t], [](const auto& o) { return !o->alive; });
+    if (it != global_observers_.end()) it->second.call();
   });
   if (depth_ == 0) flush();
 }
@@ -150,24 +137,13 @@ void App::run_foreground() {
 bool App::dispatch_app_action(const ActionBase& a) {
   auto it = app_handlers_.find(a.type());
   if (it == app_handlers_.end()) return false;
-  auto list = it->second;
-  bool any = false;
-  batch([&] {
-    for (auto& h : list) {
-      if (!h->alive) continue;
-      h->fn(a);
-      any = true;
-    }
-  });
-  return any;
+  auto& handlers = it->second;
+  return batch([&] { return handlers.call(a) > 0; });
 }
 
 bool App::has_app_handler(std::type_index t) const {
   auto it = app_handlers_.find(t);
-  if (it == app_handlers_.end()) return false;
-  for (auto& h : it->second)
-    if (h->alive) return true;
-  return false;
+  return it != app_handlers_.end() && !it->second.empty();
 }
 
 util::Result<WindowHandle> App::open_window_erased(WindowOptions o,
@@ -197,14 +173,7 @@ std::vector<Window*> App::windows() {
   return out;
 }
 
-Subscription App::on_window_closed(std::function<void()> fn) {
-  auto o = std::make_shared<Observer>(Observer{std::move(fn), true});
-  closed_observers_.push_back(o);
-  std::weak_ptr<Observer> w = o;
-  return Subscription([w] {
-    if (auto o = w.lock()) o->alive = false;
-  });
-}
+Subscription App::on_window_closed(std::function<void()> fn) { return closed_observers_.add(std::move(fn)); }
 
 void App::close_window(WindowHandle h) {
   auto it = windows_.find(h.id);
@@ -216,9 +185,7 @@ void App::close_window(WindowHandle h) {
   auto shared = std::shared_ptr<Window>(std::move(owned));
   defer([this, shared] {
     (void)shared;
-    auto list = closed_observers_;
-    for (auto& o : list)
-      if (o->alive) o->fn();
+    closed_observers_.call();
   });
 }
 

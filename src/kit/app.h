@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kit/keys.h"
+#include "kit/listeners.h"
 #include "kit/platform.h"
 #include "kit/task.h"
 
@@ -49,31 +50,6 @@ struct Cell : CellBase {
   std::optional<T> value;
 };
 }  // namespace detail
-
-// Keeps an observer, a subscription or a handler registered; dropping it removes it.
-class Subscription {
- public:
-  Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  Subscription(Subscription&& o) noexcept : cancel_(std::exchange(o.cancel_, nullptr)) {}
-  Subscription& operator=(Subscription&& o) noexcept {
-    if (this != &o) {
-      reset();
-      cancel_ = std::exchange(o.cancel_, nullptr);
-    }
-    return *this;
-  }
-  Subscription(const Subscription&) = delete;
-  ~Subscription() { reset(); }
-  // Keeps the registration for as long as the application lives.
-  void detach() { cancel_ = nullptr; }
-  void reset() {
-    if (cancel_) std::exchange(cancel_, nullptr)();
-  }
-
- private:
-  std::function<void()> cancel_;
-};
 
 // co_await app.timer(d): resumes once d has passed on the application's clock.
 struct TimerAwaiter {
@@ -191,19 +167,8 @@ class App {
                                                 std::function<std::function<void()>(Window&)> build);
 
  private:
-  struct Observer {
-    std::function<void()> fn;
-    bool alive = true;
-  };
-  struct EventSubscriber {
-    std::type_index type;
-    std::function<void(const void*)> fn;
-    bool alive = true;
-  };
-  struct AppHandler {
-    std::function<void(const ActionBase&)> fn;
-    bool alive = true;
-  };
+  // An event subscriber hears the events of its type among those of its entity.
+  using EventListeners = Listeners<std::type_index, const void*>;
 
   void deliver_notify(EntityId id);
   void deliver_event(EntityId id, std::type_index type, const void* ev);
@@ -217,18 +182,18 @@ class App {
   bool flushing_ = false;
   std::vector<std::function<void()>> effects_;
   std::set<EntityId> pending_notify_;
-  std::unordered_map<EntityId, std::vector<std::shared_ptr<Observer>>> observers_;
-  std::unordered_map<EntityId, std::vector<std::shared_ptr<EventSubscriber>>> subscribers_;
+  std::unordered_map<EntityId, Listeners<>> observers_;
+  std::unordered_map<EntityId, EventListeners> subscribers_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> globals_;
-  std::unordered_map<std::type_index, std::vector<std::shared_ptr<Observer>>> global_observers_;
+  std::unordered_map<std::type_index, Listeners<>> global_observers_;
   std::multimap<Instant, std::function<void()>> timers_;
   std::shared_ptr<Foreground> fg_;
   std::unique_ptr<Background> bg_;
   Keymap keymap_;
-  std::unordered_map<std::type_index, std::vector<std::shared_ptr<AppHandler>>> app_handlers_;
+  std::unordered_map<std::type_index, Listeners<const ActionBase&>> app_handlers_;
   std::map<std::uint64_t, std::unique_ptr<Window>> windows_;
   std::uint64_t next_window_ = 1;
-  std::vector<std::shared_ptr<Observer>> closed_observers_;
+  Listeners<> closed_observers_;
   Appearance appearance_ = Appearance::Light;
 
   friend class Window;
@@ -383,12 +348,8 @@ void App::emit(EntityId id, E event) {
 
 template <class E>
 Subscription App::subscribe_id(EntityId id, std::function<void(const E&)> fn) {
-  auto s = std::make_shared<EventSubscriber>(EventSubscriber{
-      typeid(E), [fn = std::move(fn)](const void* p) { fn(*static_cast<const E*>(p)); }, true});
-  subscribers_[id].push_back(s);
-  std::weak_ptr<EventSubscriber> w = s;
-  return Subscription([w] {
-    if (auto s = w.lock()) s->alive = false;
+  return subscribers_[id].add([fn = std::move(fn)](std::type_index type, const void* p) {
+    if (type == typeid(E)) fn(*static_cast<const E*>(p));
   });
 }
 
@@ -429,23 +390,13 @@ const G* App::global() const {
 
 template <class G>
 Subscription App::observe_global(std::function<void()> fn) {
-  auto o = std::make_shared<Observer>(Observer{std::move(fn), true});
-  global_observers_[typeid(G)].push_back(o);
-  std::weak_ptr<Observer> w = o;
-  return Subscription([w] {
-    if (auto o = w.lock()) o->alive = false;
-  });
+  return global_observers_[typeid(G)].add(std::move(fn));
 }
 
 template <class A>
 Subscription App::on_action(std::function<void(const A&, App&)> fn) {
-  auto h = std::make_shared<AppHandler>(AppHandler{
-      [this, fn = std::move(fn)](const ActionBase& a) { fn(static_cast<const A&>(a), *this); }, true});
-  app_handlers_[typeid(A)].push_back(h);
-  std::weak_ptr<AppHandler> w = h;
-  return Subscription([w] {
-    if (auto h = w.lock()) h->alive = false;
-  });
+  return app_handlers_[typeid(A)].add(
+      [this, fn = std::move(fn)](const ActionBase& a) { fn(static_cast<const A&>(a), *this); });
 }
 
 }  // namespace kit

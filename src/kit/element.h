@@ -1,6 +1,6 @@
 // Elements: the tree a view builds anew for every frame.
 //
-//   kit::div().id("settings back").flex_row().gap(px(8)).p(rems(0.5)).bg(palette.surface)
+//   kit::div().with_id("settings back").flex_row().gap(px(8)).p(rems(0.5)).bg(palette.surface)
 //       .hover([&](kit::Style& s) { s.background = palette.hover; })
 //       .on_click([this](const kit::ClickEvent&, kit::Window& w, kit::App& app) { ... })
 //       .child(kit::text("Back"))
@@ -33,7 +33,6 @@ class App;
 class Window;
 class Image;
 struct Node;
-using Element = Node;
 
 enum class MouseButton : std::uint8_t { Left, Right, Middle, Back, Forward };
 
@@ -197,15 +196,15 @@ struct Node {
   int layer = 0;  // overlays: drawn above lower layers and hit first
   Style style;
   std::string id;
-  std::string context;
+  std::string context;  // the key context its key bindings match in ("Line")
   std::string content;  // a text's UTF-8
   std::vector<TextRun> runs;
   std::vector<Node> children;
-  std::unique_ptr<NodeExtra> x;
+  std::unique_ptr<NodeExtra> extras;  // handlers, focus, scroll, picture, ...: made by extra()
 
   // Filled by the layout.
   Rect rect;  // window points, scroll offsets applied
-  std::uint64_t key = 0;
+  std::uint64_t key = 0;  // the id's place among its ancestors' ids; kept state goes by it (0: no id)
   std::shared_ptr<const Shaped> shaped;
   float shaped_for = -1;        // the width `shaped` was asked for
   bool shaped_natural = false;  // `shaped` is the text at its own width
@@ -213,16 +212,20 @@ struct Node {
   Size content_size;
   std::size_t first_item = 0;  // a list: the index of children[0]
   float baseline = 0;          // from the top of the box, as of its last measure
+  // The last measures of the node: the fixed, available and parent sizes asked with (-1
+  // for none) and the size answered. Two, as a flex item is measured for its basis and
+  // again at its final main size; a third ask in one layout only measures again.
   struct Memo {
     float fw, fh, aw, ah, pw, ph;
     Size out;
   };
-  Memo memo[2];
+  static constexpr std::uint8_t MEMO_SIZE = 2;
+  Memo memo[MEMO_SIZE];
   std::uint8_t memo_count = 0, memo_next = 0;
 
   NodeExtra& extra() {
-    if (!x) x = std::make_unique<NodeExtra>();
-    return *x;
+    if (!extras) extras = std::make_unique<NodeExtra>();
+    return *extras;
   }
 
 #define KIT_SET(NAME, PARAMS, ...) \
@@ -253,8 +256,8 @@ struct Node {
   KIT_SET(gap_x, (Length l), style.gap_x = l)
   KIT_SET(gap_y, (Length l), style.gap_y = l)
   KIT_SET(p, (Length l), style.padding = {l, l, l, l})
-  KIT_SET(px_, (Length l), (style.padding.left = l, style.padding.right = l))
-  KIT_SET(py, (Length l), (style.padding.top = l, style.padding.bottom = l))
+  KIT_SET(padding_x, (Length l), (style.padding.left = l, style.padding.right = l))
+  KIT_SET(padding_y, (Length l), (style.padding.top = l, style.padding.bottom = l))
   KIT_SET(pt, (Length l), style.padding.top = l)
   KIT_SET(pr, (Length l), style.padding.right = l)
   KIT_SET(pb, (Length l), style.padding.bottom = l)

@@ -47,7 +47,8 @@ namespace {
 using Opt = std::optional<float>;
 constexpr float NONE = -1;
 
-float o2f(Opt o) { return o ? std::max(0.f, *o) : NONE; }
+// An optional size as a memo key.
+float memo_key(Opt o) { return o ? std::max(0.f, *o) : NONE; }
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -61,6 +62,9 @@ std::uint64_t hash_str(const std::string& s) {
 }
 
 // Vectors for the flex pass, kept between calls so laying out a box allocates nothing.
+// Each box being laid out holds one of a kind, so the pool needs as many as the tree is
+// deep: 256 spares cover any tree a window draws, and a deeper one only allocates.
+constexpr std::size_t MAX_SPARE_VECTORS = 256;
 template <class T>
 struct Pooled {
   static std::vector<std::vector<T>>& pool() {
@@ -77,7 +81,7 @@ struct Pooled {
     }
   }
   ~Pooled() {
-    if (v.capacity() && pool().size() < 256) pool().push_back(std::move(v));
+    if (v.capacity() && pool().size() < MAX_SPARE_VECTORS) pool().push_back(std::move(v));
   }
   Pooled(const Pooled&) = delete;
   Pooled& operator=(const Pooled&) = delete;
@@ -86,13 +90,15 @@ struct Pooled {
 struct Engine {
   LayoutCx& cx;
 
+  // A length in points; percentages are of `base`.
   float res(const Length& l, Opt base, float dflt = 0) const { return l.resolve(cx.rem, base).value_or(dflt); }
   Opt res_opt(const Length& l, Opt base) const { return l.resolve(cx.rem, base); }
 
-  struct Box {
-    float pl, pr, pt, pb;  // padding + border
+  // A box's padding plus its border, on each side.
+  struct Frame {
+    float left, right, top, bottom;
   };
-  Box frame(const Style& s, Opt pw) const {
+  Frame frame(const Style& s, Opt pw) const {
     return {res(s.padding.left, pw) + s.border.left, res(s.padding.right, pw) + s.border.right,
             res(s.padding.top, pw) + s.border.top, res(s.padding.bottom, pw) + s.border.bottom};
   }
@@ -105,7 +111,7 @@ struct Engine {
 
   // ---- measuring: the border-box size for given constraints ----
   Size measure(Node& n, Opt fw, Opt fh, float aw, float ah, Opt pw, Opt ph) {
-    float k[6] = {o2f(fw), o2f(fh), aw, ah, o2f(pw), o2f(ph)};
+    float k[6] = {memo_key(fw), memo_key(fh), aw, ah, memo_key(pw), memo_key(ph)};
     for (int i = 0; i < n.memo_count; ++i) {
       auto& m = n.memo[i];
       if (m.fw == k[0] && m.fh == k[1] && m.aw == k[2] && m.ah == k[3] && m.pw == k[4] && m.ph == k[5]) return m.out;
@@ -113,14 +119,14 @@ struct Engine {
     Size out = measure_uncached(n, fw, fh, aw, ah, pw, ph);
     auto& m = n.memo[n.memo_next];
     m = {k[0], k[1], k[2], k[3], k[4], k[5], out};
-    n.memo_next = static_cast<std::uint8_t>((n.memo_next + 1) % 2);
-    n.memo_count = static_cast<std::uint8_t>(std::min(2, n.memo_count + 1));
+    n.memo_next = static_cast<std::uint8_t>((n.memo_next + 1) % Node::MEMO_SIZE);
+    n.memo_count = static_cast<std::uint8_t>(std::min<int>(Node::MEMO_SIZE, n.memo_count + 1));
     return out;
   }
 
   Size measure_uncached(Node& n, Opt fw, Opt fh, float aw, float ah, Opt pw, Opt ph) {
     const Style& s = n.style;
-    Box b = frame(s, pw);
+    Frame b = frame(s, pw);
     Opt minw = res_opt(s.min_w, pw), maxw = res_opt(s.max_w, pw);
     Opt minh = res_opt(s.min_h, ph), maxh = res_opt(s.max_h, ph);
     Opt w = fw ? fw : res_opt(s.width, pw);
@@ -128,7 +134,7 @@ struct Engine {
     if (w && !fw) w = clampf(*w, minw, maxw);
     if (h && !fh) h = clampf(*h, minh, maxh);
     if (w && h && n.kind != Node::Kind::Text) return {*w, *h};
-    float padw = b.pl + b.pr, padh = b.pt + b.pb;
+    float padw = b.left + b.right, padh = b.top + b.bottom;
     Opt iw = w ? Opt(std::max(0.f, *w - padw)) : std::nullopt;
     Opt ih = h ? Opt(std::max(0.f, *h - padh)) : std::nullopt;
     float aiw = iw ? *iw : std::max(0.f, aw - padw);
@@ -150,10 +156,10 @@ struct Engine {
       }
       case Node::Kind::Image: {
         Size is{0, 0};
-        if (n.x && n.x->image) is = n.x->image->size();
+        if (n.extras && n.extras->image) is = n.extras->image->size();
         if (is.w <= 0 || is.h <= 0) {
-          if (n.x && n.x->fallback) {
-            Size f = measure(*n.x->fallback, std::nullopt, std::nullopt, aiw, aih, iw, ih);
+          if (n.extras && n.extras->fallback) {
+            Size f = measure(*n.extras->fallback, std::nullopt, std::nullopt, aiw, aih, iw, ih);
             return f;
           }
           return {0, 0};
@@ -165,8 +171,8 @@ struct Engine {
         return {is.w * scale, is.h * scale};
       }
       case Node::Kind::Canvas: {
-        if (n.x && n.x->measure) {
-          Size s = n.x->measure(iw ? *iw : aiw);
+        if (n.extras && n.extras->measure) {
+          Size s = n.extras->measure(iw ? *iw : aiw);
           return {iw ? *iw : s.w, ih ? *ih : s.h};
         }
         return {iw.value_or(0), ih.value_or(0)};
@@ -179,10 +185,13 @@ struct Engine {
     return flex(n, iw, ih, aiw, aih, nullptr);
   }
 
+  // ---- a box's children in flex lines ----
+
+  // One child in the flow, its sizes along the box's main axis and across it.
   struct Item {
     Node* n;
-    float base, hyp, minm, maxm;  // main sizes of the border box
-    float target;
+    float base, hyp, minm, maxm;  // main sizes of the border box: basis, hypothetical, min, max
+    float target;                 // the main size once the free space is shared
     float cross = 0;
     float mm0, mm1, mc0, mc1;  // margins: main start/end, cross start/end
     bool auto_m0, auto_m1, auto_c0, auto_c1;
@@ -191,255 +200,301 @@ struct Engine {
     float baseline = 0;
   };
 
+  // The box's axes: the main one along its direction, the cross one across it.
+  struct Axes {
+    bool row;
+    Opt main_def, cross_def;  // the inner sizes, where known
+    float main_avail, cross_avail;
+    bool scroll_main, scroll_cross;
+    float gap_main, gap_cross;
+  };
+
+  // One flex line: items [begin, end).
+  struct Line {
+    std::size_t begin, end;
+    float used = 0;      // the main size its items, their margins and the gaps take
+    float cross = 0;
+    float baseline = 0;  // the deepest first baseline of its baseline-aligned items
+  };
+
+  Axes axes_of(const Style& s, Opt iw, Opt ih, float aiw, float aih) const {
+    Axes ax;
+    ax.row = s.direction == Direction::Row;
+    ax.main_def = ax.row ? iw : ih;
+    ax.cross_def = ax.row ? ih : iw;
+    ax.main_avail = ax.row ? aiw : aih;
+    ax.cross_avail = ax.row ? aih : aiw;
+    ax.scroll_main = (ax.row ? s.overflow_x : s.overflow_y) == Overflow::Scroll;
+    ax.scroll_cross = (ax.row ? s.overflow_y : s.overflow_x) == Overflow::Scroll;
+    if (ax.scroll_main) ax.main_avail = UNBOUNDED;
+    ax.gap_main = res(ax.row ? s.gap_x : s.gap_y, ax.main_def);
+    ax.gap_cross = res(ax.row ? s.gap_y : s.gap_x, ax.cross_def);
+    return ax;
+  }
+
+  // The room across for an item: the box's cross size less the item's margins.
+  static float cross_room(const Axes& ax, const Item& it) {
+    if (ax.scroll_cross) return UNBOUNDED;
+    return ax.cross_def ? std::max(0.f, *ax.cross_def - it.mc0 - it.mc1) : ax.cross_avail;
+  }
+
   // Lays out the children of a box; with `inner` it also places them there.
   Size flex(Node& n, Opt iw, Opt ih, float aiw, float aih, const Rect* inner) {
     const Style& s = n.style;
-    bool row = s.direction == Direction::Row;
-    Opt main_def = row ? iw : ih;
-    Opt cross_def = row ? ih : iw;
-    float main_avail = row ? aiw : aih;
-    float cross_avail = row ? aih : aiw;
-    bool scroll_main = (row ? s.overflow_x : s.overflow_y) == Overflow::Scroll;
-    bool scroll_cross = (row ? s.overflow_y : s.overflow_x) == Overflow::Scroll;
-    if (scroll_main) main_avail = UNBOUNDED;
-    float gap_main = res(row ? s.gap_x : s.gap_y, main_def);
-    float gap_cross = res(row ? s.gap_y : s.gap_x, cross_def);
-
+    Axes ax = axes_of(s, iw, ih, aiw, aih);
     Pooled<Item> items_pool;
     auto& items = items_pool.v;
     items.reserve(n.children.size());
-    for (auto& c : n.children) {
-      if (c.style.position == Position::Absolute) continue;
-      const Style& cs = c.style;
-      Item it{};
-      it.n = &c;
-      const Edges<Length>& m = cs.margin;
-      const Length& ms = row ? m.left : m.top;
-      const Length& me = row ? m.right : m.bottom;
-      const Length& cs0 = row ? m.top : m.left;
-      const Length& cs1 = row ? m.bottom : m.right;
-      it.auto_m0 = ms.is_auto();
-      it.auto_m1 = me.is_auto();
-      it.auto_c0 = cs0.is_auto();
-      it.auto_c1 = cs1.is_auto();
-      it.mm0 = res(ms, iw);
-      it.mm1 = res(me, iw);
-      it.mc0 = res(cs0, iw);
-      it.mc1 = res(cs1, iw);
-      it.align = cs.align_self.value_or(s.align_items);
-      if (it.align == Align::Baseline && !row) it.align = Align::Start;
-      Opt pw = iw, ph = ih;
-      Opt cross_style = res_opt(row ? cs.height : cs.width, cross_def);
-      bool stretch = it.align == Align::Stretch && !cross_style && !it.auto_c0 && !it.auto_c1;
-      Opt cross_fixed = cross_style;
-      if (!cross_fixed && stretch && cross_def && !s.wrap && !scroll_cross)
-        cross_fixed = std::max(0.f, *cross_def - it.mc0 - it.mc1);
-      float cross_room = cross_def ? std::max(0.f, *cross_def - it.mc0 - it.mc1) : cross_avail;
-      if (scroll_cross) cross_room = UNBOUNDED;
-      Opt basis = res_opt(cs.basis, main_def);
-      if (!basis) basis = res_opt(row ? cs.width : cs.height, main_def);
-      if (!basis) {
-        Size sz = row ? measure(c, std::nullopt, cross_fixed, UNBOUNDED, cross_room, pw, ph)
-                      : measure(c, cross_fixed, std::nullopt, cross_room, UNBOUNDED, pw, ph);
-        basis = row ? sz.w : sz.h;
-      } else if (c.kind == Node::Kind::Box) {
-        Box b = frame(cs, iw);
-        basis = std::max(*basis, row ? b.pl + b.pr : b.pt + b.pb);
-      }
-      it.base = *basis;
-      Opt mn = res_opt(row ? cs.min_w : cs.min_h, main_def);
-      Opt mx = res_opt(row ? cs.max_w : cs.max_h, main_def);
-      if (!mn && row && c.kind == Node::Kind::Text && c.style.text.wrap == TextWrap::NoWrap) {
-        mn = measure(c, std::nullopt, std::nullopt, UNBOUNDED, cross_room, pw, ph).w;
-      }
-      if (!mn && c.kind == Node::Kind::Box) {
-        Box b = frame(cs, iw);
-        mn = row ? b.pl + b.pr : b.pt + b.pb;
-      }
-      it.minm = mn.value_or(0);
-      it.maxm = mx.value_or(UNBOUNDED);
-      it.hyp = std::clamp(it.base, it.minm, std::max(it.minm, it.maxm));
-      items.push_back(it);
-    }
-
-    // Lines.
-    Pooled<std::pair<std::size_t, std::size_t>> lines_pool;
+    for (auto& c : n.children)
+      if (c.style.position != Position::Absolute) items.push_back(item_of(c, s, ax, iw, ih));
+    Pooled<Line> lines_pool;
     auto& lines = lines_pool.v;
-    float limit = main_def ? *main_def : main_avail;
-    if (s.wrap && std::isfinite(limit)) {
-      std::size_t start = 0;
-      float used = 0;
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        float outer = items[i].hyp + items[i].mm0 + items[i].mm1;
-        if (i > start && used + gap_main + outer > limit + 0.01f) {
-          lines.push_back({start, i});
-          start = i;
-          used = outer;
-        } else {
-          used += (i > start ? gap_main : 0) + outer;
-        }
-      }
-      lines.push_back({start, items.size()});
-    } else {
-      lines.push_back({0, items.size()});
-    }
-
+    break_lines(s, ax, items, lines);
     float content_main = 0;
-    Pooled<float> cross_pool, used_pool, base_pool;
-    auto& line_cross = cross_pool.v;
-    auto& line_used = used_pool.v;
-    auto& line_base = base_pool.v;
-    line_cross.assign(lines.size(), 0);
-    line_used.assign(lines.size(), 0);
-    line_base.assign(lines.size(), 0);
-    for (std::size_t li = 0; li < lines.size(); ++li) {
-      auto [a, e] = lines[li];
-      float sum = 0;
-      for (std::size_t i = a; i < e; ++i) sum += items[i].hyp + items[i].mm0 + items[i].mm1;
-      sum += gap_main * static_cast<float>(e > a ? e - a - 1 : 0);
-      float container = main_def ? *main_def : (std::isfinite(main_avail) && sum > main_avail ? main_avail : sum);
-      resolve_flexible(items, a, e, container - sum, scroll_main);
-      float used = gap_main * static_cast<float>(e > a ? e - a - 1 : 0);
-      for (std::size_t i = a; i < e; ++i) used += items[i].target + items[i].mm0 + items[i].mm1;
-      line_used[li] = used;
-      content_main = std::max(content_main, used);
-      // Cross sizes.
-      float maxc = 0, maxa = 0, maxd = 0;
-      for (std::size_t i = a; i < e; ++i) {
-        Item& it = items[i];
-        Node& c = *it.n;
-        const Style& cs = c.style;
-        Opt cross_style = res_opt(row ? cs.height : cs.width, cross_def);
-        float cross_room = cross_def ? std::max(0.f, *cross_def - it.mc0 - it.mc1) : cross_avail;
-        if (scroll_cross) cross_room = UNBOUNDED;
-        if (cross_style) {
-          it.cross = *cross_style;
-        } else {
-          Size sz = row ? measure(c, it.target, std::nullopt, it.target, cross_room, iw, ih)
-                        : measure(c, std::nullopt, it.target, cross_room, it.target, iw, ih);
-          it.cross = row ? sz.h : sz.w;
-        }
-        Opt mn = res_opt(row ? cs.min_h : cs.min_w, cross_def);
-        Opt mx = res_opt(row ? cs.max_h : cs.max_w, cross_def);
-        it.cross = clampf(it.cross, mn, mx);
-        float outer = it.cross + it.mc0 + it.mc1;
-        if (it.align == Align::Baseline) {
-          it.baseline = baseline_of(c) + it.mc0;
-          maxa = std::max(maxa, it.baseline);
-          maxd = std::max(maxd, outer - it.baseline);
-        } else {
-          maxc = std::max(maxc, outer);
-        }
-      }
-      line_cross[li] = std::max(maxc, maxa + maxd);
-      line_base[li] = maxa;
+    for (Line& line : lines) {
+      share_main(ax, items, line);
+      content_main = std::max(content_main, line.used);
+      size_cross(ax, iw, ih, items, line);
     }
-    if (lines.size() == 1 && cross_def && !scroll_cross) line_cross[0] = *cross_def;
-    float content_cross = gap_cross * static_cast<float>(lines.size() - 1);
-    for (float lc : line_cross) content_cross += lc;
-    // Stretch.
-    for (std::size_t li = 0; li < lines.size(); ++li) {
-      for (std::size_t i = lines[li].first; i < lines[li].second; ++i) {
-        Item& it = items[i];
-        const Style& cs = it.n->style;
-        bool has_cross = res_opt(row ? cs.height : cs.width, cross_def).has_value();
-        if (it.align == Align::Stretch && !has_cross && !it.auto_c0 && !it.auto_c1) {
-          Opt mn = res_opt(row ? cs.min_h : cs.min_w, cross_def);
-          Opt mx = res_opt(row ? cs.max_h : cs.max_w, cross_def);
-          it.cross = clampf(line_cross[li] - it.mc0 - it.mc1, mn, mx);
-        }
-      }
-    }
+    if (lines.size() == 1 && ax.cross_def && !ax.scroll_cross) lines[0].cross = *ax.cross_def;
+    float content_cross = ax.gap_cross * static_cast<float>(lines.size() - 1);
+    for (const Line& line : lines) content_cross += line.cross;
+    stretch(ax, items, lines);
     if (!items.empty()) {
       Item& f = items.front();
-      n.baseline = f.align == Align::Baseline ? line_base[0] : f.mc0 + baseline_of(*f.n);
+      n.baseline = f.align == Align::Baseline ? lines[0].baseline : f.mc0 + baseline_of(*f.n);
     }
-
-    Size result = row ? Size{content_main, content_cross} : Size{content_cross, content_main};
+    Size result = ax.row ? Size{content_main, content_cross} : Size{content_cross, content_main};
     if (!inner) return result;
+    place_lines(s, ax, items, lines, content_main, content_cross, *inner, iw, ih);
+    place_absolute(n, *inner);
+    return result;
+  }
 
-    // Placing.
-    float cross_total = cross_def ? *cross_def : content_cross;
-    if (scroll_cross) cross_total = std::max(cross_total, content_cross);
-    float cross_free = cross_total - content_cross;
-    float cpos = 0, cgap = gap_cross;
-    if (lines.size() > 1 || s.wrap) {
-      std::size_t nl = lines.size();
-      switch (s.align_content) {
-        case Justify::Start: break;
-        case Justify::Center: cpos = cross_free / 2; break;
-        case Justify::End: cpos = cross_free; break;
-        case Justify::SpaceBetween:
-          if (nl > 1 && cross_free > 0) cgap += cross_free / static_cast<float>(nl - 1);
-          break;
-        case Justify::SpaceAround:
-          if (cross_free > 0) {
-            cgap += cross_free / static_cast<float>(nl);
-            cpos = cross_free / static_cast<float>(nl) / 2;
-          }
-          break;
+  // An item's margins, alignment and main sizes: its basis, clamped to its min and max.
+  Item item_of(Node& c, const Style& s, const Axes& ax, Opt iw, Opt ih) {
+    const Style& cs = c.style;
+    bool row = ax.row;
+    Item it{};
+    it.n = &c;
+    const Edges<Length>& m = cs.margin;
+    const Length& ms = row ? m.left : m.top;
+    const Length& me = row ? m.right : m.bottom;
+    const Length& cs0 = row ? m.top : m.left;
+    const Length& cs1 = row ? m.bottom : m.right;
+    it.auto_m0 = ms.is_auto();
+    it.auto_m1 = me.is_auto();
+    it.auto_c0 = cs0.is_auto();
+    it.auto_c1 = cs1.is_auto();
+    it.mm0 = res(ms, iw);
+    it.mm1 = res(me, iw);
+    it.mc0 = res(cs0, iw);
+    it.mc1 = res(cs1, iw);
+    it.align = cs.align_self.value_or(s.align_items);
+    if (it.align == Align::Baseline && !row) it.align = Align::Start;
+    Opt pw = iw, ph = ih;
+    Opt cross_style = res_opt(row ? cs.height : cs.width, ax.cross_def);
+    bool stretch = it.align == Align::Stretch && !cross_style && !it.auto_c0 && !it.auto_c1;
+    Opt cross_fixed = cross_style;
+    if (!cross_fixed && stretch && ax.cross_def && !s.wrap && !ax.scroll_cross)
+      cross_fixed = std::max(0.f, *ax.cross_def - it.mc0 - it.mc1);
+    float room = cross_room(ax, it);
+    Opt basis = res_opt(cs.basis, ax.main_def);
+    if (!basis) basis = res_opt(row ? cs.width : cs.height, ax.main_def);
+    if (!basis) {
+      Size sz = row ? measure(c, std::nullopt, cross_fixed, UNBOUNDED, room, pw, ph)
+                    : measure(c, cross_fixed, std::nullopt, room, UNBOUNDED, pw, ph);
+      basis = row ? sz.w : sz.h;
+    } else if (c.kind == Node::Kind::Box) {
+      Frame b = frame(cs, iw);
+      basis = std::max(*basis, row ? b.left + b.right : b.top + b.bottom);
+    }
+    it.base = *basis;
+    Opt mn = res_opt(row ? cs.min_w : cs.min_h, ax.main_def);
+    Opt mx = res_opt(row ? cs.max_w : cs.max_h, ax.main_def);
+    if (!mn && row && c.kind == Node::Kind::Text && c.style.text.wrap == TextWrap::NoWrap) {
+      mn = measure(c, std::nullopt, std::nullopt, UNBOUNDED, room, pw, ph).w;
+    }
+    if (!mn && c.kind == Node::Kind::Box) {
+      Frame b = frame(cs, iw);
+      mn = row ? b.left + b.right : b.top + b.bottom;
+    }
+    it.minm = mn.value_or(0);
+    it.maxm = mx.value_or(UNBOUNDED);
+    it.hyp = std::clamp(it.base, it.minm, std::max(it.minm, it.maxm));
+    return it;
+  }
+
+  // Lines: a wrapping box with a known main size breaks its items where the next would
+  // overflow it; any other box has one line.
+  static void break_lines(const Style& s, const Axes& ax, const std::vector<Item>& items, std::vector<Line>& lines) {
+    float limit = ax.main_def ? *ax.main_def : ax.main_avail;
+    if (!s.wrap || !std::isfinite(limit)) {
+      lines.push_back({0, items.size()});
+      return;
+    }
+    std::size_t start = 0;
+    float used = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      float outer = items[i].hyp + items[i].mm0 + items[i].mm1;
+      if (i > start && used + ax.gap_main + outer > limit + 0.01f) {
+        lines.push_back({start, i});
+        start = i;
+        used = outer;
+      } else {
+        used += (i > start ? ax.gap_main : 0) + outer;
       }
     }
-    float main_total = main_def ? *main_def : content_main;
-    for (std::size_t li = 0; li < lines.size(); ++li) {
-      auto [a, e] = lines[li];
-      float free = main_total - line_used[li];
-      int autos = 0;
-      for (std::size_t i = a; i < e; ++i) autos += items[i].auto_m0 + items[i].auto_m1;
-      float pos = 0, gap = gap_main;
-      std::size_t cnt = e - a;
-      if (autos > 0 && free > 0) {
-        float each = free / static_cast<float>(autos);
-        for (std::size_t i = a; i < e; ++i) {
-          if (items[i].auto_m0) items[i].mm0 += each;
-          if (items[i].auto_m1) items[i].mm1 += each;
-        }
-      } else if (free > 0 || s.justify == Justify::Center || s.justify == Justify::End) {
-        switch (s.justify) {
-          case Justify::Start: break;
-          case Justify::Center: pos = free / 2; break;
-          case Justify::End: pos = free; break;
-          case Justify::SpaceBetween:
-            if (cnt > 1) gap += free / static_cast<float>(cnt - 1);
-            break;
-          case Justify::SpaceAround:
-            if (cnt > 0) {
-              gap += free / static_cast<float>(cnt);
-              pos = free / static_cast<float>(cnt) / 2;
-            }
-            break;
+    lines.push_back({start, items.size()});
+  }
+
+  // The main sizes of a line's items: the line's free space shared by grow or shrink.
+  static void share_main(const Axes& ax, std::vector<Item>& items, Line& line) {
+    std::size_t a = line.begin, e = line.end;
+    float gaps = ax.gap_main * static_cast<float>(e > a ? e - a - 1 : 0);
+    float sum = 0;
+    for (std::size_t i = a; i < e; ++i) sum += items[i].hyp + items[i].mm0 + items[i].mm1;
+    sum += gaps;
+    float container = ax.main_def ? *ax.main_def
+                                  : (std::isfinite(ax.main_avail) && sum > ax.main_avail ? ax.main_avail : sum);
+    resolve_flexible(items, a, e, container - sum, ax.scroll_main);
+    float used = gaps;
+    for (std::size_t i = a; i < e; ++i) used += items[i].target + items[i].mm0 + items[i].mm1;
+    line.used = used;
+  }
+
+  // The cross sizes of a line's items at their main sizes, and so the line's own.
+  void size_cross(const Axes& ax, Opt iw, Opt ih, std::vector<Item>& items, Line& line) {
+    bool row = ax.row;
+    float maxc = 0, maxa = 0, maxd = 0;  // the tallest item, the deepest ascent and descent
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      Item& it = items[i];
+      Node& c = *it.n;
+      const Style& cs = c.style;
+      Opt cross_style = res_opt(row ? cs.height : cs.width, ax.cross_def);
+      float room = cross_room(ax, it);
+      if (cross_style) {
+        it.cross = *cross_style;
+      } else {
+        Size sz = row ? measure(c, it.target, std::nullopt, it.target, room, iw, ih)
+                      : measure(c, std::nullopt, it.target, room, it.target, iw, ih);
+        it.cross = row ? sz.h : sz.w;
+      }
+      Opt mn = res_opt(row ? cs.min_h : cs.min_w, ax.cross_def);
+      Opt mx = res_opt(row ? cs.max_h : cs.max_w, ax.cross_def);
+      it.cross = clampf(it.cross, mn, mx);
+      float outer = it.cross + it.mc0 + it.mc1;
+      if (it.align == Align::Baseline) {
+        it.baseline = baseline_of(c) + it.mc0;
+        maxa = std::max(maxa, it.baseline);
+        maxd = std::max(maxd, outer - it.baseline);
+      } else {
+        maxc = std::max(maxc, outer);
+      }
+    }
+    line.cross = std::max(maxc, maxa + maxd);
+    line.baseline = maxa;
+  }
+
+  // Stretch: items aligned to stretch, with no cross size of their own, fill their line.
+  void stretch(const Axes& ax, std::vector<Item>& items, const std::vector<Line>& lines) const {
+    bool row = ax.row;
+    for (const Line& line : lines) {
+      for (std::size_t i = line.begin; i < line.end; ++i) {
+        Item& it = items[i];
+        const Style& cs = it.n->style;
+        bool has_cross = res_opt(row ? cs.height : cs.width, ax.cross_def).has_value();
+        if (it.align == Align::Stretch && !has_cross && !it.auto_c0 && !it.auto_c1) {
+          Opt mn = res_opt(row ? cs.min_h : cs.min_w, ax.cross_def);
+          Opt mx = res_opt(row ? cs.max_h : cs.max_w, ax.cross_def);
+          it.cross = clampf(line.cross - it.mc0 - it.mc1, mn, mx);
         }
       }
-      for (std::size_t i = a; i < e; ++i) {
+    }
+  }
+
+  // Placing: the lines across the box (align-content), then each line's items along it
+  // (auto margins, else justify) and across it (their alignment).
+  void place_lines(const Style& s, const Axes& ax, std::vector<Item>& items, const std::vector<Line>& lines,
+                   float content_main, float content_cross, const Rect& inner, Opt iw, Opt ih) {
+    float cross_total = ax.cross_def ? *ax.cross_def : content_cross;
+    if (ax.scroll_cross) cross_total = std::max(cross_total, content_cross);
+    float cpos = 0, cgap = ax.gap_cross;
+    if (lines.size() > 1 || s.wrap) spread(s.align_content, cross_total - content_cross, lines.size(), cpos, cgap);
+    float main_total = ax.main_def ? *ax.main_def : content_main;
+    for (const Line& line : lines) {
+      float pos = 0, gap = ax.gap_main;
+      justify_line(s.justify, main_total - line.used, items, line, pos, gap);
+      for (std::size_t i = line.begin; i < line.end; ++i) {
         Item& it = items[i];
         pos += it.mm0;
-        float lc = line_cross[li];
-        float room = lc - it.cross - it.mc0 - it.mc1;
-        float c = cpos + it.mc0;
-        if (it.auto_c0 && it.auto_c1) {
-          c += room / 2;
-        } else if (it.auto_c0) {
-          c += room;
-        } else if (!it.auto_c1) {
-          switch (it.align) {
-            case Align::Center: c += room / 2; break;
-            case Align::End: c += room; break;
-            case Align::Baseline: c = cpos + line_base[li] - it.baseline + it.mc0; break;
-            default: break;
-          }
-        }
-        Rect r = row ? Rect{inner->x + pos, inner->y + c, it.target, it.cross}
-                     : Rect{inner->x + c, inner->y + pos, it.cross, it.target};
+        float c = cross_position(it, line, cpos);
+        Rect r = ax.row ? Rect{inner.x + pos, inner.y + c, it.target, it.cross}
+                        : Rect{inner.x + c, inner.y + pos, it.cross, it.target};
         place(*it.n, r, iw, ih);
         pos += it.target + it.mm1 + gap;
       }
-      cpos += line_cross[li] + cgap;
+      cpos += line.cross + cgap;
     }
-    // Absolutely placed children, against the padding box.
-    Box b = frame(s, std::nullopt);
-    Rect pb{inner->x - (b.pl - s.border.left), inner->y - (b.pt - s.border.top),
-            inner->w + (b.pl - s.border.left) + (b.pr - s.border.right),
-            inner->h + (b.pt - s.border.top) + (b.pb - s.border.bottom)};
+  }
+
+  // Where the first of `count` things starts and how much wider the gaps between them get,
+  // for free space shared as `how` says.
+  static void spread(Justify how, float free, std::size_t count, float& start, float& gap) {
+    switch (how) {
+      case Justify::Start: break;
+      case Justify::Center: start = free / 2; break;
+      case Justify::End: start = free; break;
+      case Justify::SpaceBetween:
+        if (count > 1 && free > 0) gap += free / static_cast<float>(count - 1);
+        break;
+      case Justify::SpaceAround:
+        if (count > 0 && free > 0) {
+          gap += free / static_cast<float>(count);
+          start = free / static_cast<float>(count) / 2;
+        }
+        break;
+    }
+  }
+
+  // A line's free main space goes to its auto margins, else as the box justifies.
+  static void justify_line(Justify how, float free, std::vector<Item>& items, const Line& line, float& pos,
+                           float& gap) {
+    int autos = 0;
+    for (std::size_t i = line.begin; i < line.end; ++i) autos += items[i].auto_m0 + items[i].auto_m1;
+    if (autos > 0 && free > 0) {
+      float each = free / static_cast<float>(autos);
+      for (std::size_t i = line.begin; i < line.end; ++i) {
+        if (items[i].auto_m0) items[i].mm0 += each;
+        if (items[i].auto_m1) items[i].mm1 += each;
+      }
+    } else if (free > 0 || how == Justify::Center || how == Justify::End) {
+      spread(how, free, line.end - line.begin, pos, gap);
+    }
+  }
+
+  // Where across the box an item's border box starts: by its auto margins, else as it aligns.
+  static float cross_position(const Item& it, const Line& line, float cpos) {
+    float room = line.cross - it.cross - it.mc0 - it.mc1;
+    float c = cpos + it.mc0;
+    if (it.auto_c0 && it.auto_c1) return c + room / 2;
+    if (it.auto_c0) return c + room;
+    if (it.auto_c1) return c;
+    switch (it.align) {
+      case Align::Center: return c + room / 2;
+      case Align::End: return c + room;
+      case Align::Baseline: return cpos + line.baseline - it.baseline + it.mc0;
+      default: return c;
+    }
+  }
+
+  // Absolutely placed children, by their insets against the padding box.
+  void place_absolute(Node& n, const Rect& inner) {
+    const Style& s = n.style;
+    Frame b = frame(s, std::nullopt);
+    Rect pb{inner.x - (b.left - s.border.left), inner.y - (b.top - s.border.top),
+            inner.w + (b.left - s.border.left) + (b.right - s.border.right),
+            inner.h + (b.top - s.border.top) + (b.bottom - s.border.bottom)};
     for (auto& c : n.children) {
       if (c.style.position != Position::Absolute) continue;
       const Style& cs = c.style;
@@ -455,7 +510,6 @@ struct Engine {
       y += res(cs.margin.top, pb.w);
       place(c, {x, y, sz.w, sz.h}, pb.w, pb.h);
     }
-    return result;
   }
 
   static float baseline_of(const Node& c) { return c.baseline; }
@@ -484,7 +538,10 @@ struct Engine {
       float f = grow ? it.n->style.grow : it.n->style.shrink;
       if (f <= 0 || (grow && it.base > it.hyp) || (!grow && it.base < it.hyp)) it.frozen = true;
     }
-    for (int round = 0; round < 8; ++round) {
+    // Each round freezes the items that broke their min or max; eight settle any line a
+    // window draws, and a line that needs more keeps the last round's sizes.
+    constexpr int MAX_ROUNDS = 8;
+    for (int round = 0; round < MAX_ROUNDS; ++round) {
       float used = 0, factors = 0;
       for (std::size_t i = a; i < e; ++i) {
         Item& it = items[i];
@@ -531,21 +588,21 @@ struct Engine {
   void place(Node& n, Rect r, Opt pw, Opt ph) {
     n.rect = r;
     const Style& s = n.style;
-    Box b = frame(s, pw);
+    Frame b = frame(s, pw);
     (void)ph;
-    Rect inner{r.x + b.pl, r.y + b.pt, std::max(0.f, r.w - b.pl - b.pr), std::max(0.f, r.h - b.pt - b.pb)};
+    Rect inner{r.x + b.left, r.y + b.top, std::max(0.f, r.w - b.left - b.right), std::max(0.f, r.h - b.top - b.bottom)};
     switch (n.kind) {
       case Node::Kind::Text: {
         shape_text(n, inner.w + 0.5f);
-        n.baseline = b.pt + n.shaped->first_baseline();
+        n.baseline = b.top + n.shaped->first_baseline();
         n.content_size = n.shaped->size();
         return;
       }
       case Node::Kind::Image: {
-        bool ok = n.x && n.x->image && n.x->image->size().w > 0;
-        if (!ok && n.x && n.x->fallback) {
-          measure(*n.x->fallback, inner.w, inner.h, inner.w, inner.h, inner.w, inner.h);
-          place(*n.x->fallback, inner, inner.w, inner.h);
+        bool ok = n.extras && n.extras->image && n.extras->image->size().w > 0;
+        if (!ok && n.extras && n.extras->fallback) {
+          measure(*n.extras->fallback, inner.w, inner.h, inner.w, inner.h, inner.w, inner.h);
+          place(*n.extras->fallback, inner, inner.w, inner.h);
         }
         return;
       }
@@ -559,9 +616,15 @@ struct Engine {
     }
     bool scrolls = s.overflow_x == Overflow::Scroll || s.overflow_y == Overflow::Scroll;
     Size c = flex(n, inner.w, inner.h, inner.w, inner.h, &inner);
-    if (!scrolls) return;
+    if (scrolls) scroll_box(n, inner, c);
+  }
+
+  // A scrolled box: its children moved by its offset (from its handle, else the state kept
+  // for its id), clamped to how far its content reaches past its inner box.
+  void scroll_box(Node& n, const Rect& inner, Size placed) {
+    const Style& s = n.style;
     // The extent of what was placed, from the inner origin.
-    float ext_w = c.w, ext_h = c.h;
+    float ext_w = placed.w, ext_h = placed.h;
     for (auto& ch : n.children) {
       ext_w = std::max(ext_w, ch.rect.right() - inner.x + res(ch.style.margin.right, inner.w));
       ext_h = std::max(ext_h, ch.rect.bottom() - inner.y + res(ch.style.margin.bottom, inner.w));
@@ -569,7 +632,7 @@ struct Engine {
     n.content_size = {ext_w, ext_h};
     Point max{s.overflow_x == Overflow::Scroll ? std::max(0.f, ext_w - inner.w) : 0.f,
               s.overflow_y == Overflow::Scroll ? std::max(0.f, ext_h - inner.h) : 0.f};
-    ScrollHandle::State* hs = n.x && n.x->scroll ? n.x->scroll->state().get() : nullptr;
+    ScrollHandle::State* hs = n.extras && n.extras->scroll ? n.extras->scroll->state().get() : nullptr;
     Point* kept = nullptr;
     if (!hs && n.key && cx.scroll_of) kept = cx.scroll_of(n.key);
     Point off = hs ? hs->offset : kept ? *kept : Point{};
@@ -602,13 +665,10 @@ struct Engine {
     }
   }
 
-  float item_height(ScrollHandle::State& st, std::size_t i) const {
-    float h = st.heights[i];
-    return h >= 0 ? h : st.estimate;
-  }
+  // ---- a virtual list: only the items in view are built, measured and placed ----
 
   Node& build_item(Node& list, std::size_t i, std::vector<Node>& built, std::vector<std::size_t>& idx) {
-    built.push_back(list.x->render_item(i));
+    built.push_back(list.extras->render_item(i));
     idx.push_back(i);
     Node& c = built.back();
     c.style.text.inherit(list.style.text);
@@ -616,27 +676,51 @@ struct Engine {
     return c;
   }
 
+  // An item's height with its margins, at the list's width.
   float measure_item(Node& c, float w) {
     Size sz = measure(c, w - res(c.style.margin.left, w) - res(c.style.margin.right, w), std::nullopt, w, UNBOUNDED, w,
                       std::nullopt);
     return sz.h + res(c.style.margin.top, w) + res(c.style.margin.bottom, w);
   }
 
-  void place_list(Node& n, Rect inner) {
-    auto& x = *n.x;
-    auto& st = *x.scroll->state();
-    st.is_list = true;
-    std::size_t count = x.item_count;
-    if (st.heights.size() != count) st.heights.resize(count, -1);
-    st.count = count;
-    if (std::abs(st.measured_width - inner.w) > 0.5f) {
-      // Kept heights become estimates until each item is measured again at the new width.
-      for (auto& h : st.heights)
-        if (h >= 0) h = -h - 2;
-      st.measured_width = inner.w;
+  // One layout of a list. The view is held by an anchor: the item at the top and how far
+  // the view's top is into it.
+  struct ListPass {
+    Engine& e;
+    Node& list;
+    ScrollHandle::State& st;
+    Rect inner;
+    std::size_t count;
+    std::vector<Node> built;       // the items in view, top down once placed
+    std::vector<std::size_t> idx;  // their indices
+    std::vector<float> tops;       // their tops, from the viewport's top
+    std::vector<Node> scratch;     // an item measured only to move the anchor across it
+    std::vector<std::size_t> scratch_idx;
+
+    void run() {
+      refresh_heights();
+      // `built` must not move while we measure; reserve generously for the view.
+      built.reserve(static_cast<std::size_t>(inner.h / std::max(4.f, e.cx.rem)) + 64);
+      find_anchor();
+      bool from_end = st.to_end;
+      st.to_end = false;
+      if (count && !from_end) from_end = fill_down();
+      if (count && from_end) fill_up();
+      place_in_view();
+      keep_extent();
     }
-    // Unmeasured items take the average of the measured ones.
-    {
+
+    void refresh_heights() {
+      st.is_list = true;
+      if (st.heights.size() != count) st.heights.resize(count, -1);
+      st.count = count;
+      if (std::abs(st.measured_width - inner.w) > 0.5f) {
+        // Kept heights become estimates until each item is measured again at the new width.
+        for (auto& h : st.heights)
+          if (h >= 0) h = -h - 2;
+        st.measured_width = inner.w;
+      }
+      // Unmeasured items take the average of the measured ones.
       double sum = 0;
       std::size_t k = 0;
       for (float h : st.heights)
@@ -644,70 +728,70 @@ struct Engine {
           sum += h;
           ++k;
         }
-      st.estimate = k ? static_cast<float>(sum / static_cast<double>(k)) : 2 * cx.rem;
+      st.estimate = k ? static_cast<float>(sum / static_cast<double>(k)) : 2 * e.cx.rem;
     }
-    auto height_of = [&](std::size_t i) {
+
+    float height_of(std::size_t i) const {
       float h = st.heights[i];
       if (h >= 0) return h;
       if (h <= -2) return -h - 2;  // a stale measure
       return st.estimate;
-    };
-    std::vector<Node> built;
-    std::vector<std::size_t> idx;
-    built.reserve(32);
-    // `built` must not move while we measure; reserve generously for the view.
-    built.reserve(static_cast<std::size_t>(inner.h / std::max(4.f, cx.rem)) + 64);
-    auto measured = [&](std::size_t i) -> float {
-      Node& c = build_item(n, i, built, idx);
-      float h = measure_item(c, inner.w);
+    }
+
+    // Builds an item into the view and measures it.
+    float measured(std::size_t i) {
+      Node& c = e.build_item(list, i, built, idx);
+      float h = e.measure_item(c, inner.w);
       st.heights[i] = h;
       return h;
-    };
-    if (count == 0) {
-      st.anchor = 0;
-      st.anchor_off = 0;
-    } else if (st.to_item) {
-      st.anchor = std::min(*st.to_item, count - 1);
-      st.anchor_off = 0;
-    } else if (st.offset_set) {
-      float y = -st.offset.y;
-      std::size_t i = 0;
-      while (i + 1 < count && y >= height_of(i)) {
-        y -= height_of(i);
-        ++i;
-      }
-      st.anchor = i;
-      st.anchor_off = std::max(0.f, y);
     }
-    st.to_item.reset();
-    st.offset_set = false;
-    if (st.anchor >= count) {
-      st.anchor = count ? count - 1 : 0;
-      st.anchor_off = 0;
-    }
-    // Items the anchor moves across are measured, so a wheel move is exact.
-    std::vector<Node> scratch;
-    std::vector<std::size_t> scratch_idx;
-    auto exact = [&](std::size_t i) -> float {
+
+    // An item's height as measured now, so that a move of the anchor across it is exact.
+    float exact(std::size_t i) {
       if (st.heights[i] >= 0) return st.heights[i];
       scratch.clear();
       scratch_idx.clear();
-      Node& c = build_item(n, i, scratch, scratch_idx);
-      float h = measure_item(c, inner.w);
+      Node& c = e.build_item(list, i, scratch, scratch_idx);
+      float h = e.measure_item(c, inner.w);
       st.heights[i] = h;
       return h;
-    };
-    // Normalise the anchor after wheel moves.
-    while (count && st.anchor_off < 0 && st.anchor > 0) {
-      --st.anchor;
-      st.anchor_off += exact(st.anchor);
     }
-    if (st.anchor_off < 0) st.anchor_off = 0;
 
-    std::vector<float> tops;  // relative to the viewport top
-    bool from_end = st.to_end;
-    st.to_end = false;
-    if (count && !from_end) {
+    // The anchor from a scroll to an item or to an offset, then back inside the list after
+    // wheel moves above its top item.
+    void find_anchor() {
+      if (count == 0) {
+        st.anchor = 0;
+        st.anchor_off = 0;
+      } else if (st.to_item) {
+        st.anchor = std::min(*st.to_item, count - 1);
+        st.anchor_off = 0;
+      } else if (st.offset_set) {
+        float y = -st.offset.y;
+        std::size_t i = 0;
+        while (i + 1 < count && y >= height_of(i)) {
+          y -= height_of(i);
+          ++i;
+        }
+        st.anchor = i;
+        st.anchor_off = std::max(0.f, y);
+      }
+      st.to_item.reset();
+      st.offset_set = false;
+      if (st.anchor >= count) {
+        st.anchor = count ? count - 1 : 0;
+        st.anchor_off = 0;
+      }
+      while (count && st.anchor_off < 0 && st.anchor > 0) {
+        --st.anchor;
+        st.anchor_off += exact(st.anchor);
+      }
+      if (st.anchor_off < 0) st.anchor_off = 0;
+    }
+
+    // Builds the items from the anchor down to the view's bottom; answers whether the list
+    // ended first (then nothing is kept, and the view is filled up from the end).
+    bool fill_down() {
       while (st.anchor + 1 < count && st.anchor_off >= exact(st.anchor)) {
         st.anchor_off -= exact(st.anchor);
         ++st.anchor;
@@ -719,70 +803,71 @@ struct Engine {
         tops.push_back(y);
         y += h;
       }
-      if (i == count && y < inner.h) from_end = true;  // past the end: hold the last item at the bottom
-      if (from_end) {
+      bool past_end = i == count && y < inner.h;  // hold the last item at the bottom
+      if (past_end) {
         built.clear();
         idx.clear();
         tops.clear();
       }
+      return past_end;
     }
-    if (count && from_end) {
+
+    // Builds the items from the last one up to the view's top; when all of them fit they
+    // start at the top.
+    void fill_up() {
       float y = inner.h;
-      std::vector<std::pair<float, std::size_t>> up;
       std::size_t i = count;
       while (i > 0 && y > 0) {
         --i;
         float h = measured(i);
         y -= h;
       }
-      if (y > 0) {  // everything fits: start at the top
-        float t = 0;
-        for (auto& h : idx) {
-          (void)h;
-        }
-        std::reverse(built.begin(), built.end());
-        std::reverse(idx.begin(), idx.end());
-        for (std::size_t k = 0; k < idx.size(); ++k) {
-          tops.push_back(t);
-          t += st.heights[idx[k]];
-        }
-        st.anchor = 0;
-        st.anchor_off = 0;
-      } else {
-        std::reverse(built.begin(), built.end());
-        std::reverse(idx.begin(), idx.end());
-        float t = y;
-        for (std::size_t k = 0; k < idx.size(); ++k) {
-          tops.push_back(t);
-          t += st.heights[idx[k]];
-        }
-        st.anchor = idx.empty() ? 0 : idx.front();
-        st.anchor_off = -y;
+      std::reverse(built.begin(), built.end());
+      std::reverse(idx.begin(), idx.end());
+      bool all_fit = y > 0;
+      float t = all_fit ? 0 : y;
+      for (std::size_t k = 0; k < idx.size(); ++k) {
+        tops.push_back(t);
+        t += st.heights[idx[k]];
       }
+      st.anchor = all_fit || idx.empty() ? 0 : idx.front();
+      st.anchor_off = all_fit ? 0 : -y;
     }
-    // Place what is in view.
-    st.items.clear();
-    for (std::size_t k = 0; k < built.size(); ++k) {
-      Node& c = built[k];
-      float w = inner.w - res(c.style.margin.left, inner.w) - res(c.style.margin.right, inner.w);
-      float h = st.heights[idx[k]] - res(c.style.margin.top, inner.w) - res(c.style.margin.bottom, inner.w);
-      Rect r{inner.x + res(c.style.margin.left, inner.w), inner.y + tops[k] + res(c.style.margin.top, inner.w), w, h};
-      place(c, r, inner.w, std::nullopt);
-      st.items.push_back({inner.x, inner.y + tops[k], inner.w, st.heights[idx[k]]});
+
+    void place_in_view() {
+      st.items.clear();
+      for (std::size_t k = 0; k < built.size(); ++k) {
+        Node& c = built[k];
+        float w = inner.w - e.res(c.style.margin.left, inner.w) - e.res(c.style.margin.right, inner.w);
+        float h = st.heights[idx[k]] - e.res(c.style.margin.top, inner.w) - e.res(c.style.margin.bottom, inner.w);
+        Rect r{inner.x + e.res(c.style.margin.left, inner.w), inner.y + tops[k] + e.res(c.style.margin.top, inner.w), w,
+               h};
+        e.place(c, r, inner.w, std::nullopt);
+        st.items.push_back({inner.x, inner.y + tops[k], inner.w, st.heights[idx[k]]});
+      }
+      st.first_index = idx.empty() ? 0 : idx.front();
     }
-    st.first_index = idx.empty() ? 0 : idx.front();
-    double above = 0, total = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      float h = height_of(i);
-      if (i < st.anchor) above += h;
-      total += h;
+
+    // The offset and extent the handle answers, from the heights known (or estimated).
+    void keep_extent() {
+      double above = 0, total = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        float h = height_of(i);
+        if (i < st.anchor) above += h;
+        total += h;
+      }
+      st.offset = {0, -static_cast<float>(above + st.anchor_off)};
+      st.max = {0, std::max(0.f, static_cast<float>(total) - inner.h)};
+      st.viewport = inner;
+      list.children = std::move(built);
+      list.first_item = st.first_index;
+      list.content_size = {inner.w, static_cast<float>(total)};
     }
-    st.offset = {0, -static_cast<float>(above + st.anchor_off)};
-    st.max = {0, std::max(0.f, static_cast<float>(total) - inner.h)};
-    st.viewport = inner;
-    n.children = std::move(built);
-    n.first_item = st.first_index;
-    n.content_size = {inner.w, static_cast<float>(total)};
+  };
+
+  void place_list(Node& n, Rect inner) {
+    ListPass pass{*this, n, *n.extras->scroll->state(), inner, n.extras->item_count, {}, {}, {}, {}, {}};
+    pass.run();
   }
 };
 
@@ -811,9 +896,9 @@ ResolvedText resolve_text(const TextStyle& t, float rem) {
 void translate(Node& n, Point d) {
   n.rect = n.rect.offset(d);
   for (auto& c : n.children) translate(c, d);
-  if (n.x && n.x->fallback) translate(*n.x->fallback, d);
-  if (n.kind == Node::Kind::List && n.x && n.x->scroll) {
-    auto& st = *n.x->scroll->state();
+  if (n.extras && n.extras->fallback) translate(*n.extras->fallback, d);
+  if (n.kind == Node::Kind::List && n.extras && n.extras->scroll) {
+    auto& st = *n.extras->scroll->state();
     st.viewport = st.viewport.offset(d);
     for (auto& r : st.items) r = r.offset(d);
   }
@@ -835,9 +920,9 @@ void assign_keys(Node& n, std::uint64_t scope, LayoutCx& cx) {
     c.style.text.inherit(n.style.text);
     assign_keys(c, inner, cx);
   }
-  if (n.x && n.x->fallback) {
-    n.x->fallback->style.text.inherit(n.style.text);
-    assign_keys(*n.x->fallback, inner, cx);
+  if (n.extras && n.extras->fallback) {
+    n.extras->fallback->style.text.inherit(n.style.text);
+    assign_keys(*n.extras->fallback, inner, cx);
   }
 }
 

@@ -10,12 +10,11 @@
 #include <unordered_map>
 
 #include "kit/image.h"
+#include "kit/qcolor.h"
 
 namespace kit::detail {
 
 namespace {
-
-QColor qc(Color c) { return QColor(c.r, c.g, c.b, c.a); }
 
 QPainterPath rounded(Rect r, Corners c) {
   QPainterPath path;
@@ -59,7 +58,7 @@ const QImage* sprite(const SpriteKey& k, const std::function<void(QPainter&)>& d
   static thread_local std::unordered_map<SpriteKey, QImage, SpriteHash> cache;
   auto it = cache.find(k);
   if (it != cache.end()) return &it->second;
-  if (cache.size() > 512) cache.clear();
+  if (cache.size() > 512) cache.clear();  // a few screens' worth; cleared, as they are cheap to make again
   int pw = static_cast<int>(std::ceil(k.w * k.scale)), ph = static_cast<int>(std::ceil(k.h * k.scale));
   QImage img(std::max(1, pw), std::max(1, ph), QImage::Format_ARGB32_Premultiplied);
   img.setDevicePixelRatio(k.scale);
@@ -72,110 +71,137 @@ const QImage* sprite(const SpriteKey& k, const std::function<void(QPainter&)>& d
   return &cache.emplace(k, std::move(img)).first->second;
 }
 
-}  // namespace
+bool same_corners(const Corners& c) {
+  return c.top_left == c.top_right && c.top_left == c.bottom_left && c.top_left == c.bottom_right;
+}
 
-void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
-  const Rect& r = n.rect;
-  if (opacity <= 0) return;
-  p.setOpacity(opacity);
-  bool round = s.radius.any();
-  if (s.shadow && !s.shadow->color.transparent()) {
-    const Shadow& sh = *s.shadow;
-    Rect base{r.x + sh.offset.x - sh.spread, r.y + sh.offset.y - sh.spread, r.w + 2 * sh.spread, r.h + 2 * sh.spread};
-    int steps = sh.blur > 0 ? 4 : 1;
-    for (int i = steps; i >= 1; --i) {
-      float grow = sh.blur * static_cast<float>(i) / static_cast<float>(steps) / 2;
-      Rect g{base.x - grow, base.y - grow, base.w + 2 * grow, base.h + 2 * grow};
-      Color c = sh.color;
-      c.a = static_cast<std::uint8_t>(c.a / steps);
-      Corners k = s.radius;
-      k.top_left += grow;
-      k.top_right += grow;
-      k.bottom_left += grow;
-      k.bottom_right += grow;
-      p.fillPath(rounded(g, k), qc(c));
-    }
+// The radii inside a border of width w.
+Corners inside_border(Corners k, float w) {
+  k.top_left = std::max(0.f, k.top_left - w / 2);
+  k.top_right = std::max(0.f, k.top_right - w / 2);
+  k.bottom_left = std::max(0.f, k.bottom_left - w / 2);
+  k.bottom_right = std::max(0.f, k.bottom_right - w / 2);
+  return k;
+}
+
+// A blurred shadow as a few widening rounded boxes, each a share of the colour.
+void paint_shadow(QPainter& p, const Rect& r, const Style& s) {
+  const Shadow& sh = *s.shadow;
+  Rect base{r.x + sh.offset.x - sh.spread, r.y + sh.offset.y - sh.spread, r.w + 2 * sh.spread, r.h + 2 * sh.spread};
+  int steps = sh.blur > 0 ? 4 : 1;
+  for (int i = steps; i >= 1; --i) {
+    float grow = sh.blur * static_cast<float>(i) / static_cast<float>(steps) / 2;
+    Rect g{base.x - grow, base.y - grow, base.w + 2 * grow, base.h + 2 * grow};
+    Color c = sh.color;
+    c.a = static_cast<std::uint8_t>(c.a / steps);
+    Corners k = s.radius;
+    k.top_left += grow;
+    k.top_right += grow;
+    k.bottom_left += grow;
+    k.bottom_right += grow;
+    p.fillPath(rounded(g, k), qcolor(c));
   }
-  const auto& b = s.border;
-  bool uniform = b.top > 0 && b.top == b.right && b.right == b.bottom && b.bottom == b.left && !s.border_color.transparent();
-  bool no_border = b.top == 0 && b.right == 0 && b.bottom == 0 && b.left == 0;
-  bool same_corners = s.radius.top_left == s.radius.top_right && s.radius.top_left == s.radius.bottom_left &&
-                      s.radius.top_left == s.radius.bottom_right;
-  qreal scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  bool spritable = round && same_corners && (uniform || no_border) && r.w * r.h * scale * scale <= 256 * 96 &&
-                   r.w > 0 && r.h > 0 && p.transform().isIdentity();
-  if (spritable) {
-    float bw = uniform ? b.top : 0;
-    SpriteKey key{r.w, r.h, s.radius.top_left, bw, static_cast<float>(scale), s.background,
-                  uniform ? s.border_color : Color{}};
-    const QImage* img = sprite(key, [&](QPainter& sp) {
-      float rr = std::min({key.r, key.w / 2, key.h / 2});
-      if (bw > 0) {
-        sp.setPen(QPen(qc(key.border), bw));
-      } else {
-        sp.setPen(Qt::NoPen);
-      }
-      sp.setBrush(key.bg.transparent() ? QBrush(Qt::NoBrush) : QBrush(qc(key.bg)));
-      sp.drawRoundedRect(QRectF(bw / 2, bw / 2, key.w - bw, key.h - bw), std::max(0.f, rr - bw / 2),
-                         std::max(0.f, rr - bw / 2));
-    });
-    p.drawImage(QPointF(r.x, r.y), *img);
-  } else if (uniform && round) {
-    // Fill and border in one path.
-    float w = b.top;
+}
+
+// Sprites are for chips and buttons: up to 256 by 96 device pixels of area, unscaled and
+// unrotated; a larger box would fill the cache with big images.
+bool spritable(QPainter& p, const Rect& r, qreal scale) {
+  return r.w * r.h * scale * scale <= 256 * 96 && r.w > 0 && r.h > 0 && p.transform().isIdentity();
+}
+
+void paint_sprite(QPainter& p, const Rect& r, const Style& s, bool bordered, qreal scale) {
+  float bw = bordered ? s.border.top : 0;
+  SpriteKey key{r.w, r.h, s.radius.top_left, bw, static_cast<float>(scale), s.background,
+                bordered ? s.border_color : Color{}};
+  const QImage* img = sprite(key, [&](QPainter& sp) {
+    float rr = std::min({key.r, key.w / 2, key.h / 2});
+    if (bw > 0) {
+      sp.setPen(QPen(qcolor(key.border), bw));
+    } else {
+      sp.setPen(Qt::NoPen);
+    }
+    sp.setBrush(key.bg.transparent() ? QBrush(Qt::NoBrush) : QBrush(qcolor(key.bg)));
+    sp.drawRoundedRect(QRectF(bw / 2, bw / 2, key.w - bw, key.h - bw), std::max(0.f, rr - bw / 2),
+                       std::max(0.f, rr - bw / 2));
+  });
+  p.drawImage(QPointF(r.x, r.y), *img);
+}
+
+// A rounded box with one border all round: fill and border in one path.
+void paint_rounded_bordered(QPainter& p, const Rect& r, const Style& s) {
+  float w = s.border.top;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QPen pen(qcolor(s.border_color), w);
+  p.setPen(pen);
+  if (s.background.transparent()) {
+    p.setBrush(Qt::NoBrush);
+  } else {
+    p.setBrush(qcolor(s.background));
+  }
+  float rr = std::min({s.radius.top_left, r.w / 2, r.h / 2});
+  QRectF in(r.x + w / 2, r.y + w / 2, r.w - w, r.h - w);
+  if (same_corners(s.radius)) {
+    p.drawRoundedRect(in, std::max(0.f, rr - w / 2), std::max(0.f, rr - w / 2));
+  } else {
+    p.drawPath(rounded({r.x + w / 2, r.y + w / 2, r.w - w, r.h - w}, inside_border(s.radius, w)));
+  }
+}
+
+void paint_fill(QPainter& p, const Rect& r, const Style& s, bool round) {
+  if (round) {
     p.setRenderHint(QPainter::Antialiasing, true);
-    QPen pen(qc(s.border_color), w);
+    p.fillPath(rounded(r, s.radius), qcolor(s.background));
+  } else {
+    p.fillRect(QRectF(r.x, r.y, r.w, r.h), qcolor(s.background));
+  }
+}
+
+// One width all round is stroked (round where the corners are); sides of their own widths
+// are filled one by one.
+void paint_border(QPainter& p, const Rect& r, const Style& s, bool round) {
+  const auto& b = s.border;
+  QColor bc = qcolor(s.border_color);
+  if (b.top == b.right && b.right == b.bottom && b.bottom == b.left) {
+    float w = b.top;
+    p.setRenderHint(QPainter::Antialiasing, round);
+    QPen pen(bc, w);
+    pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
-    if (s.background.transparent()) {
-      p.setBrush(Qt::NoBrush);
-    } else {
-      p.setBrush(qc(s.background));
-    }
-    float rr = std::min({s.radius.top_left, r.w / 2, r.h / 2});
-    bool same = s.radius.top_left == s.radius.top_right && s.radius.top_left == s.radius.bottom_left &&
-                s.radius.top_left == s.radius.bottom_right;
-    QRectF in(r.x + w / 2, r.y + w / 2, r.w - w, r.h - w);
-    if (same) {
-      p.drawRoundedRect(in, std::max(0.f, rr - w / 2), std::max(0.f, rr - w / 2));
-    } else {
-      Corners k = s.radius;
-      k.top_left = std::max(0.f, k.top_left - w / 2);
-      k.top_right = std::max(0.f, k.top_right - w / 2);
-      k.bottom_left = std::max(0.f, k.bottom_left - w / 2);
-      k.bottom_right = std::max(0.f, k.bottom_right - w / 2);
-      p.drawPath(rounded({r.x + w / 2, r.y + w / 2, r.w - w, r.h - w}, k));
-    }
-  } else if (!s.background.transparent()) {
-    if (round) {
-      p.setRenderHint(QPainter::Antialiasing, true);
-      p.fillPath(rounded(r, s.radius), qc(s.background));
-    } else {
-      p.fillRect(QRectF(r.x, r.y, r.w, r.h), qc(s.background));
-    }
+    p.setBrush(Qt::NoBrush);
+    Rect in{r.x + w / 2, r.y + w / 2, r.w - w, r.h - w};
+    p.drawPath(rounded(in, inside_border(s.radius, w)));
+  } else {
+    if (b.top > 0) p.fillRect(QRectF(r.x, r.y, r.w, b.top), bc);
+    if (b.bottom > 0) p.fillRect(QRectF(r.x, r.bottom() - b.bottom, r.w, b.bottom), bc);
+    if (b.left > 0) p.fillRect(QRectF(r.x, r.y, b.left, r.h), bc);
+    if (b.right > 0) p.fillRect(QRectF(r.right() - b.right, r.y, b.right, r.h), bc);
   }
-  if (!(uniform && round) && !spritable && (b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !s.border_color.transparent()) {
-    QColor bc = qc(s.border_color);
-    if (b.top == b.right && b.right == b.bottom && b.bottom == b.left) {
-      float w = b.top;
-      p.setRenderHint(QPainter::Antialiasing, round);
-      QPen pen(bc, w);
-      pen.setJoinStyle(Qt::MiterJoin);
-      p.setPen(pen);
-      p.setBrush(Qt::NoBrush);
-      Rect in{r.x + w / 2, r.y + w / 2, r.w - w, r.h - w};
-      Corners k = s.radius;
-      k.top_left = std::max(0.f, k.top_left - w / 2);
-      k.top_right = std::max(0.f, k.top_right - w / 2);
-      k.bottom_left = std::max(0.f, k.bottom_left - w / 2);
-      k.bottom_right = std::max(0.f, k.bottom_right - w / 2);
-      p.drawPath(rounded(in, k));
-    } else {
-      if (b.top > 0) p.fillRect(QRectF(r.x, r.y, r.w, b.top), bc);
-      if (b.bottom > 0) p.fillRect(QRectF(r.x, r.bottom() - b.bottom, r.w, b.bottom), bc);
-      if (b.left > 0) p.fillRect(QRectF(r.x, r.y, b.left, r.h), bc);
-      if (b.right > 0) p.fillRect(QRectF(r.right() - b.right, r.y, b.right, r.h), bc);
-    }
+}
+
+// The box's background and border, by the cheapest way that draws them.
+void paint_box(QPainter& p, const Rect& r, const Style& s) {
+  const auto& b = s.border;
+  bool round = s.radius.any();
+  bool uniform =
+      b.top > 0 && b.top == b.right && b.right == b.bottom && b.bottom == b.left && !s.border_color.transparent();
+  bool no_border = b.top == 0 && b.right == 0 && b.bottom == 0 && b.left == 0;
+  qreal scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  if (round && same_corners(s.radius) && (uniform || no_border) && spritable(p, r, scale)) {
+    paint_sprite(p, r, s, uniform, scale);
+    return;
   }
+  if (uniform && round) {
+    paint_rounded_bordered(p, r, s);
+    return;
+  }
+  if (!s.background.transparent()) paint_fill(p, r, s, round);
+  if ((b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !s.border_color.transparent())
+    paint_border(p, r, s, round);
+}
+
+// What a text, an image or a canvas draws inside its box.
+void paint_content(QPainter& p, const Node& n, const Style& s) {
+  const Rect& r = n.rect;
   switch (n.kind) {
     case Node::Kind::Text:
       if (n.shaped) {
@@ -187,27 +213,37 @@ void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
       }
       break;
     case Node::Kind::Image:
-      if (n.x && n.x->image && n.x->image->size().w > 0) {
-        if (round) {
+      if (n.extras && n.extras->image && n.extras->image->size().w > 0) {
+        if (s.radius.any()) {
           p.save();
           p.setClipPath(rounded(r, s.radius), Qt::IntersectClip);
-          n.x->image->paint(p, r);
+          n.extras->image->paint(p, r);
           p.restore();
         } else {
-          n.x->image->paint(p, r);
+          n.extras->image->paint(p, r);
         }
       }
       break;
     case Node::Kind::Canvas:
-      if (n.x && n.x->paint) {
+      if (n.extras && n.extras->paint) {
         p.save();
-        n.x->paint(p, r);
+        n.extras->paint(p, r);
         p.restore();
       }
       break;
     default:
       break;
   }
+}
+
+}  // namespace
+
+void paint_node(QPainter& p, const Node& n, const Style& s, float opacity) {
+  if (opacity <= 0) return;
+  p.setOpacity(opacity);
+  if (s.shadow && !s.shadow->color.transparent()) paint_shadow(p, n.rect, s);
+  paint_box(p, n.rect, s);
+  paint_content(p, n, s);
 }
 
 }  // namespace kit::detail

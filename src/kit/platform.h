@@ -11,6 +11,7 @@
 
 #include "kit/geometry.h"
 #include "kit/task.h"
+#include "theme/appearance.h"
 #include "util/result.h"
 
 class QImage;
@@ -20,7 +21,8 @@ namespace kit {
 class App;
 class Window;
 
-enum class Appearance : std::uint8_t { Light, Dark };
+// The desktop's light or dark appearance.
+using theme::Appearance;
 
 enum class Cursor : std::uint8_t { Arrow, Pointer, Text, Move, ResizeColumn, ResizeRow, NotAllowed };
 

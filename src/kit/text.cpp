@@ -11,11 +11,11 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "kit/qcolor.h"
+
 namespace kit {
 
 namespace {
-
-QColor qcolor(Color c) { return QColor(c.r, c.g, c.b, c.a); }
 
 // UTF-8 to UTF-16 with a map from every UTF-16 unit to the byte it starts at. A byte that
 // is not valid UTF-8 becomes one U+FFFD of its own.
@@ -157,7 +157,7 @@ float Shaped::line_height_at(std::size_t byte) const {
 }
 
 void Shaped::paint(QPainter& p, Point origin, Color color, float width) const {
-  p.setPen(qcolor(color));
+  p.setPen(detail::qcolor(color));
   p.setBrush(Qt::NoBrush);
   if (align_ == TextAlign::Left || !std::isfinite(width)) {
     if (glyphs_) {
@@ -234,8 +234,8 @@ struct TextSystem::Impl {
           auto a = utf16_of_byte(s->byte_of_utf16_, at), b = utf16_of_byte(s->byte_of_utf16_, end);
           fr.start = static_cast<int>(a);
           fr.length = static_cast<int>(b - a);
-          if (r.color) fr.format.setForeground(qcolor(*r.color));
-          if (r.background) fr.format.setBackground(qcolor(*r.background));
+          if (r.color) fr.format.setForeground(detail::qcolor(*r.color));
+          if (r.background) fr.format.setBackground(detail::qcolor(*r.background));
           if (r.weight) fr.format.setFontWeight(*r.weight);
           if (r.italic) fr.format.setFontItalic(*r.italic);
           if (r.underline) fr.format.setFontUnderline(*r.underline);

@@ -146,10 +146,6 @@ class Window {
     float opacity;
     int parent;  // index in flat_, -1 for the root
   };
-  struct Observer {
-    std::function<void(Window&, App&)> fn;
-    bool alive = true;
-  };
   struct Tooltip {
     std::uint64_t key = 0;
     bool shown = false;
@@ -158,14 +154,31 @@ class Window {
   };
 
   void flatten(const Node& n, int parent, Rect clip, float opacity, int layer_base);
+  bool is_pressed(const Node& n) const;
+  const Style& style_now(const Flat& f, Style& refined) const;
   void compute_order();
   std::vector<int> hit_path(Point p) const;
+  std::vector<const Node*> innermost_first(const std::vector<int>& path) const;
   std::vector<const Node*> focus_path() const;
+  // What moving the pointer changed: ids entered and left, whether a hover style is to be
+  // drawn or undrawn, and the innermost element under it with a tooltip (0: none).
+  struct HoverChange {
+    std::vector<std::uint64_t> entered, left;
+    bool restyled = false;
+    std::uint64_t tip_key = 0;
+  };
+
   void update_hover(bool fire);
+  HoverChange track_hover(const std::vector<int>& path);
+  void show_cursor(const std::vector<int>& path);
+  void wait_for_tooltip(std::uint64_t tip_key);
   void layout_tooltip();
+  bool key_listeners(const std::vector<const Node*>& path, const KeyDownEvent& e, Phase phase);
+  bool bound_action(const std::vector<const Node*>& path, const KeyDownEvent& e);
+  bool type_into_focus(const KeyDownEvent& e);
   bool scroll_by(const std::vector<int>& path, Point delta);
   bool keyboard_scroll(const std::vector<const Node*>& path, const Keystroke& k);
-  void notify_observers(std::vector<std::shared_ptr<Observer>>& list);
+  void notify_observers(Listeners<Window&, App&>& list);
   InputHandler* focused_input() const;
   template <class F>
   void dispatching(F&& f);
@@ -186,7 +199,7 @@ class Window {
   std::optional<MouseDownEvent> down_;
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> focus_parents_;  // focus id -> enclosing focus ids
   std::vector<std::function<void(Window&, App&)>> next_frame_;
-  std::vector<std::shared_ptr<Observer>> activation_observers_, appearance_observers_;
+  Listeners<Window&, App&> activation_observers_, appearance_observers_;
   std::function<bool(Window&, App&)> should_close_;
   FocusHandle own_focus_;
   std::optional<std::uint64_t> focused_;
@@ -201,6 +214,16 @@ class Window {
   std::uint64_t frames_ = 0;
   int drawing_ = 0;
 };
+
+// A dispatch of input starts with no handler having stopped it, prevented its default or
+// let it go on, and runs as one update.
+template <class F>
+void Window::dispatching(F&& f) {
+  stopped_ = false;
+  prevented_ = false;
+  propagating_ = false;
+  app_.batch(std::forward<F>(f));
+}
 
 // The root view V has `kit::Node render(kit::Window&, kit::Context<V>&)`.
 template <class V>

@@ -69,21 +69,49 @@ std::string describe(const Effect& e) {
 
 void PrintTo(const Effect& e, std::ostream* os) { *os << describe(e); }
 
+namespace {
+
+// Whether kind K names the alternative T, so that the kinds cannot drift from the variant.
+template <Effect::Kind K, class T>
+constexpr bool names = std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(K), Effect::Value>, T>;
+
+using K = Effect::Kind;
+static_assert(std::variant_size_v<Effect::Value> == static_cast<std::size_t>(K::DeliveryFiles) + 1);
+static_assert(names<K::Conversation, Effect::Conversation> && names<K::ConversationPage, Effect::ConversationPage> &&
+              names<K::AckInbox, Effect::AckInbox> && names<K::Crew, Effect::Crew> && names<K::Peers, Effect::Peers> &&
+              names<K::Users, Effect::Users> && names<K::Notifications, Effect::Notifications> &&
+              names<K::AckNotifications, Effect::AckNotifications> && names<K::Asks, Effect::Asks> &&
+              names<K::Arrivals, Effect::Arrivals> && names<K::Flows, Effect::Flows> &&
+              names<K::Grants, Effect::Grants> && names<K::Teammates, Effect::Teammates> &&
+              names<K::Pairing, Effect::Pairing> && names<K::Telemetry, Effect::Telemetry> &&
+              names<K::TimetableNews, Effect::TimetableNews> && names<K::Bead, Effect::Bead> &&
+              names<K::Beads, Effect::Beads> && names<K::DeliveryFiles, Effect::DeliveryFiles>);
+
+}  // namespace
+
 std::optional<Read> read_of(const Effect& e) {
   switch (e.kind()) {
-    case 3: return Read::Crew;
-    case 4: return Read::Peers;
-    case 5: return Read::Users;
-    case 6: return Read::Notifications;
-    case 8: return Read::Asks;
-    case 9: return Read::Arrivals;
-    case 10: return Read::Flows;
-    case 11: return Read::Grants;
-    case 12: return Read::Teammates;
-    case 13: return Read::Pairing;
-    case 14: return Read::Telemetry;
-    default: return std::nullopt;
+    case K::Crew: return Read::Crew;
+    case K::Peers: return Read::Peers;
+    case K::Users: return Read::Users;
+    case K::Notifications: return Read::Notifications;
+    case K::Asks: return Read::Asks;
+    case K::Arrivals: return Read::Arrivals;
+    case K::Flows: return Read::Flows;
+    case K::Grants: return Read::Grants;
+    case K::Teammates: return Read::Teammates;
+    case K::Pairing: return Read::Pairing;
+    case K::Telemetry: return Read::Telemetry;
+    case K::Conversation:
+    case K::ConversationPage:
+    case K::AckInbox:
+    case K::AckNotifications:
+    case K::TimetableNews:
+    case K::Bead:
+    case K::Beads:
+    case K::DeliveryFiles: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 bool Reads::fresh(Read kind, std::uint64_t stamp) {
@@ -103,49 +131,6 @@ bool Reads::failed(Read kind, std::uint64_t stamp) {
   failed_stamps.emplace(kind, stamp);
   return true;
 }
-
-std::string_view mode_word(Mode m) noexcept {
-  switch (m) {
-    case Mode::Chat: return "chat";
-    case Mode::Decisions: return "decisions";
-    case Mode::Timetable: return "timetable";
-  }
-  return "chat";
-}
-
-std::optional<Mode> mode_of_word(std::string_view word) noexcept {
-  if (word == "chat") return Mode::Chat;
-  if (word == "decisions") return Mode::Decisions;
-  if (word == "timetable") return Mode::Timetable;
-  return std::nullopt;
-}
-
-namespace {
-
-std::string described(const json::Value& v) {
-  switch (v.kind()) {
-    case json::Kind::Null: return "null";
-    case json::Kind::Bool: return std::string("boolean `") + (v.as_bool() ? "true" : "false") + "`";
-    case json::Kind::Unsigned: return "integer `" + std::to_string(v.as_unsigned()) + "`";
-    case json::Kind::Negative: return "integer `" + std::to_string(v.as_negative()) + "`";
-    case json::Kind::Float: return "floating point `" + json::shortest(v.as_double()) + "`";
-    case json::Kind::String: return "string " + json::quote(v.as_string());
-    case json::Kind::Array: return "sequence";
-    case json::Kind::Object: return "map";
-  }
-  return "map";
-}
-
-}  // namespace
-
-util::Result<Mode> read_mode(const json::Value& value) {
-  const std::string* word = json::variant_word(value);
-  if (word == nullptr) return util::err("invalid type: " + described(value) + ", expected enum Mode");
-  if (auto m = mode_of_word(*word)) return *m;
-  return util::err("unknown variant `" + *word + "`, expected one of `chat`, `decisions`, `timetable`");
-}
-
-json::Value mode_json(Mode m) { return json::Value(mode_word(m)); }
 
 std::string describe(const Selected& s) {
   using S = Selected;

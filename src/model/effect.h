@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "json/json.h"
+#include "settings/mode.h"
 #include "util/result.h"
 
 namespace model {
 
-// One request for the effects runner. The order of the alternatives is the kind's number.
+// One request for the effects runner. Its kind is the alternative it holds.
 struct Effect {
   struct Conversation {
     std::uint64_t after = 0;
@@ -73,14 +74,36 @@ struct Effect {
                              Teammates, Pairing, Telemetry, TimetableNews, Bead, Beads,
                              DeliveryFiles>;
 
+  // The kinds, in the order of the alternatives (effect.cpp checks that the two agree).
+  enum class Kind : std::uint8_t {
+    Conversation,
+    ConversationPage,
+    AckInbox,
+    Crew,
+    Peers,
+    Users,
+    Notifications,
+    AckNotifications,
+    Asks,
+    Arrivals,
+    Flows,
+    Grants,
+    Teammates,
+    Pairing,
+    Telemetry,
+    TimetableNews,
+    Bead,
+    Beads,
+    DeliveryFiles,
+  };
+
   Value value;
 
   template <class T>
     requires std::is_constructible_v<Value, T&&>
   Effect(T&& v) : value(std::forward<T>(v)) {}  // NOLINT: implicit by design
 
-  // The kind's number, 0 to 18.
-  std::size_t kind() const noexcept { return value.index(); }
+  Kind kind() const noexcept { return static_cast<Kind>(value.index()); }
   template <class T>
   const T* as() const noexcept {
     return std::get_if<T>(&value);
@@ -109,7 +132,7 @@ enum class Read : std::uint8_t {
   Telemetry,
 };
 
-// The periodic read an effect is, when it is one (kinds 3 to 6 and 8 to 14).
+// The periodic read an effect is, when it is one: the eleven kinds that carry no arguments.
 std::optional<Read> read_of(const Effect& e);
 
 // The stamps of one yard's periodic reads: a result is applied only when it is newer than
@@ -136,16 +159,13 @@ struct Reads {
   bool operator==(const Reads&) const = default;
 };
 
-enum class Mode : std::uint8_t { Chat = 0, Decisions = 1, Timetable = 2 };
-
-// "chat", "decisions", "timetable".
-std::string_view mode_word(Mode m) noexcept;
-// The mode of its exact word; none for any other text.
-std::optional<Mode> mode_of_word(std::string_view word) noexcept;
-// A mode as the settings file keeps it: its word as a string, or an object whose only key is
-// the word with null as its value. Any other word, or value, is refused with its reason.
-util::Result<Mode> read_mode(const json::Value& value);
-json::Value mode_json(Mode m);
+// The modes and their words are the settings' (a yard's mode is kept there); the model's
+// names for them are these.
+using settings::Mode;
+using settings::mode_word;
+using settings::mode_of_word;
+using settings::read_mode;
+using settings::mode_json;
 
 // The three kinds of notification the settings switch on and off.
 enum class Kind : std::uint8_t { Mail = 0, Decisions = 1, Notices = 2 };

@@ -158,4 +158,9 @@ void Model::grants_failed(const Failure& e) {
   }
 }
 
+Effects Model::read_grants(bool unread) const {
+  if (unread) return {};
+  return {Effect::Grants{}};
+}
+
 }  // namespace model

@@ -132,9 +132,9 @@ std::string decided_outcome(const api::DecidedAsk& a) {
   return "put aside";
 }
 
-bool decided_matches(const api::DecidedAsk& a, std::uint8_t chip, std::string_view filter) {
+bool decided_matches(const api::DecidedAsk& a, DecidedChip chip, std::string_view filter) {
   DecidedClass c = decided_class(a);
-  if (chip != 255 && static_cast<std::uint8_t>(c) != chip) return false;
+  if (chip && *chip != c) return false;
   std::vector<std::string> words = words_of(filter);
   if (words.empty()) return true;
   std::string hay = a.question;
@@ -250,12 +250,14 @@ std::vector<DecidedGroup> Model::decided_groups(Time now, const Zone& zone) cons
   return out;
 }
 
-std::vector<std::pair<std::uint8_t, std::uint64_t>> Model::decided_chip_counts() const {
-  std::vector<std::pair<std::uint8_t, std::uint64_t>> counts = {{255, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}};
+std::vector<std::pair<DecidedChip, std::uint64_t>> Model::decided_chip_counts() const {
+  using C = DecidedClass;
+  std::vector<std::pair<DecidedChip, std::uint64_t>> counts = {
+      {std::nullopt, 0}, {C::Approved, 0}, {C::Words, 0}, {C::TakenBack, 0}, {C::PutAside, 0}};
   for (const api::DecidedAsk& a : decided) {
-    if (!decided_matches(a, 255, decided_filter)) continue;
+    if (!decided_matches(a, std::nullopt, decided_filter)) continue;
     counts[0].second++;
-    auto c = static_cast<std::uint8_t>(decided_class(a));
+    DecidedChip c = decided_class(a);
     for (std::size_t i = 1; i < counts.size(); ++i) {
       if (counts[i].first == c) {
         counts[i].second++;

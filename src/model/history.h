@@ -17,6 +17,9 @@ namespace model {
 // The five classes of a decided ask, numbered as the chips are.
 enum class DecidedClass : std::uint8_t { Approved = 0, Words = 1, TakenBack = 2, PutAside = 3, Declined = 4 };
 
+// A chip of the decided list's filter: one class, or none for "All".
+using DecidedChip = std::optional<DecidedClass>;
+
 DecidedClass decided_class(const api::DecidedAsk& a);
 // "approved", "words", "taken back", "put aside", "declined".
 std::string_view class_word(DecidedClass c) noexcept;
@@ -65,8 +68,8 @@ struct DecidedGroup {
   bool operator==(const DecidedGroup&) const = default;
 };
 
-// Whether the ask passes the chip (255 for all) and the typed filter.
-bool decided_matches(const api::DecidedAsk& a, std::uint8_t chip, std::string_view filter);
+// Whether the ask passes the chip (none passes every class) and the typed filter.
+bool decided_matches(const api::DecidedAsk& a, DecidedChip chip, std::string_view filter);
 // The short outcome of a row.
 std::string decided_outcome(const api::DecidedAsk& a);
 // "Today", "Yesterday", "12 Dec", "30 Dec 2025", or "Earlier" without a date.

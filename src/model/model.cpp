@@ -6,7 +6,7 @@ namespace model {
 
 // ---- Building ----
 
-Model Model::of(State s, bool show_decided, bool show_quiet, bool departures) {
+Model Model::of(State s, ViewFlags flags) {
   Model m;
   m.parties = model::parties(s.peers);
   m.trusted = model::trusted(s.peers);
@@ -35,9 +35,9 @@ Model Model::of(State s, bool show_decided, bool show_quiet, bool departures) {
   m.grants_unread = s.grants_unread;
   m.screens_off = s.screens_off;
   m.no_telemetry = s.no_telemetry;
-  m.show_decided = show_decided;
-  m.show_quiet = show_quiet;
-  m.departures = departures;
+  m.show_decided = flags.show_decided;
+  m.show_quiet = flags.show_quiet;
+  m.departures = flags.departures;
   m.set_users(s.users);
   for (const auto& letter : s.letters) {
     if (letter.read || letter.seq <= m.acked_through) continue;
@@ -47,7 +47,7 @@ Model Model::of(State s, bool show_decided, bool show_quiet, bool departures) {
 }
 
 Model Model::new_aside(State state) {
-  Model m = of(std::move(state), false, false, false);
+  Model m = of(std::move(state), {});
   m.aside = true;
   return m;
 }
@@ -267,23 +267,23 @@ std::vector<Row> Model::crew_rows() const {
   auto unseen = unseen_by_row();
   for (const auto& c : crew) {
     std::string word;
-    std::uint8_t tone = 255;
+    Tone tone = Tone::NotRunning;
     if (c.state == "running") {
       if (c.login_screen) {
-        word = "not logged in", tone = 2;
+        word = "not logged in", tone = Tone::Blocked;
       } else if (c.status == "idle") {
-        word = "idle", tone = 1;
+        word = "idle", tone = Tone::Idle;
       } else if (c.status == "working") {
-        word = "working", tone = 0;
+        word = "working", tone = Tone::Working;
       } else if (c.status == "blocked") {
-        word = "blocked", tone = 2;
+        word = "blocked", tone = Tone::Blocked;
       } else {
-        word = "running", tone = 0;
+        word = "running", tone = Tone::Working;
       }
     } else if (c.state == "failed") {
-      word = "failed to start", tone = 4;
+      word = "failed to start", tone = Tone::FailedToStart;
     } else {
-      word = "not running", tone = 3;
+      word = "not running", tone = Tone::NotRunning;
     }
     out.push_back(row_with(c.name, std::move(word), tone, unseen));
   }
@@ -294,7 +294,7 @@ std::vector<Row> Model::people_rows() const {
   std::vector<Row> out;
   auto unseen = unseen_by_row();
   for (const auto& name : people()) {
-    out.push_back(row_with(name, name == who ? "you, notes to self" : "person", 255, unseen));
+    out.push_back(row_with(name, name == who ? "you, notes to self" : "person", std::nullopt, unseen));
   }
   return out;
 }
@@ -307,7 +307,7 @@ std::vector<Row> Model::linked_rows() const {
     if (auto f = folded(address); f && *f != address) continue;
     std::string word = p.user ? "person" : "crew member";
     if (!p.role.empty()) word += ": " + plain(p.role);
-    out.push_back(row_with(std::move(address), std::move(word), 255, unseen));
+    out.push_back(row_with(std::move(address), std::move(word), std::nullopt, unseen));
   }
   return out;
 }
@@ -325,7 +325,6 @@ Row Model::yard_row() const {
     if (!n.read) ++r.unread;
   }
   r.selected = selected && selected->is<Selected::Yard>();
-  r.tone = 255;
   return r;
 }
 

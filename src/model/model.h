@@ -77,15 +77,23 @@ struct News {
   bool operator==(const News&) const = default;
 };
 
+// The colour class of a crew member's word in the chat list.
+enum class Tone : std::uint8_t {
+  Working = 0,        // "working", or "running" with no status of note
+  Idle = 1,           // "idle"
+  Blocked = 2,        // "blocked", or "not logged in"
+  NotRunning = 3,     // "not running"
+  FailedToStart = 4,  // "failed to start"
+};
+
 // One row of a mode's list.
 struct Row {
   std::string name;
   std::string word;
   std::uint64_t unread = 0;
   bool selected = false;
-  // The colour class of `word`: 0 working or running, 1 idle, 2 blocked or not logged in,
-  // 3 not running, 4 failed to start, 255 none.
-  std::uint8_t tone = 255;
+  // The colour class of `word`; none for every row but a crew member's.
+  std::optional<Tone> tone;
   bool operator==(const Row&) const = default;
 };
 
@@ -256,6 +264,15 @@ struct AnswerAction {
   bool operator==(const AnswerAction&) const = default;
 };
 
+// The view flags a yard's window keeps for it; a model is built with them and a held yard's
+// model brought back with them.
+struct ViewFlags {
+  bool show_decided = false;  // the decided history of the decisions list is open
+  bool show_quiet = false;    // the quiet lines of the timetable are unfolded
+  bool departures = false;    // the arrival board shows its Departures view
+  bool operator==(const ViewFlags&) const = default;
+};
+
 // The open asks of one bead, in the order of the open list; the pointers are into the list
 // they were made from, and hold only until it changes.
 using BeadAsks = std::pair<std::string, std::vector<const api::OpenAsk*>>;
@@ -291,6 +308,7 @@ struct Model {
   std::string decided_filter;
   std::set<AskKey> decided_folds;
   std::unordered_map<std::string, api::Bead> beads;
+  // Bead names met in mail and looked up: true when the yard answered with that very bead.
   std::unordered_map<std::string, bool> looked;
   std::unordered_set<std::string> looking;
   std::unordered_map<std::uint64_t, std::vector<api::BlobRef>> deliveries;
@@ -328,12 +346,12 @@ struct Model {
   bool show_quiet = false;
   bool departures = false;
   bool no_delivery_files = false;
-  bool aside = false;
+  bool aside = false;  // the model of a yard held open but not shown
   Mode mode = Mode::Chat;
-  std::uint8_t decided_chip = 255;
+  DecidedChip decided_chip;  // the decided list's filter chip; none shows every class
 
   // ---- Building ----
-  static Model of(State state, bool show_decided, bool show_quiet, bool departures);
+  static Model of(State state, ViewFlags flags);
   static Model new_aside(State state);
 
   // ---- People and parties ----
@@ -343,7 +361,11 @@ struct Model {
   static const Party* party(const std::vector<Party>& parties, std::string_view address);
   std::vector<std::string> sources(const std::optional<Selected>& selection) const;
   std::uint64_t horizon(const std::optional<Selected>& selection) const;
+  // Where the shown conversation stands at its top: 0 not settled yet, 1 older mail can still
+  // be read, 2 read back to its first letter. 0 when no conversation is shown.
   std::uint8_t top() const;
+  // The first and last sequence numbers of the shown conversation's letters; none when no
+  // conversation is shown or it has no letters.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> span() const;
   const api::Run* run(std::string_view bead, std::uint64_t ask) const;
   std::vector<std::string> people() const;
@@ -374,7 +396,10 @@ struct Model {
   std::vector<Row> active_line_rows() const;
 
   // ---- Opening ----
+  // After every change of the selection: what it shows is seen, and the last conversation
+  // and timetable row opened are kept.
   void opened();
+  // Marks the unread letters the selection shows, and whose mail has been read in, as seen.
   void see();
 
   // ---- Beads ----
@@ -419,8 +444,8 @@ struct Model {
   Effects step_in(Mode m, std::int64_t step);
   Effects reselect();
   Effects show(Mode m, const std::optional<Selected>& wanted);
-  Effects back_to(Mode m, const std::optional<Selected>& wanted, bool show_decided,
-                  bool show_quiet, bool departures);
+  // Brings a held yard back; each flag that is set is set in the model, the others stay.
+  Effects back_to(Mode m, const std::optional<Selected>& wanted, ViewFlags flags);
   std::vector<Row> rows() const;
   std::optional<std::string> row_of(std::string_view name) const;
   std::optional<std::string> folded(std::string_view name) const;
@@ -455,27 +480,14 @@ struct Model {
   bool taken_back(std::string_view bead, std::uint64_t ask) const;
   std::optional<std::string> unwritable(std::string_view party) const;
 
-  // ---- Owned by the rest of the model (mail, notices, conversations, the decided history,
-  // grants); see pending.cpp for which bodies are still the least the code here needs ----
-  Row conversation_row(std::string name, std::string word, std::uint8_t tone) const;
-  std::vector<std::string> conversation_names() const;
-  std::pair<bool, bool> mail_sides(const api::Event& e) const;
-  Effects read(std::string_view source);
-  Effects ack();
-  Effects lookups();
-  Effects read_back();
-  Effects deliveries_wanted();
-  Effects read_grants(bool grants_unread) const;
-  std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
-  std::vector<Entry> entries_of(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
-  std::vector<const api::DecidedAsk*> visible_decided() const;
-
   // ---- The decided history ----
+  std::vector<const api::DecidedAsk*> visible_decided() const;
   std::vector<DecidedGroup> decided_groups(Time now, const Zone& zone) const;
   std::vector<DecidedEntry> fold_decided(const std::vector<const api::DecidedAsk*>& asks,
                                          const Zone& zone) const;
   DecidedRow decided_row(const api::DecidedAsk& ask, const Zone& zone) const;
-  std::vector<std::pair<std::uint8_t, std::uint64_t>> decided_chip_counts() const;
+  // All (none) first, then the four chips of a class; declined asks count under All alone.
+  std::vector<std::pair<DecidedChip, std::uint64_t>> decided_chip_counts() const;
   bool set_decided_filter(std::string_view text);
   void toggle_decided_fold(const std::string& bead, std::uint64_t ask);
   std::optional<DecidedDetail> decided_detail(const std::string& bead, std::uint64_t ask,
@@ -492,6 +504,8 @@ struct Model {
   Effects pairing_open_failed(const Failure& e);
   Effects pairing_close_failed(const Failure& e);
   static Effects read_telemetry(bool no_telemetry);
+  // The grants read, unless the grant list is not read over this link.
+  Effects read_grants(bool grants_unread) const;
   void telemetry_failed(const Failure& e);
   bool telemetry_set_refused(const Failure& e);
   void grants_failed(const api::Error& e) { grants_failed(failure_of(e)); }
@@ -512,6 +526,12 @@ struct Model {
   Effects older_mail();
   Effects sent(std::string_view party);
   bool reading() const;
+  // The read of a source's mail: its newest page at first, then what came after the last kept.
+  Effects read(std::string_view source);
+  // The next older page while an unseen letter the selection shows lies before what is kept.
+  Effects read_back();
+  std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
+  std::vector<Entry> entries_of(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
   std::vector<Entry> entries(Time now, const Zone& zone) const;
 
   // ---- Reactions, deliveries, look-ups and pictures ----
@@ -526,6 +546,8 @@ struct Model {
   std::size_t delivered_count() const;
   Effects link(const std::string& peer) const;
   std::vector<std::string> images() const;
+  Effects lookups();
+  Effects deliveries_wanted();
 
   // ---- Notices and unread mail ----
   Effects on_notifications(std::vector<api::Notification> notifications);
@@ -534,15 +556,20 @@ struct Model {
   std::uint64_t yard_unread() const;
   std::vector<std::uint64_t> unseen() const;
   void acked(std::uint64_t through);
+  Effects ack();
 
   // ---- Conversation parties and headers ----
   std::optional<Target> target() const;
   std::vector<std::string> about() const;
   void mail_news(const std::string& writer, const std::string& text);
+  Row conversation_row(std::string name, std::string word, std::optional<Tone> tone) const;
+  std::vector<std::string> conversation_names() const;
+  // (from me, to me) of a mail event.
+  std::pair<bool, bool> mail_sides(const api::Event& e) const;
 
   // ---- Building the shown yard's model, and rebuilding ----
   static std::pair<Model, Effects> new_returning(State state, Mode mode, std::optional<Selected> wanted,
-                                                 bool show_decided, bool show_quiet, bool departures);
+                                                 ViewFlags flags);
   std::pair<Model, Effects> resumed(State state, Mode mode) const;
 
   // ---- Events ----
@@ -577,7 +604,7 @@ struct Model {
   bool is_user(std::string_view name) const;
   // The unseen letters of `waiting` by the chat row their writer is listed under.
   std::unordered_map<std::string, std::uint64_t> unseen_by_row() const;
-  Row row_with(std::string name, std::string word, std::uint8_t tone,
+  Row row_with(std::string name, std::string word, std::optional<Tone> tone,
                const std::unordered_map<std::string, std::uint64_t>& unseen) const;
   // The common end of every decision outcome.
   Effects decided_end(std::string_view bead);

@@ -202,12 +202,12 @@ Effects Model::show(Mode m, const std::optional<Selected>& wanted) {
   return open();
 }
 
-Effects Model::back_to(Mode m, const std::optional<Selected>& wanted, bool d, bool q, bool p) {
+Effects Model::back_to(Mode m, const std::optional<Selected>& wanted, ViewFlags flags) {
   aside = false;
   mode = m;
-  if (d) show_decided = true;
-  if (q) show_quiet = true;
-  if (p) departures = true;
+  if (flags.show_decided) show_decided = true;
+  if (flags.show_quiet) show_quiet = true;
+  if (flags.departures) departures = true;
   selected = row_in(m, wanted);
   opened();
   return open();

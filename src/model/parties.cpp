@@ -64,6 +64,57 @@ std::vector<std::string> Model::about() const {
   return {line};
 }
 
+Row Model::conversation_row(std::string name, std::string word, std::optional<Tone> tone) const {
+  return row_with(std::move(name), std::move(word), tone, unseen_by_row());
+}
+
+std::unordered_map<std::string, std::uint64_t> Model::unseen_by_row() const {
+  std::unordered_map<std::string, std::uint64_t> out;
+  RowMemo row(*this);
+  for (const auto& [seq, w] : waiting) {
+    (void)seq;
+    if (w.seen) continue;
+    if (const auto& r = row(w.from)) ++out[*r];
+  }
+  return out;
+}
+
+Row Model::row_with(std::string name, std::string word, std::optional<Tone> tone,
+                    const std::unordered_map<std::string, std::uint64_t>& unseen) const {
+  Row r;
+  r.name = std::move(name);
+  r.word = std::move(word);
+  r.tone = tone;
+  if (auto it = unseen.find(r.name); it != unseen.end()) r.unread = it->second;
+  if (selected) {
+    if (const auto* c = selected->as<Selected::Conversation>()) r.selected = c->name == r.name;
+  }
+  return r;
+}
+
+std::vector<std::string> Model::conversation_names() const {
+  std::vector<std::string> out;
+  for (const auto& c : crew) out.push_back(c.name);
+  for (const auto& p : parties) {
+    std::string address = p.address();
+    if (folded(address)) continue;
+    out.push_back(std::move(address));
+  }
+  for (auto& name : people()) out.push_back(std::move(name));
+  return out;
+}
+
+std::pair<bool, bool> Model::mail_sides(const api::Event& e) const {
+  std::string to = e.text("to");
+  bool from_me = e.actor == who;
+  if (!from_me && to != who) {
+    auto it = trusted.find(e.actor);
+    from_me = it != trusted.end() && it->second == who;
+  }
+  bool to_me = to == who && e.flag("to_user");
+  return {from_me, to_me};
+}
+
 void Model::mail_news(const std::string& writer, const std::string& text) {
   auto row = row_of(writer);
   Selected opens = row ? Selected{Selected::Conversation{*row}} : Selected{Selected::Yard{}};

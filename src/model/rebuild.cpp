@@ -16,8 +16,8 @@ void append(Effects& to, Effects more) {
 }  // namespace
 
 std::pair<Model, Effects> Model::new_returning(State state, Mode mode, std::optional<Selected> wanted,
-                                               bool show_decided, bool show_quiet, bool departures) {
-  Model m = Model::of(std::move(state), show_decided, show_quiet, departures);
+                                               ViewFlags flags) {
+  Model m = Model::of(std::move(state), flags);
   m.mode = mode;
   m.selected = m.row_in(mode, wanted);
   m.opened();
@@ -31,10 +31,10 @@ std::pair<Model, Effects> Model::resumed(State state, Mode mode) const {
   Model m;
   Effects effects;
   if (aside) {
-    m = Model::of(std::move(state), false, false, false);
+    m = Model::of(std::move(state), {});
     m.aside = true;
   } else {
-    std::tie(m, effects) = Model::new_returning(std::move(state), mode, selected, false, false, false);
+    std::tie(m, effects) = Model::new_returning(std::move(state), mode, selected, {});
   }
   if (!m.last_conversation) m.last_conversation = last_conversation;
   if (!m.timetable_row) m.timetable_row = timetable_row;

@@ -6,15 +6,15 @@
 #include <unicode/utf16.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "api/address.h"
 #include "api/member.h"
 #include "api/quoted.h"
 #include "settings/settings.h"
 #include "util/utf8.h"
-#include "yard/kept.h"
-#include "yard/paths.h"
+#include "files/kept.h"
+#include "files/whole.h"
+#include "files/paths.h"
 
 namespace settings {
 
@@ -22,8 +22,6 @@ namespace {
 
 using util::utf8::trim;
 using Path = std::optional<std::filesystem::path>;
-
-std::string error_text(int e) { return std::error_code(e, std::generic_category()).message(); }
 
 std::optional<std::size_t> index_of(const std::vector<Yard>& yards, std::string_view name) {
   for (std::size_t i = 0; i < yards.size(); ++i) {
@@ -46,7 +44,7 @@ const Yard* holder(const std::vector<Yard>& yards, std::optional<std::size_t> sk
 TokenLeft left_of(const std::string& setting, const Path& settings_file, const std::optional<Sharing>& shared,
                   bool (*managed)(const std::filesystem::path&)) {
   TokenLeft out;
-  auto path = yard::token_path(setting, settings_file);
+  auto path = files::token_path(setting, settings_file);
   if (!path) return out;
   out.path = *path;
   if (shared) {
@@ -54,7 +52,7 @@ TokenLeft left_of(const std::string& setting, const Path& settings_file, const s
     out.detail = shared->yard;
     return out;
   }
-  if (!yard::is_bare(setting)) {
+  if (!files::is_bare(setting)) {
     out.kind = TokenLeft::Case::Elsewhere;
     return out;
   }
@@ -64,7 +62,7 @@ TokenLeft left_of(const std::string& setting, const Path& settings_file, const s
       out.kind = TokenLeft::Case::Removed;
     } else {
       out.kind = TokenLeft::Case::Failed;
-      out.detail = error_text(errno);
+      out.detail = files::error_text(errno);
     }
     return out;
   }
@@ -85,7 +83,7 @@ void carry_out(TokenLeft& left, bool (*managed)(const std::filesystem::path&)) {
   if (::lstat(left.path.c_str(), &st) != 0) {
     if (errno == ENOENT) return;
     left.kind = TokenLeft::Case::Failed;
-    left.detail = error_text(errno);
+    left.detail = files::error_text(errno);
     return;
   }
   if (!S_ISREG(st.st_mode) || !managed(left.path)) {
@@ -94,7 +92,7 @@ void carry_out(TokenLeft& left, bool (*managed)(const std::filesystem::path&)) {
   }
   if (::unlink(left.path.c_str()) != 0 && errno != ENOENT) {
     left.kind = TokenLeft::Case::Failed;
-    left.detail = error_text(errno);
+    left.detail = files::error_text(errno);
   }
 }
 
@@ -207,7 +205,7 @@ util::Result<Settings> Settings::with_yard(const std::optional<std::string>& old
   } else {
     auto parsed = api::Address::parse_as(entry.address, api::AddressRole::Yard);
     if (!parsed) return util::err(parsed.error());
-    auto token = yard::token_path(entry.token_file, settings_file);
+    auto token = files::token_path(entry.token_file, settings_file);
     if (!token) return util::err(token.error());
     if (const Yard* other = holder(yards, old, *token, settings_file)) {
       return util::err("The token file " + token->native() + " is the yard " + other->name +
@@ -218,9 +216,9 @@ util::Result<Settings> Settings::with_yard(const std::optional<std::string>& old
     const std::string token_file(trim(entry.token_file));
     const std::string session_file(trim(entry.session_file));
     if (!session_file.empty()) {
-      auto session = yard::token_path(session_file, settings_file);
+      auto session = files::token_path(session_file, settings_file);
       if (!session) return util::err(session.error());
-      if (yard::same_file(*session, *token)) {
+      if (files::same_file(*session, *token)) {
         return util::err("The session file " + session->native() +
                          " is the yard's own token file, and a session is kept in a file of its own. Name another "
                          "file.");
@@ -265,10 +263,10 @@ Removal Settings::without(std::string_view name, const Path& settings_file) cons
   if (!at) return r;
   const Yard& gone = yards[*at];
   if (!gone.address.empty()) {
-    r.token = left_of(gone.token_file, settings_file, shares(name, settings_file), yard::is_managed_token_file);
+    r.token = left_of(gone.token_file, settings_file, shares(name, settings_file), files::is_managed_token_file);
     if (!gone.session_file.empty()) {
       r.session = left_of(gone.session_file, settings_file, session_shares(name, settings_file),
-                          yard::is_managed_session_file);
+                          files::is_managed_session_file);
     }
   }
   Settings& s = r.settings;
@@ -281,8 +279,8 @@ Removal Settings::without(std::string_view name, const Path& settings_file) cons
 }
 
 void Removal::remove_files() {
-  carry_out(token, yard::is_managed_token_file);
-  carry_out(session, yard::is_managed_session_file);
+  carry_out(token, files::is_managed_token_file);
+  carry_out(session, files::is_managed_session_file);
 }
 
 std::string TokenLeft::said(const TokenLeft& t, std::string_view yard_name,
@@ -343,7 +341,7 @@ std::string Settings::credential_name(std::string_view name, const Path& setting
     for (const auto& y : yards) {
       if (!y.address.empty() && (y.token_file == candidate || y.session_file == candidate)) return true;
     }
-    auto resolved = yard::token_path(candidate, settings_file);
+    auto resolved = files::token_path(candidate, settings_file);
     if (!resolved) return false;
     for (const auto& y : yards) {
       if (!y.address.empty() && holds(y, *resolved, settings_file)) return true;
@@ -359,12 +357,12 @@ std::string Settings::credential_name(std::string_view name, const Path& setting
 std::optional<Sharing> Settings::shares(std::string_view name, const Path& settings_file) const {
   auto at = index_of(yards, name);
   if (!at || yards[*at].address.empty()) return std::nullopt;
-  auto mine = yard::token_path(yards[*at].token_file, settings_file);
+  auto mine = files::token_path(yards[*at].token_file, settings_file);
   if (!mine) return std::nullopt;
   for (const auto& y : yards) {
     if (y.address.empty() || y.name == name) continue;
-    auto theirs = yard::token_path(y.token_file, settings_file);
-    if (theirs && yard::same_file(*theirs, *mine)) return Sharing{y.name, *mine};
+    auto theirs = files::token_path(y.token_file, settings_file);
+    if (theirs && files::same_file(*theirs, *mine)) return Sharing{y.name, *mine};
   }
   return std::nullopt;
 }
@@ -372,14 +370,14 @@ std::optional<Sharing> Settings::shares(std::string_view name, const Path& setti
 std::optional<Sharing> Settings::session_shares(std::string_view name, const Path& settings_file) const {
   auto at = index_of(yards, name);
   if (!at || yards[*at].address.empty() || yards[*at].session_file.empty()) return std::nullopt;
-  auto mine = yard::token_path(yards[*at].session_file, settings_file);
+  auto mine = files::token_path(yards[*at].session_file, settings_file);
   if (!mine) return std::nullopt;
   for (const auto& y : yards) {
     if (y.address.empty() || y.name == name) continue;
     for (const std::string* setting : {&y.token_file, &y.session_file}) {
       if (setting->empty()) continue;
-      auto theirs = yard::token_path(*setting, settings_file);
-      if (theirs && yard::same_file(*theirs, *mine)) return Sharing{y.name, *mine};
+      auto theirs = files::token_path(*setting, settings_file);
+      if (theirs && files::same_file(*theirs, *mine)) return Sharing{y.name, *mine};
     }
   }
   return std::nullopt;

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "files/whole.h"
 #include "log/log.h"
 #include "util/utf8.h"
-#include "yard/whole.h"
 
 namespace settings {
 
@@ -18,30 +18,8 @@ namespace {
 
 using util::utf8::trim;
 
-// The settings' words of the modes (only the enumeration of the model is used here, so the
-// settings stay apart from the model's code).
-std::string_view word_of_mode(model::Mode mode) {
-  switch (mode) {
-    case model::Mode::Chat: return "chat";
-    case model::Mode::Decisions: return "decisions";
-    case model::Mode::Timetable: return "timetable";
-  }
-  return "chat";
-}
-
-std::optional<model::Mode> mode_from_word(std::string_view word) {
-  if (word == "chat") return model::Mode::Chat;
-  if (word == "decisions") return model::Mode::Decisions;
-  if (word == "timetable") return model::Mode::Timetable;
-  return std::nullopt;
-}
-
 constexpr std::string_view SECTION_WORDS[] = {"this window", "appearance", "notifications", "yards",
                                               "agents",      "connection", "voice",         "telemetry"};
-
-constexpr std::string_view KEYS[] = {"text",     "look",     "yards", "open",  "modes",      "timetable_seen",
-                                     "remote",   "address",  "notifications", "menu_bar", "tray", "voice",
-                                     "voice_idle", "section", "web_view", "run_base"};
 
 bool read_small(const json::Value& v, std::optional<std::uint8_t>& out) {
   if (v.kind() != json::Kind::Unsigned || v.as_unsigned() > 255) return false;
@@ -96,60 +74,78 @@ bool read_notify(const json::Value& v, std::optional<Notify>& out) {
   return true;
 }
 
-bool read_key(std::size_t index, const json::Value& v, Kept& k) {
-  switch (index) {
-    case 0: return read_small(v, k.text);
-    case 1: return read_look(v, k.look);
-    case 2: {
-      if (!v.is_array()) return false;
-      std::vector<Yard> yards;
-      for (const auto& item : v.as_array()) {
-        auto y = Yard::from_json(item);
-        if (!y) return false;
-        yards.push_back(std::move(*y));
-      }
-      k.yards = std::move(yards);
-      return true;
-    }
-    case 3: return read_text(v, k.open);
-    case 4: {
-      if (!v.is_object()) return false;
-      std::map<std::string, model::Mode> modes;
-      for (const auto& m : v.as_object()) {
-        if (!m.value.is_string()) return false;
-        auto mode = mode_from_word(m.value.as_string());
-        if (!mode) return false;
-        modes[m.key] = *mode;  // a name given twice keeps its last value
-      }
-      k.modes = std::move(modes);
-      return true;
-    }
-    case 5: {
-      if (!v.is_object()) return false;
-      std::map<std::string, std::uint64_t> seen;
-      for (const auto& m : v.as_object()) {
-        if (m.value.kind() != json::Kind::Unsigned) return false;
-        seen[m.key] = m.value.as_unsigned();
-      }
-      k.timetable_seen = std::move(seen);
-      return true;
-    }
-    case 6: return read_flag(v, k.remote);
-    case 7: return read_text(v, k.address);
-    case 8: return read_notify(v, k.notifications);
-    case 9: return read_flag(v, k.menu_bar);
-    case 10: return read_look(v, k.tray);
-    case 11: return read_flag(v, k.voice);
-    case 12: return read_small(v, k.voice_idle);
-    case 13:
-      if (!v.is_string()) return false;
-      k.section = section_from_word(v.as_string());
-      return true;
-    case 14: return read_text(v, k.web_view);
-    case 15: return read_text(v, k.run_base);
+bool read_yards(const json::Value& v, std::optional<std::vector<Yard>>& out) {
+  if (!v.is_array()) return false;
+  std::vector<Yard> yards;
+  for (const auto& item : v.as_array()) {
+    auto y = Yard::from_json(item);
+    if (!y) return false;
+    yards.push_back(std::move(*y));
   }
-  return false;
+  out = std::move(yards);
+  return true;
 }
+
+bool read_modes(const json::Value& v, std::optional<std::map<std::string, Mode>>& out) {
+  if (!v.is_object()) return false;
+  std::map<std::string, Mode> modes;
+  for (const auto& m : v.as_object()) {
+    if (!m.value.is_string()) return false;
+    auto mode = mode_of_word(m.value.as_string());
+    if (!mode) return false;
+    modes[m.key] = *mode;  // a name given twice keeps its last value
+  }
+  out = std::move(modes);
+  return true;
+}
+
+bool read_seen(const json::Value& v, std::optional<std::map<std::string, std::uint64_t>>& out) {
+  if (!v.is_object()) return false;
+  std::map<std::string, std::uint64_t> seen;
+  for (const auto& m : v.as_object()) {
+    if (m.value.kind() != json::Kind::Unsigned) return false;
+    seen[m.key] = m.value.as_unsigned();
+  }
+  out = std::move(seen);
+  return true;
+}
+
+bool read_section(const json::Value& v, std::optional<Section>& out) {
+  if (!v.is_string()) return false;
+  out = section_from_word(v.as_string());
+  return true;
+}
+
+// One key of the file: its name and how its value is read into its field of the stored form.
+struct Key {
+  std::string_view name;
+  bool (*read)(const json::Value&, Kept&);
+};
+
+template <auto member, auto reader>
+bool into(const json::Value& v, Kept& k) {
+  return reader(v, k.*member);
+}
+
+// In the order of the stored form's fields, which is also the order of the array form.
+constexpr Key KEYS[] = {
+    {"text", into<&Kept::text, read_small>},
+    {"look", into<&Kept::look, read_look>},
+    {"yards", into<&Kept::yards, read_yards>},
+    {"open", into<&Kept::open, read_text>},
+    {"modes", into<&Kept::modes, read_modes>},
+    {"timetable_seen", into<&Kept::timetable_seen, read_seen>},
+    {"remote", into<&Kept::remote, read_flag>},
+    {"address", into<&Kept::address, read_text>},
+    {"notifications", into<&Kept::notifications, read_notify>},
+    {"menu_bar", into<&Kept::menu_bar, read_flag>},
+    {"tray", into<&Kept::tray, read_look>},
+    {"voice", into<&Kept::voice, read_flag>},
+    {"voice_idle", into<&Kept::voice_idle, read_small>},
+    {"section", into<&Kept::section, read_section>},
+    {"web_view", into<&Kept::web_view, read_text>},
+    {"run_base", into<&Kept::run_base, read_text>},
+};
 
 }  // namespace
 
@@ -164,7 +160,7 @@ std::optional<Kept> Kept::parse(std::string_view text) {
     const auto& items = root.as_array();
     if (items.size() > std::size(KEYS)) return std::nullopt;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (!read_key(i, items[i], k)) return std::nullopt;
+      if (!KEYS[i].read(items[i], k)) return std::nullopt;
     }
     return k;
   }
@@ -172,10 +168,10 @@ std::optional<Kept> Kept::parse(std::string_view text) {
   bool seen[std::size(KEYS)] = {};
   for (const auto& m : root.as_object()) {
     for (std::size_t i = 0; i < std::size(KEYS); ++i) {
-      if (m.key != KEYS[i]) continue;
+      if (m.key != KEYS[i].name) continue;
       if (seen[i]) return std::nullopt;
       seen[i] = true;
-      if (!read_key(i, m.value, k)) return std::nullopt;
+      if (!KEYS[i].read(m.value, k)) return std::nullopt;
     }
   }
   return k;
@@ -309,7 +305,7 @@ std::string Settings::text_of() const {
   if (!open.empty()) out.set("open", json::Value(open));
   if (!modes.empty()) {
     json::Value m = json::Value::object();
-    for (const auto& [name, mode] : modes) m.set(name, json::Value(word_of_mode(mode)));
+    for (const auto& [name, mode] : modes) m.set(name, json::Value(mode_word(mode)));
     out.set("modes", std::move(m));
   }
   if (!timetable_seen.empty()) {
@@ -340,21 +336,20 @@ util::Status<std::string> Settings::write(const std::filesystem::path& path) con
 
   // A file that is there but does not read was not written by this program as it is now:
   // keep it aside rather than write over it.
-  const std::filesystem::path target = yard::link_target(path);
+  const std::filesystem::path target = files::link_target(path);
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     auto old = read_text_file(target);
     if (!old || !Kept::parse(*old)) {
-      const std::string bad = target.native() + ".bad";
-      if (::rename(target.c_str(), bad.c_str()) != 0) {
-        std::string why = std::error_code(errno, std::generic_category()).message();
-        return util::err("the settings file " + target.native() + " does not read and cannot be moved to " + bad +
-                         ": " + why);
+      auto aside = files::move_aside(target, ".bad");
+      if (!aside) {
+        return util::err("the settings file " + target.native() + " does not read and cannot be moved to " +
+                         aside.error().name + ": " + aside.error().why);
       }
-      log::say("the settings file " + target.native() + " did not read; it is kept as " + bad);
+      log::say("the settings file " + target.native() + " did not read; it is kept as " + aside->native());
     }
   }
-  return yard::write_whole(path, text_of());
+  return files::write_whole(path, text_of());
 }
 
 std::optional<Yard> Settings::yard(std::string_view name) const {
@@ -364,14 +359,14 @@ std::optional<Yard> Settings::yard(std::string_view name) const {
   return std::nullopt;
 }
 
-model::Mode Settings::mode_of(std::string_view name) const {
+Mode Settings::mode_of(std::string_view name) const {
   auto it = modes.find(std::string(name));
-  return it == modes.end() ? model::Mode::Chat : it->second;
+  return it == modes.end() ? Mode::Chat : it->second;
 }
 
-Settings Settings::with_mode(std::string_view name, model::Mode mode) const {
+Settings Settings::with_mode(std::string_view name, Mode mode) const {
   Settings s = *this;
-  if (mode == model::Mode::Chat) {
+  if (mode == Mode::Chat) {
     s.modes.erase(std::string(name));
   } else {
     s.modes[std::string(name)] = mode;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/effect.h"
+#include "settings/mode.h"
 #include "settings/yard.h"
 #include "theme/look.h"
 #include "util/result.h"
@@ -70,7 +70,7 @@ struct Settings {
   theme::Look look = theme::Look::Auto;
   std::vector<Yard> yards = {Yard::near("this machine", "")};
   std::string open;
-  std::map<std::string, model::Mode> modes;
+  std::map<std::string, Mode> modes;
   std::map<std::string, std::uint64_t> timetable_seen;
   Notify notifications;
   bool menu_bar = true;
@@ -87,13 +87,14 @@ struct Settings {
   // The pretty-printed text of the file, defaults left out, with a final line feed.
   std::string text_of() const;
   // Writes the file whole through a temporary file beside it. An existing file that does
-  // not read as settings is first moved aside to "<path>.bad" (and that is logged), so
+  // not read as settings is first moved aside to "<path>.bad", or to the first free one of
+  // "<path>.bad.1", ".2", ... (a kept copy is never replaced; the name used is logged), so
   // nothing the operator wrote by hand is lost. The error is the system's text.
   util::Status<std::string> write(const std::filesystem::path& path) const;
 
   std::optional<Yard> yard(std::string_view name) const;
-  model::Mode mode_of(std::string_view name) const;
-  Settings with_mode(std::string_view name, model::Mode mode) const;
+  Mode mode_of(std::string_view name) const;
+  Settings with_mode(std::string_view name, Mode mode) const;
   Settings opening(std::string_view name) const;
   std::optional<std::uint64_t> timetable_seen_of(std::string_view name) const;
 
@@ -124,7 +125,7 @@ struct Kept {
   std::optional<theme::Look> look;
   std::optional<std::vector<Yard>> yards;
   std::optional<std::string> open;
-  std::optional<std::map<std::string, model::Mode>> modes;
+  std::optional<std::map<std::string, Mode>> modes;
   std::optional<std::map<std::string, std::uint64_t>> timetable_seen;
   std::optional<bool> remote;
   std::optional<std::string> address;

@@ -3,7 +3,7 @@
 #include <arpa/inet.h>
 
 #include "util/utf8.h"
-#include "yard/paths.h"
+#include "files/paths.h"
 
 namespace settings {
 
@@ -166,8 +166,8 @@ std::vector<Yard> told_apart(std::vector<Yard> yards) {
 bool holds(const Yard& y, const std::filesystem::path& path, const std::optional<std::filesystem::path>& settings_file) {
   for (const std::string* setting : {&y.token_file, &y.session_file}) {
     if (setting->empty()) continue;
-    auto resolved = yard::token_path(*setting, settings_file);
-    if (resolved && yard::same_file(*resolved, path)) return true;
+    auto resolved = files::token_path(*setting, settings_file);
+    if (resolved && files::same_file(*resolved, path)) return true;
   }
   return false;
 }

@@ -1,29 +1,11 @@
 // The two fixed palettes of the window and the choice between them.
 #pragma once
 
-#include <cstdint>
-
+#include "theme/appearance.h"
+#include "theme/color.h"
 #include "theme/look.h"
 
 namespace theme {
-
-struct Color {
-  std::uint8_t r = 0, g = 0, b = 0, a = 255;
-  // 0xRRGGBB at full opacity.
-  static constexpr Color rgb(std::uint32_t v) {
-    return Color{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-                 static_cast<std::uint8_t>(v), 255};
-  }
-  // 0xRRGGBBAA.
-  static constexpr Color rgba(std::uint32_t v) {
-    return Color{static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                 static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
-  }
-  bool operator==(const Color&) const = default;
-};
-
-// The window's appearance as the desktop reports it.
-enum class Appearance { Light, VibrantLight, Dark, VibrantDark };
 
 struct Palette {
   Color background;   // the window, tooltips, chips

@@ -95,3 +95,25 @@ inline bool valid(std::string_view text) {
 }
 
 }  // namespace util::utf8
+
+#include <string>
+
+namespace util::utf8 {
+
+// The text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD.
+inline std::string lossy(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    auto d = decode(text, i);
+    if (d.valid) {
+      out.append(text.substr(i, d.length));
+    } else {
+      out.append("\xef\xbf\xbd");
+    }
+    i += d.length;
+  }
+  return out;
+}
+
+}  // namespace util::utf8

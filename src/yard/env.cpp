@@ -75,6 +75,11 @@ util::Result<std::string> bind(const std::filesystem::path& path, const KeptToke
   return again->credential;
 }
 
+// The path, when a credential file may be written there.
+util::Result<std::filesystem::path> writable(std::filesystem::path path) {
+  return check_token_file_target(path).transform([&](util::Done) { return std::move(path); });
+}
+
 const settings::Yard* listed(const settings::Settings& s, std::string_view name) {
   for (const auto& y : s.yards) {
     if (y.name == name) return &y;
@@ -129,8 +134,7 @@ util::Result<std::optional<std::filesystem::path>> Env::session_of(const setting
                      ", and is not opened until they differ: name another for one of them where the settings are "
                      "kept.");
   }
-  if (auto checked = check_token_file_target(*path); !checked) return util::err(checked.error());
-  return Out{*path};
+  return writable(std::move(*path)).transform([](std::filesystem::path p) { return Out{std::move(p)}; });
 }
 
 util::Result<std::filesystem::path> Env::token_of(const settings::Settings& s, std::string_view name,
@@ -144,10 +148,7 @@ util::Result<std::filesystem::path> Env::token_of(const settings::Settings& s, s
     }
     const settings::Yard* entry = listed(s, name);
     if (entry == nullptr) return util::err("The settings list no yard called " + std::string(name) + ".");
-    auto path = token_path(entry->token_file, settings_file);
-    if (!path) return util::err(path.error());
-    if (auto checked = check_token_file_target(*path); !checked) return util::err(checked.error());
-    return *path;
+    return token_path(entry->token_file, settings_file).and_then(writable);
   }
 
   std::filesystem::path path;
@@ -178,8 +179,7 @@ util::Result<std::filesystem::path> Env::token_of(const settings::Settings& s, s
       }
     }
   }
-  if (auto checked = check_token_file_target(path); !checked) return util::err(checked.error());
-  return path;
+  return writable(std::move(path));
 }
 
 util::Result<api::Client> Env::open(const settings::Settings& s, const Path& settings_file) const {

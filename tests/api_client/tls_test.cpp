@@ -6,8 +6,10 @@
 #include "api/edge.h"
 #include "api/plain.h"
 #include "helpers.h"
+#include "support/authority.h"
 #include "support/fake_identity.h"
 #include "support/pki.h"
+#include "support/relay.h"
 
 namespace {
 
@@ -15,21 +17,7 @@ using namespace cabtest;
 using support::FakeYard;
 using support::Pki;
 
-// The authority is made before any test and named by SSL_CERT_FILE, which the
-// process-wide TLS configuration reads once.
-class Authority : public testing::Environment {
- public:
-  static Pki& pki() {
-    static Pki p;
-    return p;
-  }
-  void SetUp() override {
-    static support::TempDir dir;
-    std::string file = dir.file("roots.pem");
-    std::ofstream(file) << pki().ca_pem();
-    setenv("SSL_CERT_FILE", file.c_str(), 1);
-  }
-};
+using support::Authority;
 
 testing::Environment* const authority = testing::AddGlobalTestEnvironment(new Authority);
 
@@ -54,19 +42,26 @@ struct Refused {
   std::vector<std::string> dns;
   std::vector<std::string> ips;
   const char* host;
+  support::Dates dates = support::Dates::current();
+  const char* why = "";  // what the refusal says of the certificate
 };
+
+support::Dates days(int from, int until) {
+  auto now = std::chrono::system_clock::now();
+  return {now + std::chrono::hours(24 * from), now + std::chrono::hours(24 * until)};
+}
 
 class TlsRefused : public testing::TestWithParam<Refused> {};
 
 TEST_P(TlsRefused, TheCallNeverReachesTheYard) {
   const Refused& c = GetParam();
-  auto keys = c.self_signed ? Pki::self_signed(c.dns, c.ips) : Authority::pki().leaf(c.dns, c.ips);
+  auto keys = c.self_signed ? Pki::self_signed(c.dns, c.ips) : Authority::pki().leaf(c.dns, c.ips, c.dates);
   auto yard = FakeYard::tls(keys.cert_pem, keys.key_pem);
   yard->result("Head", "12");
   auto head = at(yard->address(c.host)).head();
   ASSERT_FALSE(head.ok());
   EXPECT_TRUE(head.error().is<api::Error::Down>());
-  EXPECT_NE(head.error().to_string().find("the certificate was refused"), std::string::npos)
+  EXPECT_NE(head.error().to_string().find(std::string("the certificate was refused: ") + c.why), std::string::npos)
       << head.error().to_string();
   EXPECT_EQ(yard->server().count(), 0u);
 }
@@ -74,8 +69,38 @@ TEST_P(TlsRefused, TheCallNeverReachesTheYard) {
 INSTANTIATE_TEST_SUITE_P(Cases, TlsRefused,
                          testing::Values(Refused{"untrusted", true, {"localhost"}, {"127.0.0.1"}, "localhost"},
                                          Refused{"wrong_name", false, {"other.test"}, {}, "localhost"},
-                                         Refused{"wrong_address", false, {"localhost"}, {"127.0.0.2"}, "127.0.0.1"}),
+                                         Refused{"wrong_address", false, {"localhost"}, {"127.0.0.2"}, "127.0.0.1"},
+                                         Refused{"expired", false, {"localhost"}, {}, "localhost", days(-30, -1),
+                                                 "certificate has expired"},
+                                         Refused{"not_yet_valid", false, {"localhost"}, {}, "localhost", days(1, 30),
+                                                 "certificate is not yet valid"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every byte its own TLS record, each within the read limit: the head is still due by it.
+TEST(Tls, AnAnswerHeadTrickledOverTlsEndsAtTheReadLimit) {
+  auto keys = Authority::pki().leaf({"localhost"}, {});
+  auto server = support::FakeServer::tls(keys.cert_pem, keys.key_pem);
+  server->fallback(support::trickle(support::http(200, R"({"result":12})", "X-Pad: " + std::string(200, 'p') + "\r\n"),
+                                    std::chrono::milliseconds(5)));
+  LogCapture log;
+  auto head = at("https://localhost:" + std::to_string(server->port())).head();
+  ASSERT_FALSE(head.ok());
+  EXPECT_EQ(head.error().to_string(), "the yard is slow to answer; trying again");
+}
+
+// A proxy that hands on the server's handshake a byte a millisecond: every wait is within
+// the read limit, but the handshake as a whole is not.
+TEST(Tls, AHandshakeTrickledThroughAProxyEndsAtTheReadLimit) {
+  auto keys = Authority::pki().leaf({"localhost"}, {});
+  auto server = support::FakeServer::tls(keys.cert_pem, keys.key_pem);
+  server->fallback(support::answer(support::http(200, R"({"result":12})")));
+  support::Relay slow(server->port(), std::chrono::milliseconds(1));
+  LogCapture log;
+  auto head = at("https://localhost:" + std::to_string(slow.port())).head();
+  ASSERT_FALSE(head.ok());
+  EXPECT_EQ(head.error().to_string(), "the yard is slow to answer; trying again");
+  EXPECT_EQ(server->count(), 0u);
+}
 
 TEST(Tls, SignInWorksOverTls) {
   auto keys = Authority::pki().leaf({"localhost"}, {});

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QImage>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,9 @@ TEST(DockIcon, CarriedImageIsA1024SquareWithAlpha) {
   EXPECT_EQ(image.depth(), 32);
 }
 
+// The sizes desktops show, and no larger: the X server is sent every size the icon has.
+const QList<QSize> SIZES{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+
 TEST(DockIcon, BecomesTheApplicationIconOnlyOnTheUiThread) {
   QGuiApplication::setWindowIcon(QIcon());
   std::thread([] { dock::dock_icon(); }).join();
@@ -30,7 +34,23 @@ TEST(DockIcon, BecomesTheApplicationIconOnlyOnTheUiThread) {
   dock::dock_icon();
   const QIcon icon = QGuiApplication::windowIcon();
   ASSERT_FALSE(icon.isNull());
-  EXPECT_TRUE(icon.availableSizes().contains(QSize(1024, 1024)));
+  QList<QSize> sizes = icon.availableSizes();
+  std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+  EXPECT_EQ(sizes, SIZES);
+}
+
+// Each carried size is the source image scaled down, made when the program was built.
+TEST(DockIcon, EachSizeIsTheSourceImageScaled) {
+  QImage source;
+  ASSERT_TRUE(source.loadFromData(dock::icon_png(), "PNG"));
+  const QIcon icon = dock::window_icon();
+  for (const QSize size : SIZES) {
+    const QImage carried = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage scaled = source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(carried.size(), size);
+    EXPECT_EQ(carried, scaled) << size.width();
+  }
 }
 
 // How each window is left before `hidden` is asked.

@@ -111,6 +111,18 @@ TEST(Windows, ActivationAndAppearanceObserversHearChanges) {
   EXPECT_EQ(seen, (std::vector<std::string>{"inactive", "dark", "active"}));
 }
 
+// The window goes at the end of the observer's update: nothing of it is touched after.
+TEST(Windows, AnActivationObserverMayCloseItsWindow) {
+  kit::Driver d;
+  kit::Entity<Panel> view;
+  auto& w = open_panel(d, view);
+  view.update([](Panel& p, kit::Context<Panel>&) { p.may_close = true; });
+  auto sub = w.observe_activation([](kit::Window& w, kit::App&) { w.request_close(); });
+  d.set_active(false);
+  d.run_until_parked();
+  EXPECT_FALSE(d.has_window());
+}
+
 TEST(Windows, HideShowAndNextFrame) {
   kit::Driver d;
   kit::Entity<Panel> view;

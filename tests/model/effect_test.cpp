@@ -13,7 +13,7 @@ TEST(Effect, KindsAreNumberedInOrder) {
       E::Arrivals{}, E::Flows{}, E::Grants{}, E::Teammates{}, E::Pairing{}, E::Telemetry{},
       E::TimetableNews{5, 6}, E::Bead{"cab-1"}, E::Beads{{"a-1", "b-2"}}, E::DeliveryFiles{{7}}};
   ASSERT_EQ(all.size(), 19u);
-  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].kind(), i) << describe(all[i]);
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(static_cast<std::size_t>(all[i].kind()), i) << describe(all[i]);
 }
 
 TEST(Effect, PeriodicReadsAreKindsThreeToSixAndEightToFourteen) {

@@ -47,7 +47,7 @@ TEST(Building, WaitingHoldsUnreadLettersAboveTheAcknowledged) {
 TEST(Building, ANewModelStartsInChatWithNoChipAndNothingSelected) {
   auto m = Yard().model(true, true);
   EXPECT_EQ(m.mode, Mode::Chat);
-  EXPECT_EQ(m.decided_chip, 255);
+  EXPECT_EQ(m.decided_chip, std::nullopt);
   EXPECT_FALSE(m.selected);
   EXPECT_TRUE(m.show_decided);
   EXPECT_TRUE(m.show_quiet);
@@ -164,18 +164,18 @@ TEST(Rows, CrewWordsAndTones) {
   struct Case {
     api::CrewMember c;
     std::string word;
-    std::uint8_t tone;
+    Tone tone;
   };
   const Case cases[] = {
-      {member("a", "running", "idle", true), "not logged in", 2},
-      {member("a", "running", "idle"), "idle", 1},
-      {member("a", "running", "working"), "working", 0},
-      {member("a", "running", "blocked"), "blocked", 2},
-      {member("a", "running", ""), "running", 0},
-      {member("a", "running", "Idle"), "running", 0},
-      {member("a", "failed", "idle"), "failed to start", 4},
-      {member("a", "stopped", "idle"), "not running", 3},
-      {member("a", "", "working"), "not running", 3},
+      {member("a", "running", "idle", true), "not logged in", Tone::Blocked},
+      {member("a", "running", "idle"), "idle", Tone::Idle},
+      {member("a", "running", "working"), "working", Tone::Working},
+      {member("a", "running", "blocked"), "blocked", Tone::Blocked},
+      {member("a", "running", ""), "running", Tone::Working},
+      {member("a", "running", "Idle"), "running", Tone::Working},
+      {member("a", "failed", "idle"), "failed to start", Tone::FailedToStart},
+      {member("a", "stopped", "idle"), "not running", Tone::NotRunning},
+      {member("a", "", "working"), "not running", Tone::NotRunning},
   };
   for (const auto& c : cases) {
     Yard y;
@@ -207,7 +207,7 @@ TEST(Rows, TheChatListIsCrewThenLinkedThenPeople) {
   EXPECT_EQ(rows[3].unread, 1u);
   EXPECT_TRUE(rows[3].selected);
   EXPECT_EQ(rows[4].word, "you, notes to self");
-  EXPECT_EQ(rows[4].tone, 255);
+  EXPECT_EQ(rows[4].tone, std::nullopt);
 }
 
 TEST(Rows, TheYardRowCountsWritersWithoutARowAndUnreadNotices) {

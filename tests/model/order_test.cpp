@@ -230,14 +230,14 @@ TEST(Order, ShowingAModeAndComingBack) {
   auto held = Model::new_aside(Yard().line("l1", 1).s);
   held.show_quiet = true;
   held.notice = "kept";
-  held.back_to(Mode::Timetable, S::Line{"l1"}, false, false, false);
+  held.back_to(Mode::Timetable, S::Line{"l1"}, {});
   EXPECT_FALSE(held.aside);
   EXPECT_TRUE(held.show_quiet);  // a false flag leaves the field
   EXPECT_FALSE(held.show_decided);
   EXPECT_EQ(held.selected, Selected(S::Line{"l1"}));
   EXPECT_EQ(held.timetable_row, Selected(S::Line{"l1"}));
   EXPECT_EQ(held.notice, "kept");
-  held.back_to(Mode::Chat, std::nullopt, true, false, true);
+  held.back_to(Mode::Chat, std::nullopt, {.show_decided = true, .departures = true});
   EXPECT_TRUE(held.show_decided);
   EXPECT_TRUE(held.departures);
 }

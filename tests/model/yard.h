@@ -136,7 +136,7 @@ struct Yard {
   Yard& acked(std::uint64_t n) { s.acked = n; return *this; }
 
   Model model(bool show_decided = false, bool show_quiet = false) const {
-    return Model::of(s, show_decided, show_quiet, false);
+    return Model::of(s, {.show_decided = show_decided, .show_quiet = show_quiet});
   }
 };
 

@@ -4,7 +4,7 @@
 
 #include "settings/settings.h"
 #include "support/scratch.h"
-#include "yard/kept.h"
+#include "files/kept.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 class YardList : public ::testing::Test {
  protected:
-  void keep_token(const std::string& name, const yard::KeptKind& kind = yard::TOKEN) {
-    auto place = yard::token_place(dir / name);
+  void keep_token(const std::string& name, const files::KeptKind& kind = files::TOKEN) {
+    auto place = files::token_place(dir / name);
     ASSERT_TRUE(place);
     ASSERT_TRUE(std::move(*place).keep_as("tok", std::nullopt, kind));
   }
@@ -151,13 +151,13 @@ TEST_F(YardList, SharingAllowedWhereNoCredentialIsAtStake) {
 TEST_F(YardList, RenamingMovesOpenModeAndMark) {
   Settings s = listing({Yard::near("a", ""), Yard::near("b", "")});
   s.open = "a";
-  s.modes = {{"a", model::Mode::Decisions}, {"b", model::Mode::Timetable}};
+  s.modes = {{"a", settings::Mode::Decisions}, {"b", settings::Mode::Timetable}};
   s.timetable_seen = {{"a", 9}};
   auto got = s.with_yard("a", Yard::near("c", ""), settings_file);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->yards[0].name, "c");
   EXPECT_EQ(got->open, "c");
-  EXPECT_EQ(got->modes, (std::map<std::string, model::Mode>{{"b", model::Mode::Timetable}, {"c", model::Mode::Decisions}}));
+  EXPECT_EQ(got->modes, (std::map<std::string, settings::Mode>{{"b", settings::Mode::Timetable}, {"c", settings::Mode::Decisions}}));
   EXPECT_EQ(got->timetable_seen, (std::map<std::string, std::uint64_t>{{"c", 9}}));
 
   got = s.with_yard("b", Yard::near("d", ""), settings_file);
@@ -187,13 +187,13 @@ TEST_F(YardList, WithYardViewAndRun) {
 
 TEST_F(YardList, WithoutDecidesEachFilesCase) {
   keep_token("lab.token");
-  keep_token("lab.session", yard::SESSION);
+  keep_token("lab.session", files::SESSION);
   keep_token("real.token");
   fs::create_symlink(dir / "real.token", dir / "linked.token");
   support::write_file(dir / "hand.token", "tok\n");
   ::chmod((dir / "hand.token").c_str(), 0600);
   keep_token("shared.token");
-  keep_token("wrongkind.token", yard::SESSION);
+  keep_token("wrongkind.token", files::SESSION);
 
   struct Case {
     Yard gone;
@@ -233,10 +233,10 @@ TEST_F(YardList, WithoutDecidesEachFilesCase) {
 
 TEST_F(YardList, FilesGoOnlyAfterTheWrite) {
   keep_token("lab.token");
-  keep_token("lab.session", yard::SESSION);
+  keep_token("lab.session", files::SESSION);
   Settings s = listing({Yard::hosted("lab", "https://e.example", "lab.token", "lab.session"), Yard::near("b", "")});
   s.open = "lab";
-  s.modes = {{"lab", model::Mode::Decisions}};
+  s.modes = {{"lab", settings::Mode::Decisions}};
   s.timetable_seen = {{"lab", 3}};
   Removal r = s.without("lab", settings_file);
   EXPECT_TRUE(r.token.due);

@@ -64,9 +64,9 @@ TEST(SettingsRead, ValuesDefaultsAndClamps) {
       {"unknown keys skipped", R"({"later": [1, {"x": null}], "text": 12, "later": 3})", [](Settings& s) { s.text = 12; }},
       {"modes, last of a name", R"({"modes": {"b": "timetable", "a": "chat", "a": "decisions"}})",
        [](Settings& s) {
-         s.modes = {{"a", model::Mode::Decisions}, {"b", model::Mode::Timetable}};
+         s.modes = {{"a", settings::Mode::Decisions}, {"b", settings::Mode::Timetable}};
        }},
-      {"modes keeps chat", R"({"modes": {"a": "chat"}})", [](Settings& s) { s.modes = {{"a", model::Mode::Chat}}; }},
+      {"modes keeps chat", R"({"modes": {"a": "chat"}})", [](Settings& s) { s.modes = {{"a", settings::Mode::Chat}}; }},
       {"timetable seen", R"({"timetable_seen": {"a": 18446744073709551615, "b": 0}})",
        [](Settings& s) { s.timetable_seen = {{"a", 18446744073709551615ull}, {"b", 0}}; }},
       {"notifications partial", R"({"notifications": {"on": true, "bell": 3}})",
@@ -260,10 +260,10 @@ TEST(SettingsRead, SmallOperations) {
   s.yards = {Yard::near("a", ""), Yard::near("b", "")};
   EXPECT_EQ(s.yard("b"), Yard::near("b", ""));
   EXPECT_EQ(s.yard("B"), std::nullopt);
-  EXPECT_EQ(s.mode_of("a"), model::Mode::Chat);
-  Settings t = s.with_mode("a", model::Mode::Timetable);
-  EXPECT_EQ(t.mode_of("a"), model::Mode::Timetable);
-  EXPECT_EQ(t.with_mode("a", model::Mode::Chat).modes.count("a"), 0u);
+  EXPECT_EQ(s.mode_of("a"), settings::Mode::Chat);
+  Settings t = s.with_mode("a", settings::Mode::Timetable);
+  EXPECT_EQ(t.mode_of("a"), settings::Mode::Timetable);
+  EXPECT_EQ(t.with_mode("a", settings::Mode::Chat).modes.count("a"), 0u);
   EXPECT_EQ(s.opening(" b ").open, " b ");
   s.timetable_seen["a"] = 7;
   EXPECT_EQ(s.timetable_seen_of("a"), 7u);

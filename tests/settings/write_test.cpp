@@ -30,7 +30,7 @@ TEST(SettingsWrite, EveryKeyInItsOrder) {
   near.web_view = "http://127.0.0.1:9000";
   s.yards = {hosted, near};
   s.open = "lab";
-  s.modes = {{"lab", model::Mode::Decisions}, {"Z", model::Mode::Timetable}};
+  s.modes = {{"lab", settings::Mode::Decisions}, {"Z", settings::Mode::Timetable}};
   s.timetable_seen = {{"lab", 18446744073709551615ull}};
   s.notifications.on = true;
   s.menu_bar = false;
@@ -155,6 +155,27 @@ TEST_F(SettingsFileWrite, FileThatDidNotReadIsKeptAside) {
   EXPECT_EQ(read_file(path.native() + ".bad"), "kept");
   logged = log_text();
   EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1);
+}
+
+TEST_F(SettingsFileWrite, AKeptCopyIsNeverReplaced) {
+  auto path = dir / "settings.json";
+  const std::string bad = path.native() + ".bad";
+  support::write_file(bad, "first by hand");
+  support::write_file(bad + ".1", "second by hand");
+  for (int n = 0; n < 3; ++n) {
+    support::write_file(path, "by hand " + std::to_string(n));
+    ASSERT_TRUE(Settings{}.write(path));
+  }
+  EXPECT_EQ(read_file(bad), "first by hand");
+  EXPECT_EQ(read_file(bad + ".1"), "second by hand");
+  EXPECT_EQ(read_file(bad + ".2"), "by hand 0");
+  EXPECT_EQ(read_file(bad + ".3"), "by hand 1");
+  EXPECT_EQ(read_file(bad + ".4"), "by hand 2");
+  EXPECT_EQ(read_file(path), Settings{}.text_of());
+  const std::string line = "the settings file " + path.native() + " did not read; it is kept as " + bad + ".4\n";
+  const std::string logged = log_text();
+  ASSERT_GE(logged.size(), line.size());
+  EXPECT_EQ(logged.substr(logged.size() - line.size()), line);
 }
 
 TEST_F(SettingsFileWrite, FileThatIsNotUtf8IsKeptAside) {

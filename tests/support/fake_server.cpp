@@ -124,6 +124,21 @@ Handler answer(std::string bytes) {
   return [bytes = std::move(bytes)](const Request&, Peer& peer) { peer.write(bytes); };
 }
 
+Handler trickle(std::string bytes, std::chrono::milliseconds gap, std::size_t piece, std::size_t at_once) {
+  return [bytes = std::move(bytes), gap, piece, at_once](const Request&, Peer& peer) {
+    std::string_view rest = bytes;
+    std::size_t first = std::min(at_once, rest.size());
+    if (!peer.write(rest.substr(0, first))) return;
+    rest.remove_prefix(first);
+    while (!rest.empty()) {
+      if (peer.hold_for(gap)) return;  // the client hung up
+      std::size_t n = std::min(piece, rest.size());
+      if (!peer.write(rest.substr(0, n))) return;
+      rest.remove_prefix(n);
+    }
+  };
+}
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/cabtest-XXXXXX";

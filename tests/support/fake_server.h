@@ -64,6 +64,10 @@ std::string until_close(int status, std::string_view body, std::string_view extr
 // A 200 answer with a JSON envelope body.
 std::string envelope(std::string_view json_text, int status = 200);
 Handler answer(std::string bytes);  // writes the bytes and closes
+// A slow or stalling peer: writes the first `at_once` bytes, then the rest `piece` bytes at a
+// time with `gap` between, every byte within any per-read time-out; stops once the client
+// has hung up.
+Handler trickle(std::string bytes, std::chrono::milliseconds gap, std::size_t piece = 1, std::size_t at_once = 0);
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {

@@ -45,12 +45,13 @@ void add_ext(X509* cert, X509* issuer, int nid, const std::string& value) {
   X509_EXTENSION_free(ext);
 }
 
-X509* make(EVP_PKEY* key, const std::string& cn, X509* issuer, EVP_PKEY* issuer_key, long serial) {
+X509* make(EVP_PKEY* key, const std::string& cn, X509* issuer, EVP_PKEY* issuer_key, long serial,
+           const Dates& dates = Dates::current()) {
   X509* cert = X509_new();
   X509_set_version(cert, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 86400L * 30);
+  ASN1_TIME_set(X509_getm_notBefore(cert), std::chrono::system_clock::to_time_t(dates.not_before));
+  ASN1_TIME_set(X509_getm_notAfter(cert), std::chrono::system_clock::to_time_t(dates.not_after));
   X509_set_pubkey(cert, key);
   X509_NAME* name = X509_get_subject_name(cert);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
@@ -73,6 +74,11 @@ long next_serial() {
 
 }  // namespace
 
+Dates Dates::current() {
+  auto now = std::chrono::system_clock::now();
+  return {now - std::chrono::hours(1), now + std::chrono::hours(24 * 30)};
+}
+
 Pki::Pki() {
   EVP_PKEY* key = new_key();
   X509* cert = make(key, "cabwright test authority", nullptr, key, next_serial());
@@ -85,7 +91,8 @@ Pki::Pki() {
   EVP_PKEY_free(key);
 }
 
-KeyPair Pki::leaf(const std::vector<std::string>& dns, const std::vector<std::string>& ips) const {
+KeyPair Pki::leaf(const std::vector<std::string>& dns, const std::vector<std::string>& ips,
+                  const Dates& dates) const {
   BIO* cb = BIO_new_mem_buf(ca_.cert_pem.data(), static_cast<int>(ca_.cert_pem.size()));
   X509* ca = PEM_read_bio_X509(cb, nullptr, nullptr, nullptr);
   BIO_free(cb);
@@ -94,7 +101,7 @@ KeyPair Pki::leaf(const std::vector<std::string>& dns, const std::vector<std::st
   BIO_free(kb);
 
   EVP_PKEY* key = new_key();
-  X509* cert = make(key, dns.empty() ? "test server" : dns.front(), ca, ca_key, next_serial());
+  X509* cert = make(key, dns.empty() ? "test server" : dns.front(), ca, ca_key, next_serial(), dates);
   add_ext(cert, ca, NID_basic_constraints, "critical,CA:FALSE");
   add_ext(cert, ca, NID_ext_key_usage, "serverAuth");
   add_ext(cert, ca, NID_subject_alt_name, alt_names(dns, ips));

@@ -314,7 +314,9 @@ SampleYard sample_yard(bool large) {
   for (std::size_t i = 0; i < (large ? 200 : 16); ++i) decided.push(decided_ask(i + asks));
   y.asks = Value::object({{"open", open}, {"decided", decided}});
 
-  // Conversations of the operator with five parties; the inbox holds the newest letters.
+  // Conversations of the operator with five parties. The small inbox holds the newest 40
+  // letters to the operator, the large one every letter to the operator.
+  const std::size_t inbox_kept = large ? letters : 40;
   const char* const parties[] = {"able", "baker", "bo", "charlie", "north/eve"};
   std::uint64_t seq = 1000;
   Value inbox_mail(json::Array{});
@@ -328,7 +330,7 @@ SampleYard sample_yard(bool large) {
     if (!mine) {
       if (!l.find("read")->as_bool()) ++unread;
       inbox_mail.push(l);
-      if (inbox_mail.as_array().size() > 40) inbox_mail.as_array().erase(inbox_mail.as_array().begin());
+      if (inbox_mail.as_array().size() > inbox_kept) inbox_mail.as_array().erase(inbox_mail.as_array().begin());
     }
   }
   y.inbox = Value::object({{"mail", inbox_mail}, {"unread", unread}, {"last", seq},

@@ -52,8 +52,9 @@ struct SampleYard {
   util::Result<SampleRecords> records() const;
 };
 
-// About 30 beads in 3 flows, 12 open asks, 5 conversations of some 200 letters; `large`
-// scales it to 2,000 beads, 500 asks and 5,000 letters.
+// About 30 beads in 3 flows, 12 open asks, 5 conversations of some 200 letters, an inbox of
+// the newest 40 letters to the operator; `large` scales it to 2,000 beads, 500 asks and
+// 5,000 letters, its inbox holding every letter to the operator (3,333, 476 unread).
 SampleYard sample_yard(bool large);
 
 // A new event of the sample's kinds with the given sequence number (the program adds a

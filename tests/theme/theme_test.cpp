@@ -16,10 +16,9 @@ TEST(Palette, FollowsLookAndAppearance) {
     bool dark;
   };
   const Case cases[] = {
-      {Look::Auto, Appearance::Light, false},       {Look::Auto, Appearance::VibrantLight, false},
-      {Look::Auto, Appearance::Dark, true},         {Look::Auto, Appearance::VibrantDark, true},
-      {Look::Light, Appearance::Dark, false},       {Look::Light, Appearance::VibrantDark, false},
-      {Look::Dark, Appearance::Light, true},        {Look::Dark, Appearance::VibrantLight, true},
+      {Look::Auto, Appearance::Light, false}, {Look::Auto, Appearance::Dark, true},
+      {Look::Light, Appearance::Light, false}, {Look::Light, Appearance::Dark, false},
+      {Look::Dark, Appearance::Light, true},  {Look::Dark, Appearance::Dark, true},
   };
   for (const auto& c : cases) {
     const Palette& p = Palette::of(c.look, c.appearance);
@@ -39,8 +38,8 @@ TEST(Palette, ColoursOfBothLooks) {
   EXPECT_EQ(d.tint, (theme::Color{0xff, 0xff, 0xff, 0x14}));
   EXPECT_EQ(l.accent, d.accent);
   EXPECT_EQ(l.on_accent, d.on_accent);
-  EXPECT_EQ(d.link, theme::Color::rgb(0x7aa2f7));
-  EXPECT_EQ(l.good, theme::Color::rgb(0x3d8b4f));
+  EXPECT_EQ(d.link, theme::rgb(0x7aa2f7));
+  EXPECT_EQ(l.good, theme::rgb(0x3d8b4f));
 }
 
 TEST(Look, ReadsWordsAndTheObjectForm) {

@@ -117,10 +117,12 @@ class Harness : public ::testing::Test {
   }
 
   // Opens the window on this machine's socket (or the environment's yard).
-  void open(std::string socket, std::optional<std::string> env_yard = std::nullopt, bool with_file = true) {
+  void open(std::string socket, std::optional<std::string> env_yard = std::nullopt, bool with_file = true,
+            std::optional<std::filesystem::path> token_file = std::nullopt) {
     yard::Env env;
     env.socket = std::move(socket);
     env.yard = std::move(env_yard);
+    env.token_file = std::move(token_file);
     std::optional<std::filesystem::path> file;
     if (with_file) file = settings_path();
     driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {

@@ -68,6 +68,37 @@ TEST_F(Harness, SeveralYardsOneShownTheOthersHeldAndFollowed) {
   EXPECT_EQ(st().settings.timetable_seen_of("near"), 5u);
 }
 
+TEST_F(Harness, TheEnvironmentsYardIsTheOnlyOneOpened) {
+  auto remote = support::FakeYard::tcp();
+  serve_ann(*remote);
+  remote->route("/me", support::answer(support::http(200, R"({"user":"ann","said_by":"x","yard":"y"})")));
+  const auto token = home / "yard.token";
+  support::write_file(token, "device-token\n!cabwright-token-v1\n" + remote->address() + "\n");
+  std::filesystem::permissions(token, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  write_settings(sockets_settings({{"near", yard->server().socket_path()}}, "near"));
+  open("/nowhere/yard.sock", remote->address(), true, token);
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); })) << st().trouble.value_or("");
+  EXPECT_EQ(st().yard_name, remote->address());
+  EXPECT_FALSE(st().yard) << "no settings entry";
+  EXPECT_TRUE(st().held.empty());
+  EXPECT_TRUE(st().me.has_value());
+  EXPECT_EQ(yard->server().count(), 0u);
+}
+
+TEST_F(Harness, AResultBeforeTheFirstReadIsDropped) {
+  refuse_threads = true;
+  open(yard->server().socket_path());
+  bool ran = false;
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.change_in(c.key, cx, [&](model::Model&) {
+      ran = true;
+      return model::Effects{};
+    });
+    EXPECT_FALSE(c.fresh_in(c.key, model::Read::Crew, 1, cx, [&](model::Model&) { return model::Effects{}; }));
+  });
+  EXPECT_FALSE(ran);
+}
+
 TEST_F(Harness, AYardThatCannotBeOpenedShowsWhyAndRunsNothing) {
   serve_ann(*yard);
   write_settings(sockets_settings({{"here", yard->server().socket_path()}, {"bad", "relative/yard.sock"}}, "here"));
@@ -223,6 +254,34 @@ TEST_F(Harness, NewsOfHeldAndShownYardsMakeOneNotificationAfterTheBurst) {
   ASSERT_EQ(told->shown.size(), 1u);
   EXPECT_EQ(told->shown[0].title, "2 new in 2 yards");
   EXPECT_TRUE(st().burst.items().empty());
+  // A switch of yards in the middle of a burst changes nothing of it.
+  near_feed->push(mail_event(7, "cy", "ann", "again"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.burst.items().size() == 1; }));
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.reopen_anew(std::string("far"), cx); });
+  driver->advance(3s);
+  ASSERT_EQ(told->shown.size(), 2u);
+  EXPECT_EQ(told->shown[1].yard, "near");
+  EXPECT_EQ(told->shown[1].title, "near · cy");
+}
+
+TEST_F(Harness, NewsInViewIsToldOnlyWhileTheWindowIsNotInFront) {
+  serve_ann(*yard);
+  auto feed = yard->next_stream();
+  write_settings(R"({"notifications":{"on":true,"mail":true}})");
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) { return m.select(model::Selected::Conversation{"cy"}); });
+  });
+  driver->set_active(true);
+  feed->push(mail_event(6, "cy", "ann", "seen here"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head == 6; }));
+  EXPECT_TRUE(st().burst.items().empty());
+  driver->set_active(false);
+  feed->push(mail_event(7, "cy", "ann", "not seen"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head == 7; }));
+  ASSERT_EQ(st().burst.items().size(), 1u);
+  EXPECT_TRUE(st().burst.items()[0].second.in_view);
 }
 
 TEST_F(Harness, AChangedSwitchDropsTheBurstAndItsWaitPostsNothing) {
@@ -298,6 +357,87 @@ TEST_F(Harness, ANoticeBeforeTheModelWaitsForIt) {
     c.notice("", cx);
   });
   EXPECT_EQ(st().notice_before_model, "first");
+}
+
+TEST(Held, AMoveTakesTheControlAlongAndOnlyTheLastOwnerStopsIt) {
+  session::FollowControl control;
+  {
+    state::Held first;
+    first.follow = control;
+    state::Held second(std::move(first));
+    EXPECT_FALSE(first.follow);
+    state::Held third;
+    third = std::move(second);
+    EXPECT_FALSE(second.follow);
+    {
+      state::Held gone(std::move(first));  // the moved-from state holds nothing to stop
+    }
+    EXPECT_FALSE(control.stopped());
+  }
+  EXPECT_TRUE(control.stopped());
+}
+
+TEST_F(Harness, PutStopsAControlLeftInTheShownFields) {
+  refuse_threads = true;
+  open(yard->server().socket_path());
+  session::FollowControl left;
+  act([&](Cabwright& c, Cabwright::Cx&) {
+    c.follow = left;
+    c.put(state::Held{});
+  });
+  EXPECT_TRUE(left.stopped());
+}
+
+TEST(FailureNotice, JoinsTheFiveSentencesInOrderMadePlain) {
+  model::State s;
+  s.pairing_error = "the pairing could not be read: no";
+  s.arrivals_error = "the arrivals could not be read: a\x07" "b";
+  s.telemetry_error = "the telemetry switch could not be read: kept";
+  EXPECT_EQ(failure_notice(s), "the arrivals could not be read: ab; the pairing could not be read: no");
+  EXPECT_FALSE(s.arrivals_error || s.pairing_error);
+  EXPECT_TRUE(s.telemetry_error);
+  model::State none;
+  EXPECT_FALSE(failure_notice(none));
+}
+
+// A member's hosted yard that its owner no longer opens to the member.
+class Removed : public Harness {
+ protected:
+  void SetUp() override {
+    serve_ann(*yard);
+    write_settings(R"({"yards":[{"name":"here","socket":")" + yard->server().socket_path() +
+                   R"("},{"name":"club","address":"https://edge.example","token_file":"club.token",)"
+                   R"("session_file":"club.session","handle":"ann","edge_yard":"bo/club"}],"open":")" + open_name +
+                   R"("})");
+    open("/nowhere/yard.sock");
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_name == "here" ? c.model.has_value() : true; }));
+  }
+  std::string open_name = "club";
+};
+
+TEST_F(Removed, GoneWhileShownItIsLeftAndTheSettingsYardOpened) {
+  ASSERT_EQ(st().yard_name, "club");
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.told_of(c.key, session::Update::YardGone{}, cx); });
+  EXPECT_EQ(st().yard_name, "here");
+  EXPECT_FALSE(st().settings.yard("club"));
+  EXPECT_FALSE(held("club"));
+  EXPECT_FALSE(st().held.count("here"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  EXPECT_EQ(st().model->notice, "bo removed your access to club.");
+  EXPECT_EQ(support::read_file(settings_path()).find("club"), std::string::npos);
+}
+
+TEST_F(Removed, GoneWhileHeldItsStateIsForgotten) {
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    const std::uint64_t club = c.key;
+    c.reopen_anew(std::string("here"), cx);
+    EXPECT_EQ(c.held.at("club").key, club);
+    c.told_of(club, session::Update::YardGone{}, cx);
+  });
+  EXPECT_EQ(st().yard_name, "here");
+  EXPECT_FALSE(held("club"));
+  EXPECT_FALSE(st().settings.yard("club"));
+  EXPECT_FALSE(st().status_words.count("club"));
 }
 
 }  // namespace

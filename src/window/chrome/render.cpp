@@ -24,9 +24,9 @@ const theme::Palette& palette_of(kit::Window& window, kit::App& app) {
 }
 
 kit::Node header(const Cabwright& w, const theme::Palette& p) {
-  kit::Node row = kit::div().with_id("yard head").flex_row().items_center().gap(kit::px(12)).px_(kit::px(16))
-                      .py(kit::px(10)).border_b(1).border_color(ink(p.rule));
-  row.child(kit::text(w.yard_name.empty() ? "cabwright" : w.yard_name).with_id("yard name").weight(600));
+  kit::Node row = kit::div().with_id("yard head").flex_row().items_center().gap(kit::px(12)).padding_x(kit::px(16))
+                      .padding_y(kit::px(10)).border_b(1).border_color(ink(p.rule));
+  row.child(kit::text(w.yard_name.empty() ? "cabwright" : w.yard_name).with_id("yard name").weight(600).flex_none());
   std::string line;
   bool alarm = false;
   if (w.trouble) {
@@ -59,11 +59,11 @@ kit::Node header(const Cabwright& w, const theme::Palette& p) {
 
 kit::Node list_column(const Cabwright& w, const theme::Palette& p) {
   kit::Node column = kit::div().with_id("list").flex_col().w(kit::px(240)).flex_none().overflow_y_scroll()
-                         .track_scroll(w.list_scroll).bg(ink(p.surface)).py(kit::px(6));
+                         .track_scroll(w.list_scroll).bg(ink(p.surface)).padding_y(kit::px(6));
   if (!w.model) return column;
   for (const auto& r : w.model->rows()) {
-    kit::Node item = kit::div().with_id("row " + r.name).flex_row().gap(kit::px(8)).px_(kit::px(12))
-                         .py(kit::px(4));
+    kit::Node item = kit::div().with_id("row " + r.name).flex_row().gap(kit::px(8)).padding_x(kit::px(12))
+                         .padding_y(kit::px(4));
     if (r.selected) item.bg(ink(p.selected));
     item.child(kit::text(r.name).truncate().grow());
     if (!r.word.empty()) item.child(kit::text(r.word).text_color(ink(p.muted)));
@@ -75,7 +75,7 @@ kit::Node list_column(const Cabwright& w, const theme::Palette& p) {
 
 kit::Node talk_pane(Cabwright& w, const theme::Palette& p) {
   kit::Node pane = kit::div().with_id("talk").flex_col().grow().overflow_y_scroll().track_scroll(w.talk_scroll)
-                       .px_(kit::px(16)).py(kit::px(8)).gap(kit::px(6));
+                       .padding_x(kit::px(16)).padding_y(kit::px(8)).gap(kit::px(6));
   if (!w.model) return pane;
   for (const auto& e : w.model->entries(w.now(), w.zone())) {
     if (e.day) pane.child(kit::text(*e.day).text_color(ink(p.muted)).text_align(kit::TextAlign::Center));
@@ -90,7 +90,7 @@ kit::Node talk_pane(Cabwright& w, const theme::Palette& p) {
 
 kit::Node words_line(const Cabwright& w, const theme::Palette& p) {
   const input::Line& line = w.words.read();
-  return kit::div().with_id("words").px_(kit::px(16)).py(kit::px(10)).border_t(1).border_color(ink(p.rule))
+  return kit::div().with_id("words").padding_x(kit::px(16)).padding_y(kit::px(10)).border_t(1).border_color(ink(p.rule))
       .child(kit::text(line.shown()).text_color(ink(line.value().empty() ? p.muted : p.text)));
 }
 

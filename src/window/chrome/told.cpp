@@ -140,8 +140,7 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
   std::optional<model::Model> next;
   model::Effects effects;
   if (first) {
-    auto [m, e] = model::Model::new_returning(std::move(*s), mode, place.row(mode), place.show_decided,
-                                              place.show_quiet, place.departures);
+    auto [m, e] = model::Model::new_returning(std::move(*s), mode, place.row(mode), place.flags);
     next = std::move(m);
     effects = std::move(e);
   } else {

@@ -17,9 +17,7 @@ struct Place {
   std::set<model::AskKey> expanded;
   std::set<model::AskKey> texts;
   std::set<model::AskKey> decided_folds;
-  bool show_decided = false;
-  bool show_quiet = false;
-  bool departures = false;
+  model::ViewFlags flags;
   decltype(model::Model::decided_chip) chip = model::Model{}.decided_chip;
   // The list column's distance from its top, per mode, and the central pane's.
   std::array<float, 3> list{0, 0, 0};

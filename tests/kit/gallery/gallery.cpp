@@ -33,8 +33,8 @@ const char* const SVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" he
 kit::Node button(std::string id, std::string label, bool primary) {
   return div()
       .with_id(std::move(id))
-      .px_(rems(0.75))
-      .py(rems(0.25))
+      .padding_x(rems(0.75))
+      .padding_y(rems(0.25))
       .rounded(6)
       .border(1)
       .border_color(primary ? ACCENT : RULE)
@@ -62,7 +62,7 @@ kit::Entity<Gallery> Gallery::make(kit::App& app) {
 kit::Node Gallery::render(kit::Window&, kit::Context<Gallery>& cx) {
   auto self = cx.weak();
   // The list pane.
-  auto list = div().with_id("rows").flex_col().grow().min_h(px(0)).overflow_y_scroll().track_scroll(rows).py(rems(0.25));
+  auto list = div().with_id("rows").flex_col().grow().min_h(px(0)).overflow_y_scroll().track_scroll(rows).padding_y(rems(0.25));
   for (std::size_t i = 0; i < std::size(NAMES); ++i) {
     bool on = i == selected;
     list.child(div()
@@ -70,8 +70,8 @@ kit::Node Gallery::render(kit::Window&, kit::Context<Gallery>& cx) {
                    .flex_row()
                    .items_center()
                    .gap(rems(0.5))
-                   .px_(rems(0.75))
-                   .py(rems(0.375))
+                   .padding_x(rems(0.75))
+                   .padding_y(rems(0.375))
                    .bg(on ? SELECTED : kit::Color{})
                    .hover([](kit::Style& s) { s.background = HOVER; })
                    .on_click([self, i](const kit::ClickEvent&, kit::Window&, kit::App&) {
@@ -92,7 +92,7 @@ kit::Node Gallery::render(kit::Window&, kit::Context<Gallery>& cx) {
                   .bg(SURFACE)
                   .border_r(1)
                   .border_color(RULE)
-                  .child(div().h(px(32)).flex_none().border_b(1).border_color(RULE).items_center().px_(rems(0.75)).child(
+                  .child(div().h(px(32)).flex_none().border_b(1).border_color(RULE).items_center().padding_x(rems(0.75)).child(
                       kit::text("Yards").weight(600).text_color(TEXT)))
                   .child(std::move(list))
                   .child(div().p(rems(0.75)).child(kit::text("? all keys").text_color(LINK).text_size(rems(0.75))));
@@ -105,8 +105,8 @@ kit::Node Gallery::render(kit::Window&, kit::Context<Gallery>& cx) {
         .with_id("letter")
         .flex_col()
         .gap(rems(0.125))
-        .px_(rems(1))
-        .py(rems(0.5))
+        .padding_x(rems(1))
+        .padding_y(rems(0.5))
         .child(kit::text(i % 2 ? "drovr · 14:0" + std::to_string(i % 10) : "you · 14:0" + std::to_string(i % 10))
                    .text_color(MUTED)
                    .text_size(rems(0.75)))
@@ -128,7 +128,7 @@ kit::Node Gallery::render(kit::Window&, kit::Context<Gallery>& cx) {
                                  .border_color(RULE)
                                  .bg(BACKGROUND)
                                  .items_center()
-                                 .px_(rems(0.5))
+                                 .padding_x(rems(0.5))
                                  .child(kit::text("Write to drovr…").text_color(MUTED)))
                       .child(kit::img(picture, kit::text("?")).with_id("picture").size(rems(2)).rounded_full())
                       .child(button("send", sent ? "Sent " + std::to_string(sent) : "Send ↵", true)
@@ -150,7 +150,7 @@ kit::Node Gallery::render(kit::Window&, kit::Context<Gallery>& cx) {
                              .flex_row()
                              .items_center()
                              .justify_between()
-                             .px_(rems(1))
+                             .padding_x(rems(1))
                              .border_b(1)
                              .border_color(RULE)
                              .child(kit::text("drovr").weight(600).text_color(TEXT))

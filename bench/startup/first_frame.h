@@ -1,0 +1,44 @@
+// Watches an X display for the first frame a newly started program draws: the first
+// damage to its first mapped top-level window.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace startup {
+
+class FirstFrame {
+ public:
+  // Connects to the display; `ready()` is false when it or its DAMAGE extension is missing.
+  explicit FirstFrame(const std::string& display);
+  ~FirstFrame();
+  FirstFrame(const FirstFrame&) = delete;
+  FirstFrame& operator=(const FirstFrame&) = delete;
+
+  bool ready() const { return damage_event_ >= 0; }
+
+  // Waits until a window mapped since the last call is first drawn into; none when
+  // nothing was drawn by `deadline`. Every window created on the display from now on is
+  // watched, so that a program that paints at once is not missed.
+  std::optional<std::chrono::steady_clock::time_point> wait(std::chrono::steady_clock::time_point deadline);
+
+  // Waits until every window seen so far is gone, so that the next program starts on an
+  // empty display. False at the deadline.
+  bool wait_empty(std::chrono::steady_clock::time_point deadline);
+
+ private:
+  // Handles one event; answers whether it was a mapped window's first damage.
+  bool handle(const xcb_generic_event_t& event);
+  bool next_event(std::chrono::steady_clock::time_point deadline, bool& drawn);
+
+  xcb_connection_t* connection_ = nullptr;
+  int damage_event_ = -1;
+  std::set<xcb_window_t> windows_;
+  std::set<xcb_window_t> mapped_;
+};
+
+}  // namespace startup
