@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "api/asks.h"
 #include "api/beads.h"
 #include "api/mail.h"
 #include "api/read.h"
+#include "api/reply.h"
+#include "json/document.h"
 #include "json/json.h"
 
 namespace {
@@ -197,27 +201,33 @@ void report(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(answer().size()) / 1e6;
 }
 
-void ours(benchmark::State& state) {
+// Reads the answer with the given reader over and over, each result freed before the next.
+template <class Read>
+void reads(benchmark::State& state, Read read) {
   for (auto _ : state) {
-    auto v = json::parse(answer());
+    auto v = read(answer());
     if (!v.ok()) state.SkipWithError("did not read");
     benchmark::DoNotOptimize(v);
   }
   report(state);
+}
+
+// The reader: text to a document.
+void ours(benchmark::State& state) {
+  reads(state, [](std::string_view text) { return json::read(text); });
 }
 BENCHMARK(ours)->Unit(benchmark::kMillisecond);
 
 void ours_keep_duplicates(benchmark::State& state) {
-  json::Options o;
-  o.keep_duplicates = true;
-  for (auto _ : state) {
-    auto v = json::parse(answer(), o);
-    if (!v.ok()) state.SkipWithError("did not read");
-    benchmark::DoNotOptimize(v);
-  }
-  report(state);
+  reads(state, [](std::string_view text) { return json::read(text, json::Options{true, 128}); });
 }
 BENCHMARK(ours_keep_duplicates)->Unit(benchmark::kMillisecond);
+
+// Text to a json::Value tree (a document, then converted), for the readers that edit a tree.
+void ours_value_tree(benchmark::State& state) {
+  reads(state, [](std::string_view text) { return json::parse(text); });
+}
+BENCHMARK(ours_value_tree)->Unit(benchmark::kMillisecond);
 
 void nlohmann_ordered(benchmark::State& state) {
   for (auto _ : state) {
@@ -240,26 +250,46 @@ void simdjson_dom(benchmark::State& state) {
 }
 BENCHMARK(simdjson_dom)->Unit(benchmark::kMillisecond);
 
-// The whole road of a call's answer: text to tree to records.
+// The answer's records from a tree of either kind.
+template <class V>
+void records(benchmark::State& state, const V& result) {
+  auto beads = api::read<std::vector<api::Bead>>(*result.find("beads"));
+  auto asks = api::read<api::Asks>(*result.find("asks"));
+  auto letters = api::read<std::vector<api::Letter>>(*result.find("letters"));
+  if (!beads.ok() || !asks.ok() || !letters.ok()) state.SkipWithError("records did not read");
+  benchmark::DoNotOptimize(beads);
+  benchmark::DoNotOptimize(asks);
+  benchmark::DoNotOptimize(letters);
+}
+
+// The whole road of an answer read as a document: text to document to records.
 void ours_into_records(benchmark::State& state) {
   for (auto _ : state) {
-    auto v = json::parse(answer());
+    auto v = json::read(answer());
     if (!v.ok()) {
       state.SkipWithError("did not read");
       break;
     }
-    const Value* result = v->find("result");
-    auto beads = api::read<std::vector<api::Bead>>(*result->find("beads"));
-    auto asks = api::read<api::Asks>(*result->find("asks"));
-    auto letters = api::read<std::vector<api::Letter>>(*result->find("letters"));
-    if (!beads.ok() || !asks.ok() || !letters.ok()) state.SkipWithError("records did not read");
-    benchmark::DoNotOptimize(beads);
-    benchmark::DoNotOptimize(asks);
-    benchmark::DoNotOptimize(letters);
+    records(state, *v->root().find("result"));
   }
   report(state);
 }
 BENCHMARK(ours_into_records)->Unit(benchmark::kMillisecond);
+
+// A call's answer as the client reads it today: the envelope straight from text, its result
+// converted to a json::Value, then the records from that tree.
+void reply_into_records(benchmark::State& state) {
+  for (auto _ : state) {
+    auto reply = api::read_reply(answer());
+    if (!reply.ok() || !reply->result) {
+      state.SkipWithError("did not read");
+      break;
+    }
+    records(state, *reply->result);
+  }
+  report(state);
+}
+BENCHMARK(reply_into_records)->Unit(benchmark::kMillisecond);
 
 void write_compact(benchmark::State& state) {
   auto v = json::parse(answer());

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "api/quoted.h"
+#include "json/document.h"
 
 namespace api::detail {
 namespace {
@@ -61,7 +62,8 @@ bool has_repeats(const json::Value& v) {
 
 }  // namespace
 
-std::string found(const json::Value& v) {
+template <class V>
+std::string found(const V& v) {
   switch (v.kind()) {
     case json::Kind::Null: return "null";
     case json::Kind::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";
@@ -75,20 +77,26 @@ std::string found(const json::Value& v) {
   return "null";
 }
 
-std::uint32_t stop_at(const json::Value& v) {
+template <class V>
+std::uint32_t stop_at(const V& v) {
   // A streaming reader refuses a container at its opening bracket, a scalar once it has
   // read the whole of it.
   if (v.is_array() || v.is_object()) return v.begin();
   return stop_at_end(v);
 }
 
-std::uint32_t stop_at_end(const json::Value& v) { return v.end() > v.begin() ? v.end() - 1 : v.begin(); }
+template <class V>
+std::uint32_t stop_at_end(const V& v) {
+  return v.end() > v.begin() ? v.end() - 1 : v.begin();
+}
 
-Fail wrong_type(const json::Value& v, std::string_view wanted) {
+template <class V>
+Fail wrong_type(const V& v, std::string_view wanted) {
   return Fail{"invalid type: " + found(v) + ", expected " + std::string(wanted), stop_at(v)};
 }
 
-Fail wrong_value(const json::Value& v, std::string_view wanted) {
+template <class V>
+Fail wrong_value(const V& v, std::string_view wanted) {
   return Fail{"invalid value: " + found(v) + ", expected " + std::string(wanted), stop_at(v)};
 }
 
@@ -112,13 +120,15 @@ Fail too_long(std::size_t length, std::uint32_t at) {
 
 Fail trailing(std::uint32_t at) { return Fail{"trailing characters", at}; }
 
-Step read_value(std::string& out, const json::Value& v, Ctx&, unsigned) {
+template <class V>
+Step read_value(std::string& out, const V& v, Ctx&, unsigned) {
   if (!v.is_string()) return wrong_type(v, "a string");
   out = v.as_string();
   return std::nullopt;
 }
 
-Step read_value(std::uint64_t& out, const json::Value& v, Ctx&, unsigned flags) {
+template <class V>
+Step read_value(std::uint64_t& out, const V& v, Ctx&, unsigned flags) {
   const std::string_view word = (flags & usize) ? "usize" : "u64";
   if (v.kind() == json::Kind::Unsigned) {
     out = v.as_unsigned();
@@ -128,32 +138,63 @@ Step read_value(std::uint64_t& out, const json::Value& v, Ctx&, unsigned flags) 
   return wrong_type(v, word);
 }
 
-Step read_value(bool& out, const json::Value& v, Ctx&, unsigned) {
+template <class V>
+Step read_value(bool& out, const V& v, Ctx&, unsigned) {
   if (!v.is_bool()) return wrong_type(v, "a boolean");
   out = v.as_bool();
   return std::nullopt;
 }
 
-Step read_value(json::Value& out, const json::Value& v, Ctx& c, unsigned flags) {
-  if (flags & object) {
-    if (v.is_null() && (flags & null_empty)) {
-      out = json::Value(json::Object{});
-      return std::nullopt;
-    }
-    if (!v.is_object()) return wrong_type(v, "a map");
+namespace {
+
+// A json::Value field declared as an object: null reads as the empty one where allowed; an
+// error when it is anything else. Nothing when the value is to be read as it is.
+template <class V>
+std::optional<Step> as_object(json::Value& out, const V& v, unsigned flags) {
+  if (!(flags & object)) return std::nullopt;
+  if (v.is_null() && (flags & null_empty)) {
+    out = json::Value(json::Object{});
+    return Step{};
   }
+  if (!v.is_object()) return Step{wrong_type(v, "a map")};
+  return std::nullopt;
+}
+
+}  // namespace
+
+Step read_value(json::Value& out, const json::Value& v, Ctx& c, unsigned flags) {
+  if (std::optional<Step> s = as_object(out, v, flags)) return *s;
   out = (c.text && has_repeats(v)) ? folded(v) : v;
   return std::nullopt;
 }
 
-util::Result<json::Value> parse_raw(std::string_view text) {
-  json::Options options;
-  options.keep_duplicates = true;
-  util::Result<json::Value, json::Error> tree = json::parse(text, options);
-  if (!tree.ok()) return util::err(tree.error().text());
-  return std::move(tree).value();
+Step read_value(json::Value& out, const json::Node& v, Ctx& c, unsigned flags) {
+  if (std::optional<Step> s = as_object(out, v, flags)) return *s;
+  // Straight from text the document is raw: its repeated keys fold as the tree road's have.
+  out = v.to_value(c.text);
+  return std::nullopt;
 }
 
+#define CAB_READ_FOR(V)                                                   \
+  template std::string found(const V&);                                  \
+  template std::uint32_t stop_at(const V&);                               \
+  template std::uint32_t stop_at_end(const V&);                           \
+  template Fail wrong_type(const V&, std::string_view);                   \
+  template Fail wrong_value(const V&, std::string_view);                  \
+  template Step read_value(std::string&, const V&, Ctx&, unsigned);       \
+  template Step read_value(std::uint64_t&, const V&, Ctx&, unsigned);     \
+  template Step read_value(bool&, const V&, Ctx&, unsigned);
+CAB_READ_FOR(json::Value)
+CAB_READ_FOR(json::Node)
+#undef CAB_READ_FOR
+
+util::Result<json::Document> read_raw(std::string_view text) {
+  json::Options options;
+  options.keep_duplicates = true;
+  util::Result<json::Document, json::Error> doc = json::read(text, options);
+  if (!doc.ok()) return util::err(doc.error().text());
+  return std::move(doc).value();
+}
 std::string placed(std::string_view text, const Fail& f) {
   const auto [line, column] = json::position(text, f.at);
   return f.message + " at line " + std::to_string(line) + " column " + std::to_string(column);

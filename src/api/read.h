@@ -6,8 +6,9 @@
 // yard's tools and the operator's reports share, so they are produced here and nowhere else.
 //
 // Two roads in:
-//   read<T>(value)      from a value tree, as a call's answer carries it (a repeated key has
-//                       already been folded into its last value);
+//   read<T>(value)      from a value tree, as a call's answer carries it, or from a node of a
+//                       read document (a repeated key has already been folded into its last
+//                       value);
 //   read_text<T>(text)  straight from one JSON text (the event line, transport records): a
 //                       repeated field is refused, surplus positional elements are
 //                       "trailing characters", and every error names the line and column
@@ -26,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/document.h"
 #include "json/json.h"
 #include "util/result.h"
 
@@ -89,36 +91,48 @@ struct Ctx {
   bool text = false;  // reading straight from text: duplicates refused, surplus is trailing
 };
 
+// The engine reads either kind of tree: json::Value, or json::Node (a view into a document).
+// The functions declared here as templates are instantiated for those two in read.cpp.
+
 // How a found value is worded: "null", "boolean `true`", "integer `7`", "string \"x\"", ...
-std::string found(const json::Value& v);
+template <class V>
+std::string found(const V& v);
 // Where reading stops at a value that is refused as a whole.
-std::uint32_t stop_at(const json::Value& v);
+template <class V>
+std::uint32_t stop_at(const V& v);
 // The last byte of a value (the closing bracket or brace of a container).
-std::uint32_t stop_at_end(const json::Value& v);
-Fail wrong_type(const json::Value& v, std::string_view wanted);
-Fail wrong_value(const json::Value& v, std::string_view wanted);
+template <class V>
+std::uint32_t stop_at_end(const V& v);
+template <class V>
+Fail wrong_type(const V& v, std::string_view wanted);
+template <class V>
+Fail wrong_value(const V& v, std::string_view wanted);
 Fail missing(std::string_view key, std::uint32_t at);
 Fail duplicate(std::string_view key, std::uint32_t at);
 Fail too_short(std::size_t place, std::string_view name, std::size_t fields, std::uint32_t at);
 Fail too_long(std::size_t length, std::uint32_t at);
 Fail trailing(std::uint32_t at);
 
-Step read_value(std::string& out, const json::Value& v, Ctx& c, unsigned flags);
-Step read_value(std::uint64_t& out, const json::Value& v, Ctx& c, unsigned flags);
-Step read_value(bool& out, const json::Value& v, Ctx& c, unsigned flags);
+template <class V>
+Step read_value(std::string& out, const V& v, Ctx& c, unsigned flags);
+template <class V>
+Step read_value(std::uint64_t& out, const V& v, Ctx& c, unsigned flags);
+template <class V>
+Step read_value(bool& out, const V& v, Ctx& c, unsigned flags);
 Step read_value(json::Value& out, const json::Value& v, Ctx& c, unsigned flags);
+Step read_value(json::Value& out, const json::Node& v, Ctx& c, unsigned flags);
 
-template <class T>
-Step read_value(std::optional<T>& out, const json::Value& v, Ctx& c, unsigned flags);
-template <class T>
-Step read_value(std::vector<T>& out, const json::Value& v, Ctx& c, unsigned flags);
-template <class T>
-Step read_value(std::map<std::string, T>& out, const json::Value& v, Ctx& c, unsigned flags);
-template <class R, std::enable_if_t<is_record<R>::value, int> = 0>
-Step read_value(R& out, const json::Value& v, Ctx& c, unsigned flags);
+template <class T, class V>
+Step read_value(std::optional<T>& out, const V& v, Ctx& c, unsigned flags);
+template <class T, class V>
+Step read_value(std::vector<T>& out, const V& v, Ctx& c, unsigned flags);
+template <class T, class V>
+Step read_value(std::map<std::string, T>& out, const V& v, Ctx& c, unsigned flags);
+template <class R, class V, std::enable_if_t<is_record<R>::value, int> = 0>
+Step read_value(R& out, const V& v, Ctx& c, unsigned flags);
 
-template <class T>
-Step read_value(std::optional<T>& out, const json::Value& v, Ctx& c, unsigned flags) {
+template <class T, class V>
+Step read_value(std::optional<T>& out, const V& v, Ctx& c, unsigned flags) {
   if (v.is_null()) {
     out.reset();
     return std::nullopt;
@@ -129,14 +143,14 @@ Step read_value(std::optional<T>& out, const json::Value& v, Ctx& c, unsigned fl
   return std::nullopt;
 }
 
-template <class T>
-Step read_value(std::vector<T>& out, const json::Value& v, Ctx& c, unsigned flags) {
+template <class T, class V>
+Step read_value(std::vector<T>& out, const V& v, Ctx& c, unsigned flags) {
   out.clear();
   if (v.is_null() && (flags & null_empty)) return std::nullopt;
   if (!v.is_array()) return wrong_type(v, "a sequence");
-  const json::Array& items = v.as_array();
+  const auto& items = v.as_array();
   out.reserve(items.size());
-  for (const json::Value& item : items) {
+  for (const auto& item : items) {
     T element{};
     if (Step s = read_value(element, item, c, flags & usize)) return s;
     out.push_back(std::move(element));
@@ -144,15 +158,15 @@ Step read_value(std::vector<T>& out, const json::Value& v, Ctx& c, unsigned flag
   return std::nullopt;
 }
 
-template <class T>
-Step read_value(std::map<std::string, T>& out, const json::Value& v, Ctx& c, unsigned flags) {
+template <class T, class V>
+Step read_value(std::map<std::string, T>& out, const V& v, Ctx& c, unsigned flags) {
   out.clear();
   if (v.is_null() && (flags & null_empty)) return std::nullopt;
   if (!v.is_object()) return wrong_type(v, "a map");
-  for (const json::Member& m : v.as_object()) {
+  for (const auto& m : v.as_object()) {
     T element{};
     if (Step s = read_value(element, m.value, c, flags & usize)) return s;
-    out.insert_or_assign(m.key, std::move(element));  // a repeated key keeps its last value
+    out.insert_or_assign(std::string(m.key), std::move(element));  // a repeated key keeps its last value
   }
   return std::nullopt;
 }
@@ -162,8 +176,8 @@ std::string struct_word() {
   return "struct " + std::string(Shape<R>::name);
 }
 
-template <class R, class Fields, std::size_t... I>
-Step read_member(R& out, const json::Member& m, std::array<bool, sizeof...(I)>& seen, Ctx& c,
+template <class R, class M, class Fields, std::size_t... I>
+Step read_member(R& out, const M& m, std::array<bool, sizeof...(I)>& seen, Ctx& c,
                  const Fields& fields, std::index_sequence<I...>) {
   Step result;
   bool matched = false;
@@ -181,8 +195,8 @@ Step read_member(R& out, const json::Member& m, std::array<bool, sizeof...(I)>& 
   return result;
 }
 
-template <class R, class Fields, std::size_t... I>
-Step read_element(R& out, std::size_t place, const json::Value& v, Ctx& c, const Fields& fields,
+template <class R, class V, class Fields, std::size_t... I>
+Step read_element(R& out, std::size_t place, const V& v, Ctx& c, const Fields& fields,
                   std::index_sequence<I...>) {
   Step result;
   auto one = [&](auto& f, std::size_t i) {
@@ -203,8 +217,8 @@ constexpr std::array<unsigned, sizeof...(I)> flags_of(const Fields& fields,
   return {std::get<I>(fields).flags...};
 }
 
-template <class R, std::enable_if_t<is_record<R>::value, int>>
-Step read_value(R& out, const json::Value& v, Ctx& c, unsigned) {
+template <class R, class V, std::enable_if_t<is_record<R>::value, int>>
+Step read_value(R& out, const V& v, Ctx& c, unsigned) {
   constexpr auto& fields = Shape<R>::fields;
   constexpr std::size_t n = std::tuple_size_v<std::decay_t<decltype(fields)>>;
   using Seq = std::make_index_sequence<n>;
@@ -213,7 +227,7 @@ Step read_value(R& out, const json::Value& v, Ctx& c, unsigned) {
   out = R{};
   if (v.is_object()) {
     std::array<bool, n> seen{};
-    for (const json::Member& m : v.as_object()) {
+    for (const auto& m : v.as_object()) {
       if (Step s = read_member(out, m, seen, c, fields, Seq{})) return s;
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -222,7 +236,7 @@ Step read_value(R& out, const json::Value& v, Ctx& c, unsigned) {
     return std::nullopt;
   }
   if (v.is_array()) {
-    const json::Array& items = v.as_array();
+    const auto& items = v.as_array();
     const std::size_t given = items.size() < n ? items.size() : n;
     for (std::size_t i = 0; i < given; ++i) {
       if (Step s = read_element(out, i, items[i], c, fields, Seq{})) return s;
@@ -241,10 +255,10 @@ Step read_value(R& out, const json::Value& v, Ctx& c, unsigned) {
 
 }  // namespace detail
 
-// Reads a record (or a list, map or optional of records) from a value tree. The error is the
-// reader's one message, without a position.
-template <class T>
-util::Result<T> read(const json::Value& v) {
+// Reads a record (or a list, map or optional of records) from a value tree or a document's
+// node. The error is the reader's one message, without a position.
+template <class T, class V>
+util::Result<T> read(const V& v) {
   detail::Ctx c;
   T out{};
   if (detail::Step s = detail::read_value(out, v, c, plain)) return util::err(std::move(s->message));
@@ -253,15 +267,15 @@ util::Result<T> read(const json::Value& v) {
 
 // Like read, but null gives the kind's empty value: the reading of a list or map field (or a
 // list answer) that takes null as empty.
-template <class T>
-util::Result<T> or_default(const json::Value& v) {
+template <class T, class V>
+util::Result<T> or_default(const V& v) {
   if (v.is_null()) return T{};
   return read<T>(v);
 }
 
 namespace detail {
-// Parses one JSON text keeping repeated keys; on failure gives the whole error text.
-util::Result<json::Value> parse_raw(std::string_view text);
+// Reads one JSON text keeping repeated keys; on failure gives the whole error text.
+util::Result<json::Document> read_raw(std::string_view text);
 // "{message} at line {} column {}" for a failure at a byte offset of the text.
 std::string placed(std::string_view text, const Fail& f);
 }  // namespace detail
@@ -271,12 +285,12 @@ std::string placed(std::string_view text, const Fail& f);
 // " at line {} column {}".
 template <class T>
 util::Result<T> read_text(std::string_view text) {
-  util::Result<json::Value> tree = detail::parse_raw(text);
-  if (!tree.ok()) return util::err(std::move(tree).error());
+  util::Result<json::Document> doc = detail::read_raw(text);
+  if (!doc.ok()) return util::err(std::move(doc).error());
   detail::Ctx c;
   c.text = true;
   T out{};
-  if (detail::Step s = detail::read_value(out, *tree, c, plain)) {
+  if (detail::Step s = detail::read_value(out, doc->root(), c, plain)) {
     return util::err(detail::placed(text, *s));
   }
   return out;

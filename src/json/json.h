@@ -150,7 +150,9 @@ struct Options {
 // "trailing characters"). -0 reads as the float -0.0, since no negative integer is zero; a
 // number too large for a double is "number out of range", one too small reads as zero.
 // An error's line and column are those of the byte where reading stopped: the last byte
-// when the text ends too early, column 0 for an empty text.
+// when the text ends too early, column 0 for an empty text. It reads a json::Document
+// (json/document.h) and converts it; readers that only look at the tree should read the
+// document instead.
 util::Result<Value, Error> parse(std::string_view text, const Options& options = {});
 
 // The 1-based line and column of a byte offset of a text, as the reader counts them.

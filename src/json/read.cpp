@@ -8,6 +8,11 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "json/document.h"
 #include "json/json.h"
 #include "json/utf8.h"
 
@@ -60,9 +65,22 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-// Eight bytes at a time while none of them needs a look: no quote, backslash, control
-// character or byte of a multi-byte sequence.
+// Sixteen bytes at a time (eight without SSE2) while none of them needs a look: no quote,
+// backslash, control character or byte of a multi-byte sequence.
 inline const char* skip_plain(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed, bytes from 0x80 up are below zero: one comparison finds them and the controls.
+    __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, backslash)),
+                                _mm_cmplt_epi8(w, space));
+    if (int mask = _mm_movemask_epi8(stop)) return p + std::countr_zero(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
   constexpr std::uint64_t ones = 0x0101010101010101ull;
   constexpr std::uint64_t highs = 0x8080808080808080ull;
   while (end - p >= 8) {
@@ -87,71 +105,92 @@ inline const char* skip_plain(const char* p, const char* end) {
 // get a hash index.
 constexpr std::size_t kLinearMembers = 16;
 
+using detail::MemberRecord;
+using detail::NodeRecord;
+using detail::Store;
+using detail::Text;
+
 struct Frame {
   bool object = false;
   std::uint32_t begin = 0;  // offset of the bracket
-  std::size_t start = 0;    // first slot in values_ or members_
+  std::size_t start = 0;    // first slot in the element or member stack
   std::size_t target = 0;   // the member whose value comes next
   // Hash index of the members (slot + 1 per entry, 0 free), built for large objects.
   std::vector<std::uint32_t> index;
   std::size_t indexed = 0;
 };
 
+// A member of an object still open: its record and its value, which moves into the
+// document's nodes when the object closes.
+struct Pending {
+  MemberRecord record;
+  std::uint64_t print = 0;  // the key's first bytes and length, to pass over most other keys fast
+  NodeRecord value;
+};
+
+inline std::uint64_t fingerprint(std::string_view key) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, key.data(), std::min<std::size_t>(key.size(), 7));
+  return w << 8 | (key.size() & 0xFF);
+}
+
 // The reader's working stacks. One set per thread is kept from text to text, so that
 // reading many answers does not grow them anew each time.
 struct Scratch {
   std::vector<Frame> frames;  // kept across containers so their indexes are reused
-  std::vector<Value> values;
-  std::vector<Member> members;
-  std::string buffer;
+  std::vector<NodeRecord> elements;
+  std::vector<Pending> members;
   bool busy = false;
 
   void release() {
-    values.clear();
+    elements.clear();
     members.clear();
     // Do not keep what one unusually large text needed.
     constexpr std::size_t keep = 1 << 14;
-    if (values.capacity() > keep) std::vector<Value>().swap(values);
-    if (members.capacity() > keep) std::vector<Member>().swap(members);
+    if (elements.capacity() > keep) std::vector<NodeRecord>().swap(elements);
+    if (members.capacity() > keep) std::vector<Pending>().swap(members);
     if (frames.size() > 256) frames.resize(256);
     for (Frame& f : frames)
       if (f.index.capacity() > keep) std::vector<std::uint32_t>().swap(f.index);
-    if (buffer.capacity() > keep) std::string().swap(buffer);
     busy = false;
   }
 };
 
-class Reader {
+}  // namespace
+
+class DocumentReader {
  public:
-  Reader(std::string_view text, const Options& options, Scratch& scratch)
+  DocumentReader(std::string_view text, const Options& options, Scratch& scratch, Store& store)
       : text_(text),
         p_(text.data()),
         end_(text.data() + text.size()),
         options_(options),
         frames_(scratch.frames),
-        values_(scratch.values),
+        elements_(scratch.elements),
         members_(scratch.members),
-        buffer_(scratch.buffer) {}
+        store_(store) {}
 
-  util::Result<Value, Error> run();
+  static util::Result<Document, Error> read(std::string_view text, const Options& options);
 
  private:
+  bool run();
   std::uint32_t offset(const char* at) const { return static_cast<std::uint32_t>(at - text_.data()); }
+  std::string_view view(Text t) const { return {store_.chars.data() + t.offset, t.size}; }
   void skip_space() {
     while (p_ < end_ && is_space(*p_)) ++p_;
   }
   bool fail(const char* message, const char* at);
   bool fail_eof(const char* message);
 
-  bool read_scalar(Value& out);
-  bool read_string(std::string_view& view, std::string& buffer, bool& escaped);
+  bool read_scalar(NodeRecord& out);
+  bool read_string(Text& out);
   bool read_escape(std::string& buffer);
-  bool read_number(Value& out);
+  bool read_number(NodeRecord& out);
   bool read_key();
   bool open(bool object);
-  Value close_array();
-  Value close_object();
-  std::size_t find_member(Frame& f, std::string_view key);
+  NodeRecord close_array();
+  NodeRecord close_object();
+  std::size_t find_member(Frame& f, std::string_view key, std::uint64_t print);
   void index_member(Frame& f, std::size_t slot);
   void rebuild_index(Frame& f, std::size_t capacity);
 
@@ -160,21 +199,21 @@ class Reader {
   const char* end_;
   const Options& options_;
   std::vector<Frame>& frames_;
-  std::vector<Value>& values_;
-  std::vector<Member>& members_;
-  std::string& buffer_;
+  std::vector<NodeRecord>& elements_;
+  std::vector<Pending>& members_;
+  Store& store_;
   std::size_t depth_ = 0;
   Error error_;
 };
 
-bool Reader::fail(const char* message, const char* at) {
+bool DocumentReader::fail(const char* message, const char* at) {
   auto [line, column] = position(text_, static_cast<std::size_t>(at - text_.data()));
   error_ = Error{message, line, column};
   return false;
 }
 
 // At the end of the text, reading stopped at its last byte.
-bool Reader::fail_eof(const char* message) {
+bool DocumentReader::fail_eof(const char* message) {
   if (text_.empty()) {
     error_ = Error{message, 1, 0};
     return false;
@@ -182,7 +221,7 @@ bool Reader::fail_eof(const char* message) {
   return fail(message, end_ - 1);
 }
 
-bool Reader::read_escape(std::string& buffer) {
+bool DocumentReader::read_escape(std::string& buffer) {
   // p_ is at the backslash.
   if (++p_ == end_) return fail_eof("EOF while parsing a string");
   char c = *p_++;
@@ -227,30 +266,33 @@ bool Reader::read_escape(std::string& buffer) {
   return true;
 }
 
-// p_ is at the opening quote. Without escapes the result is a view into the text;
-// with them it is decoded into `buffer`.
-bool Reader::read_string(std::string_view& view, std::string& buffer, bool& escaped) {
+// p_ is at the opening quote. Without escapes the string is the text's own bytes; with
+// them it is decoded onto the end of the store.
+bool DocumentReader::read_string(Text& out) {
   const char* start = ++p_;
-  escaped = false;
+  std::string& chars = store_.chars;
+  bool escaped = false;
+  std::size_t mark = 0;
   for (;;) {
     p_ = skip_plain(p_, end_);
     if (p_ == end_) return fail_eof("EOF while parsing a string");
     switch (kStringClass.c[static_cast<std::uint8_t>(*p_)]) {
       case kQuote:
         if (escaped) {
-          buffer.append(start, p_);
+          chars.append(start, p_);
+          out = Text{static_cast<std::uint32_t>(mark), static_cast<std::uint32_t>(chars.size() - mark)};
         } else {
-          view = std::string_view(start, static_cast<std::size_t>(p_ - start));
+          out = Text{offset(start), static_cast<std::uint32_t>(p_ - start)};
         }
         ++p_;
         return true;
       case kBackslash:
         if (!escaped) {
           escaped = true;
-          buffer.clear();
+          mark = chars.size();
         }
-        buffer.append(start, p_);
-        if (!read_escape(buffer)) return false;
+        chars.append(start, p_);
+        if (!read_escape(chars)) return false;
         start = p_;
         break;
       case kControl: return fail("control character found while parsing a string", p_);
@@ -270,7 +312,7 @@ bool Reader::read_string(std::string_view& view, std::string& buffer, bool& esca
   }
 }
 
-bool Reader::read_number(Value& out) {
+bool DocumentReader::read_number(NodeRecord& out) {
   const char* start = p_;
   bool negative = false;
   if (*p_ == '-') {
@@ -316,12 +358,14 @@ bool Reader::read_number(Value& out) {
   }
   if (!fraction && !big) {
     if (!negative) {
-      out = Value(static_cast<unsigned long long>(n));
+      out.kind = Kind::Unsigned;
+      out.u = n;
       return true;
     }
     // -0 has no negative integer: it stays a float, keeping its sign.
     if (n != 0 && n <= (std::uint64_t{1} << 63)) {
-      out = Value(static_cast<long long>(std::uint64_t{0} - n));
+      out.kind = Kind::Negative;
+      out.i = static_cast<std::int64_t>(std::uint64_t{0} - n);
       return true;
     }
   }
@@ -356,32 +400,40 @@ bool Reader::read_number(Value& out) {
   } else if (ec != std::errc() || ptr != p_) {
     return fail("invalid number", start);
   }
-  out = Value(d);
+  out.kind = Kind::Float;
+  out.d = d;
   return true;
 }
 
-bool Reader::read_scalar(Value& out) {
+bool DocumentReader::read_scalar(NodeRecord& out) {
   const char* start = p_;
   switch (*p_) {
-    case '"': {
-      std::string_view view;
-      bool escaped;
-      if (!read_string(view, buffer_, escaped)) return false;
-      out = escaped ? Value(buffer_) : Value(view);
+    case '"':
+      out.kind = Kind::String;
+      if (!read_string(out.s)) return false;
       break;
-    }
     case 't':
     case 'f':
     case 'n': {
       static constexpr std::string_view words[] = {"true", "false", "null"};
       std::string_view word = words[*p_ == 't' ? 0 : *p_ == 'f' ? 1 : 2];
-      for (char c : word) {
-        if (p_ == end_) return fail_eof("EOF while parsing a value");
-        if (*p_ != c) return fail("expected value", p_);
-        ++p_;
+      if (static_cast<std::size_t>(end_ - p_) >= word.size() && std::memcmp(p_, word.data(), word.size()) == 0) {
+        p_ += word.size();
+      } else {
+        for (char c : word) {
+          if (p_ == end_) return fail_eof("EOF while parsing a value");
+          if (*p_ != c) return fail("expected value", p_);
+          ++p_;
+        }
       }
-      if (word[0] == 'n') out = Value();
-      else out = Value(word[0] == 't');
+      if (word[0] == 'n') {
+        out.kind = Kind::Null;
+        out.u = 0;
+      } else {
+        out.kind = Kind::Bool;
+        out.u = 0;
+        out.b = word[0] == 't';
+      }
       break;
     }
     default:
@@ -391,60 +443,75 @@ bool Reader::read_scalar(Value& out) {
       }
       return fail("expected value", p_);
   }
-  out.set_span(offset(start), offset(p_));
+  out.begin = offset(start);
+  out.end = offset(p_);
   return true;
 }
 
-bool Reader::open(bool object) {
+bool DocumentReader::open(bool object) {
   if (depth_ >= options_.max_depth) return fail("recursion limit exceeded", p_);
   if (frames_.size() == depth_) frames_.emplace_back();
   Frame& f = frames_[depth_++];
   f.object = object;
   f.begin = offset(p_);
-  f.start = object ? members_.size() : values_.size();
+  f.start = object ? members_.size() : elements_.size();
   f.indexed = 0;
   ++p_;
   return true;
 }
 
-Value Reader::close_array() {
+NodeRecord DocumentReader::close_array() {
   Frame& f = frames_[--depth_];
-  auto first = values_.begin() + static_cast<std::ptrdiff_t>(f.start);
-  Value v(Array(std::make_move_iterator(first), std::make_move_iterator(values_.end())));
-  values_.erase(first, values_.end());
-  v.set_span(f.begin, offset(p_));
+  NodeRecord v;
+  v.kind = Kind::Array;
+  v.c.first = static_cast<std::uint32_t>(store_.nodes.size());
+  v.c.count = static_cast<std::uint32_t>(elements_.size() - f.start);
+  store_.nodes.insert(store_.nodes.end(), elements_.begin() + static_cast<std::ptrdiff_t>(f.start), elements_.end());
+  elements_.resize(f.start);
+  v.begin = f.begin;
+  v.end = offset(p_);
   return v;
 }
 
-Value Reader::close_object() {
+NodeRecord DocumentReader::close_object() {
   Frame& f = frames_[--depth_];
-  auto first = members_.begin() + static_cast<std::ptrdiff_t>(f.start);
-  Value v(Object(std::make_move_iterator(first), std::make_move_iterator(members_.end())));
-  members_.erase(first, members_.end());
-  v.set_span(f.begin, offset(p_));
+  NodeRecord v;
+  v.kind = Kind::Object;
+  v.c.first = static_cast<std::uint32_t>(store_.members.size());
+  v.c.count = static_cast<std::uint32_t>(members_.size() - f.start);
+  auto node = static_cast<std::uint32_t>(store_.nodes.size());
+  for (std::size_t slot = f.start; slot < members_.size(); ++slot) {
+    Pending& m = members_[slot];
+    store_.nodes.push_back(m.value);
+    m.record.value = node++;
+    store_.members.push_back(m.record);
+  }
+  members_.resize(f.start);
+  v.begin = f.begin;
+  v.end = offset(p_);
   return v;
 }
 
-void Reader::rebuild_index(Frame& f, std::size_t capacity) {
+void DocumentReader::rebuild_index(Frame& f, std::size_t capacity) {
   f.index.assign(capacity, 0);
   f.indexed = 0;
   for (std::size_t slot = f.start; slot < members_.size(); ++slot) index_member(f, slot);
 }
 
-void Reader::index_member(Frame& f, std::size_t slot) {
+void DocumentReader::index_member(Frame& f, std::size_t slot) {
   std::size_t mask = f.index.size() - 1;
-  std::size_t h = std::hash<std::string_view>{}(members_[slot].key) & mask;
+  std::size_t h = std::hash<std::string_view>{}(view(members_[slot].record.key)) & mask;
   while (f.index[h] != 0) h = (h + 1) & mask;
   f.index[h] = static_cast<std::uint32_t>(slot - f.start + 1);
   ++f.indexed;
 }
 
 // The slot of the member with this key, or members_.size() when there is none.
-std::size_t Reader::find_member(Frame& f, std::string_view key) {
+std::size_t DocumentReader::find_member(Frame& f, std::string_view key, std::uint64_t print) {
   std::size_t count = members_.size() - f.start;
   if (count <= kLinearMembers) {
     for (std::size_t slot = f.start; slot < members_.size(); ++slot)
-      if (members_[slot].key == key) return slot;
+      if (members_[slot].print == print && view(members_[slot].record.key) == key) return slot;
     return members_.size();
   }
   if (f.indexed == 0 || f.indexed * 2 >= f.index.size()) {
@@ -456,30 +523,35 @@ std::size_t Reader::find_member(Frame& f, std::string_view key) {
   std::size_t h = std::hash<std::string_view>{}(key) & mask;
   while (std::uint32_t e = f.index[h]) {
     std::size_t slot = f.start + e - 1;
-    if (members_[slot].key == key) return slot;
+    if (view(members_[slot].record.key) == key) return slot;
     h = (h + 1) & mask;
   }
   return members_.size();
 }
 
 // p_ is at the place of a key in an object; reads it and the colon after it.
-bool Reader::read_key() {
+bool DocumentReader::read_key() {
   if (p_ == end_) return fail_eof("EOF while parsing a value");
   if (*p_ != '"') return fail("key must be a string", p_);
   Frame& f = frames_[depth_ - 1];
   const char* start = p_;
-  std::string_view view;
-  bool escaped;
-  if (!read_string(view, buffer_, escaped)) return false;
-  std::string_view key = escaped ? std::string_view(buffer_) : view;
+  std::size_t mark = store_.chars.size();
+  Text key;
+  if (!read_string(key)) return false;
   std::size_t slot = members_.size();
-  if (!options_.keep_duplicates) slot = find_member(f, key);
+  std::uint64_t print = 0;
+  if (!options_.keep_duplicates) {
+    print = fingerprint(view(key));
+    slot = find_member(f, view(key), print);
+  }
   if (slot == members_.size()) {
-    members_.push_back(Member{std::string(key), Value()});
+    members_.push_back(Pending{MemberRecord{key, 0, 0, 0}, print, NodeRecord()});
     if (f.indexed != 0) index_member(f, slot);
+  } else {
+    store_.chars.resize(mark);  // the first writing's key serves
   }
   // A repeated key keeps its first place; key and value spans are those of its last writing.
-  Member& m = members_[slot];
+  MemberRecord& m = members_[slot].record;
   m.key_begin = offset(start);
   m.key_end = offset(p_);
   f.target = slot;
@@ -490,63 +562,51 @@ bool Reader::read_key() {
   return true;
 }
 
-util::Result<Value, Error> Reader::run() {
-  if (text_.size() > std::numeric_limits<std::uint32_t>::max())
-    return util::err(Error{"text too long", 1, 0});
-  Value current;
+bool DocumentReader::run() {
+  if (text_.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
+    error_ = Error{"text too long", 1, 0};
+    return false;
+  }
+  NodeRecord current;
   for (;;) {
     // Read a value: a scalar whole, or the opening of a container.
     skip_space();
-    if (p_ == end_) {
-      fail_eof("EOF while parsing a value");
-      return util::err(std::move(error_));
-    }
+    if (p_ == end_) return fail_eof("EOF while parsing a value");
     if (*p_ == '[' || *p_ == '{') {
       bool object = *p_ == '{';
-      if (!open(object)) return util::err(std::move(error_));
+      if (!open(object)) return false;
       skip_space();
-      if (p_ == end_) {
-        fail_eof(object ? "EOF while parsing an object" : "EOF while parsing a list");
-        return util::err(std::move(error_));
-      }
+      if (p_ == end_) return fail_eof(object ? "EOF while parsing an object" : "EOF while parsing a list");
       if (*p_ == (object ? '}' : ']')) {
         ++p_;
         current = object ? close_object() : close_array();
       } else if (object) {
-        if (!read_key()) return util::err(std::move(error_));
+        if (!read_key()) return false;
         continue;
       } else {
         continue;
       }
     } else if (!read_scalar(current)) {
-      return util::err(std::move(error_));
+      return false;
     }
 
     // Place the finished value, closing containers as long as they end here.
     for (;;) {
       if (depth_ == 0) {
         skip_space();
-        if (p_ != end_) {
-          fail("trailing characters", p_);
-          return util::err(std::move(error_));
-        }
-        return current;
+        if (p_ != end_) return fail("trailing characters", p_);
+        store_.nodes.push_back(current);
+        return true;
       }
       Frame& f = frames_[depth_ - 1];
       if (!f.object) {
-        values_.push_back(std::move(current));
+        elements_.push_back(current);
         skip_space();
-        if (p_ == end_) {
-          fail_eof("EOF while parsing a list");
-          return util::err(std::move(error_));
-        }
+        if (p_ == end_) return fail_eof("EOF while parsing a list");
         if (*p_ == ',') {
           ++p_;
           skip_space();
-          if (p_ < end_ && *p_ == ']') {
-            fail("trailing comma", p_);
-            return util::err(std::move(error_));
-          }
+          if (p_ < end_ && *p_ == ']') return fail("trailing comma", p_);
           break;
         }
         if (*p_ == ']') {
@@ -554,23 +614,16 @@ util::Result<Value, Error> Reader::run() {
           current = close_array();
           continue;
         }
-        fail("expected `,` or `]`", p_);
-        return util::err(std::move(error_));
+        return fail("expected `,` or `]`", p_);
       }
-      members_[f.target].value = std::move(current);
+      members_[f.target].value = current;
       skip_space();
-      if (p_ == end_) {
-        fail_eof("EOF while parsing an object");
-        return util::err(std::move(error_));
-      }
+      if (p_ == end_) return fail_eof("EOF while parsing an object");
       if (*p_ == ',') {
         ++p_;
         skip_space();
-        if (p_ < end_ && *p_ == '}') {
-          fail("trailing comma", p_);
-          return util::err(std::move(error_));
-        }
-        if (!read_key()) return util::err(std::move(error_));
+        if (p_ < end_ && *p_ == '}') return fail("trailing comma", p_);
+        if (!read_key()) return false;
         break;
       }
       if (*p_ == '}') {
@@ -578,13 +631,41 @@ util::Result<Value, Error> Reader::run() {
         current = close_object();
         continue;
       }
-      fail("expected `,` or `}`", p_);
-      return util::err(std::move(error_));
+      return fail("expected `,` or `}`", p_);
     }
   }
 }
 
-}  // namespace
+util::Result<Document, Error> DocumentReader::read(std::string_view text, const Options& options) {
+  thread_local Scratch kept;
+  Scratch own;
+  Scratch& scratch = kept.busy ? own : kept;
+  scratch.busy = true;
+  Document doc;
+  Store& store = *doc.data_;
+  // Escapes only ever shorten a string, so the decoded ones fit in as much again; most
+  // texts need far less.
+  store.chars.reserve(text.size() + text.size() / 8 + 16);
+  store.chars.assign(text);
+  store.text_size = text.size();
+  store.nodes.reserve(text.size() / 16 + 4);
+  store.members.reserve(text.size() / 24 + 4);
+  DocumentReader reader(text, options, scratch, store);
+  bool ok = reader.run();
+  scratch.release();
+  if (!ok) return util::err(std::move(reader.error_));
+  return doc;
+}
+
+Document::Document() : data_(std::make_unique<detail::Store>()) {}
+
+util::Result<Document, Error> read(std::string_view text, const Options& options) {
+  return DocumentReader::read(text, options);
+}
+
+util::Result<Value, Error> parse(std::string_view text, const Options& options) {
+  return read(text, options).transform([](const Document& doc) { return doc.root().to_value(); });
+}
 
 std::string Error::text() const {
   return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
@@ -602,17 +683,4 @@ std::pair<std::size_t, std::size_t> position(std::string_view text, std::size_t 
   }
   return {line, offset - line_start + 1};
 }
-
-util::Result<Value, Error> parse(std::string_view text, const Options& options) {
-  thread_local Scratch kept;
-  if (kept.busy) {
-    Scratch own;
-    return Reader(text, options, own).run();
-  }
-  kept.busy = true;
-  auto result = Reader(text, options, kept).run();
-  kept.release();
-  return result;
-}
-
 }  // namespace json

@@ -210,6 +210,7 @@ struct Node {
   bool shaped_natural = false;  // `shaped` is the text at its own width
   ResolvedText resolved;
   Size content_size;
+  Point content_at;  // a text's top left inside its box (padding and border), as laid out
   std::size_t first_item = 0;  // a list: the index of children[0]
   float baseline = 0;          // from the top of the box, as of its last measure
   // The last measures of the node: the fixed, available and parent sizes asked with (-1

@@ -596,6 +596,7 @@ struct Engine {
         shape_text(n, inner.w + 0.5f);
         n.baseline = b.top + n.shaped->first_baseline();
         n.content_size = n.shaped->size();
+        n.content_at = {b.left, b.top};
         return;
       }
       case Node::Kind::Image: {

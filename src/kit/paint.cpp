@@ -205,8 +205,9 @@ void paint_content(QPainter& p, const Node& n, const Style& s) {
   switch (n.kind) {
     case Node::Kind::Text:
       if (n.shaped) {
-        float pl = s.padding.left.resolve(16, r.w).value_or(0) + s.border.left;
-        float pt = s.padding.top.resolve(16, r.w).value_or(0) + s.border.top;
+        // Where the layout put the text: its padding resolved against the window's rem and
+        // the parent's width, which painting does not know.
+        float pl = n.content_at.x, pt = n.content_at.y;
         p.setRenderHint(QPainter::TextAntialiasing, true);
         Color c = s.text.color.value_or(n.resolved.color);
         n.shaped->paint(p, {r.x + pl, r.y + pt}, c, r.w - pl);

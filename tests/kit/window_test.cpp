@@ -279,3 +279,36 @@ TEST(Windows, ElementsTellWhereTheyWereLaidOut) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Padded {
+  kit::Node render(kit::Window&, kit::Context<Padded>&) {
+    return kit::div().size_full().bg(kit::rgb(0xffffff)).items_start().child(
+        kit::text("Wide").with_id("padded").p(kit::rems(1)).text_color(kit::rgb(0x000000)));
+  }
+};
+
+// The column of the leftmost dark pixel inside an element, or -1.
+int first_ink(const QImage& shot, kit::Rect r) {
+  for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+      if (shot.pixelColor(x, y).red() < 128) return x - static_cast<int>(r.x);
+  return -1;
+}
+
+TEST(Painting, TextIsPaintedWhereItsPaddingPutItAtAnyRemSize) {
+  for (float rem : {12.f, 16.f, 24.f}) {
+    kit::Driver d;
+    d.open<Padded>([rem](kit::Window& w, kit::App& a) {
+      w.set_rem_size(rem);
+      return a.make_value(Padded{});
+    });
+    QImage shot = d.render();
+    int ink = first_ink(shot, *d.bounds("padded"));
+    EXPECT_GE(ink, static_cast<int>(rem)) << rem;
+    EXPECT_LT(ink, static_cast<int>(rem) + 4) << rem;
+  }
+}
+
+}  // namespace
