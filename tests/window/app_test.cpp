@@ -63,8 +63,14 @@ class AppActions : public Harness {
     w = Cabwright::watching(env, "ann", settings_path(), win, app, answering_means());
     return w;
   }
+  // Once the first read is in, which keeps the yard's seen mark in the settings file.
   void open_window() {
     driver->open<Cabwright>([this](kit::Window& win, kit::App& app) { return build(win, app); });
+    first_read();
+  }
+  void first_read() {
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    driver->run_until_parked();
   }
   // The context-free keys of the actions under test, as the window's key table binds them.
   void bind_keys() {
@@ -237,7 +243,7 @@ class MenuAndKeys : public AppActions {
     shell::Launch launch;
     launch.open = shell::root_view<Cabwright>([this](kit::Window& win, kit::App& app) { return build(win, app); });
     shell::run_step(driver->app(), launch, slot);
-    driver->run_until_parked();
+    first_read();
   }
   void choose(const std::string& text) {
     for (QAction* a : shell::app_menu()->menu().actions()) {
