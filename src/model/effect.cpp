@@ -2,16 +2,13 @@
 
 #include <ostream>
 
+#include "util/overload.h"
+
 namespace model {
 
 namespace {
 
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
+using util::Overload;
 
 std::string join_names(const std::vector<std::string>& names) {
   std::string out;

@@ -2,27 +2,55 @@
 
 #include "shell/app.h"
 
-#include <QByteArray>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace shell {
 namespace {
 
-constexpr qsizetype MAX_LINE = 600;
+using Clock = std::chrono::steady_clock;
+
+// A line, its newline included, is shorter than this.
+constexpr std::size_t MAX_LINE = 600;
 constexpr std::size_t MAX_TOKEN = 512;
-const QByteArray ASK = "reopen";
-const QByteArray SHOWN = "shown\n";
+constexpr int BACKLOG = 50;
+constexpr std::string_view ASK = "reopen";
+constexpr std::string_view SHOWN = "shown\n";
+
+// Closes the descriptor it holds.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&&) = delete;
+  ~Fd() { reset(); }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
 
 bool private_folder(const std::string& path) {
   struct stat st{};
@@ -34,21 +62,13 @@ bool private_folder(const std::string& path) {
 // is the first, so two starting together do not both listen.
 class StartLock {
  public:
-  explicit StartLock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
+  explicit StartLock(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+    if (fd_ && ::flock(fd_.get(), LOCK_EX) != 0) fd_.reset();
   }
-  ~StartLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  StartLock(const StartLock&) = delete;
-  StartLock& operator=(const StartLock&) = delete;
 
  private:
-  int fd_ = -1;
+  Fd fd_;
 };
 
 enum class Found { nothing, ours, foreign };
@@ -60,7 +80,142 @@ Found what_is_at(const std::string& path) {
   return Found::foreign;
 }
 
-int ms(std::chrono::milliseconds limit) { return static_cast<int>(limit.count()); }
+std::optional<sockaddr_un> address_of(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return std::nullopt;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  return address;
+}
+
+const sockaddr* as_sockaddr(const sockaddr_un& address) { return reinterpret_cast<const sockaddr*>(&address); }
+
+// Waits up to the limit until the descriptor is ready for `events`.
+bool wait_for(int fd, short events, std::chrono::milliseconds limit) {
+  const Clock::time_point deadline = Clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd ready{fd, events, 0};
+    const int n = ::poll(&ready, 1, static_cast<int>(std::max<decltype(left)>(left, 0)));
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0;
+  }
+}
+
+// Sends it all, waiting up to the limit each time the socket has no room.
+bool send_all(int fd, std::string_view bytes, std::chrono::milliseconds limit) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!wait_for(fd, POLLOUT, limit)) return false;
+    } else if (n == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+enum class Reached { connected, nobody, busy };
+
+// A listener whose queue stays full for the whole limit is there but busy; one that
+// refuses, or a name with nothing behind it, is nobody.
+Reached connect_within(int fd, const sockaddr_un& address, std::chrono::milliseconds limit) {
+  // A Unix stream connect waits for room at the listener up to the send time-out (never
+  // zero, which would be no time-out at all).
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::max(limit, std::chrono::milliseconds(1))).count();
+  const timeval wait{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
+  if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0) return Reached::busy;
+  for (;;) {
+    if (::connect(fd, as_sockaddr(address), sizeof address) == 0) return Reached::connected;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN ? Reached::busy : Reached::nobody;
+  }
+}
+
+// One later start's connection, read without blocking until it has said its line, and
+// dropped when it has not within the limit.
+class Caller : public QObject {
+ public:
+  Caller(Fd fd, const std::function<void(const std::string&)>& on_reopen, std::chrono::milliseconds limit,
+         QObject* parent)
+      : QObject(parent),
+        fd_(std::move(fd)),
+        on_reopen_(on_reopen),
+        readable_(new QSocketNotifier(fd_.get(), QSocketNotifier::Read, this)) {
+    connect(readable_, &QSocketNotifier::activated, this, &Caller::read);
+    QTimer::singleShot(limit, this, &Caller::end);
+  }
+
+ private:
+  void read() {
+    if (take() == Took::ended) {
+      end();
+      return;
+    }
+    const std::size_t newline = got_.find('\n');
+    if (newline == std::string::npos) {
+      if (got_.size() >= MAX_LINE - 1) end();
+      return;
+    }
+    if (newline + 1 >= MAX_LINE) {
+      end();
+      return;
+    }
+    answer(std::string_view(got_).substr(0, newline));
+  }
+
+  enum class Took { waiting, ended };
+
+  // Reads what has arrived, up to a little past the longest line; `ended` once the peer
+  // has gone without a whole line.
+  Took take() {
+    char buffer[1024];
+    while (got_.size() < MAX_LINE) {
+      const ssize_t n = ::recv(fd_.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) {
+        got_.append(buffer, static_cast<std::size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && errno == EAGAIN) {
+        break;
+      } else {
+        return got_.find('\n') == std::string::npos ? Took::ended : Took::waiting;
+      }
+    }
+    return Took::waiting;
+  }
+
+  void answer(std::string_view line) {
+    std::string token;
+    if (line.size() > ASK.size() && line.starts_with(ASK) && line[ASK.size()] == ' ') {
+      token = activation_token([&](const char*) -> std::optional<std::string> {
+        return std::string(line.substr(ASK.size() + 1));
+      });
+    } else if (line != ASK) {
+      end();
+      return;
+    }
+    // Nothing more is read from this peer, even should the handler run events.
+    readable_->setEnabled(false);
+    on_reopen_(token);
+    (void)::send(fd_.get(), SHOWN.data(), SHOWN.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    end();
+  }
+
+  void end() {
+    readable_->setEnabled(false);
+    fd_.reset();
+    deleteLater();
+  }
+
+  Fd fd_;
+  const std::function<void(const std::string&)>& on_reopen_;
+  QSocketNotifier* readable_;
+  std::string got_;
+};
 
 }  // namespace
 
@@ -101,7 +256,13 @@ Reopen::Reopen(std::string socket_path, std::function<void(const std::string&)> 
                std::chrono::milliseconds answer_limit)
     : path_(std::move(socket_path)), on_reopen_(std::move(on_reopen)), limit_(answer_limit) {}
 
-Reopen::~Reopen() = default;
+Reopen::~Reopen() {
+  if (listener_ < 0) return;
+  delete listening_;
+  ::close(listener_);
+  // The name goes with the program that listened on it.
+  ::unlink(path_.c_str());
+}
 
 Reopen::Outcome Reopen::start(const std::string& token) {
   StartLock lock(path_ + ".lock");
@@ -125,72 +286,66 @@ Reopen::Outcome Reopen::start(const std::string& token) {
     case Found::nothing:
       break;
   }
-  server_ = std::make_unique<QLocalServer>();
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(QString::fromStdString(path_))) {
-    server_.reset();
-    return Outcome::alone;
+  return listen() ? Outcome::listening : Outcome::alone;
+}
+
+bool Reopen::listen() {
+  const auto address = address_of(path_);
+  if (!address) return false;
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd || ::bind(fd.get(), as_sockaddr(*address), sizeof *address) != 0) return false;
+  // Only this user may connect, as only this user may enter the folder.
+  if (::chmod(path_.c_str(), S_IRWXU) != 0 || ::listen(fd.get(), BACKLOG) != 0) {
+    ::unlink(path_.c_str());
+    return false;
   }
-  connect(server_.get(), &QLocalServer::newConnection, this, &Reopen::accept);
-  return Outcome::listening;
+  listener_ = fd.release();
+  listening_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+  connect(listening_, &QSocketNotifier::activated, this, &Reopen::accept);
+  return true;
 }
 
 Reopen::Tried Reopen::hand_over(const std::string& token) {
-  QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(path_));
-  if (!socket.waitForConnected(ms(limit_))) return Tried::nobody;
-  if (!peer_is_this_user(static_cast<int>(socket.socketDescriptor()))) return Tried::unanswered;
-  QByteArray ask = ASK;
-  if (!token.empty()) ask += ' ' + QByteArray::fromStdString(token);
-  socket.write(ask + '\n');
-  if (!socket.waitForBytesWritten(ms(limit_))) return Tried::unanswered;
-  QByteArray answer;
-  while (!answer.contains('\n') && answer.size() < MAX_LINE) {
-    if (!socket.waitForReadyRead(ms(limit_))) break;
-    answer += socket.readAll();
+  const auto address = address_of(path_);
+  if (!address) return Tried::nobody;
+  const Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // Without a socket of its own this start learns nothing of the other program.
+  if (!fd) return Tried::unanswered;
+  switch (connect_within(fd.get(), *address, limit_)) {
+    case Reached::connected:
+      break;
+    case Reached::nobody:
+      return Tried::nobody;
+    case Reached::busy:
+      return Tried::unanswered;
+  }
+  if (!peer_is_this_user(fd.get())) return Tried::unanswered;
+  std::string ask(ASK);
+  if (!token.empty()) ask += ' ' + token;
+  ask += '\n';
+  if (!send_all(fd.get(), ask, limit_)) return Tried::unanswered;
+  std::string answer;
+  char buffer[256];
+  while (answer.find('\n') == std::string::npos && answer.size() < MAX_LINE) {
+    if (!wait_for(fd.get(), POLLIN, limit_)) break;
+    const ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(n));
   }
   return answer == SHOWN ? Tried::handed_over : Tried::unanswered;
 }
 
 void Reopen::accept() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (!peer_is_this_user(static_cast<int>(socket->socketDescriptor()))) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
+  for (;;) {
+    Fd peer(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!peer) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;  // none left, or none that can be taken now: the next notice tries again
     }
-    serve(socket);
+    if (!peer_is_this_user(peer.get())) continue;
+    new Caller(std::move(peer), on_reopen_, limit_, this);
   }
-}
-
-void Reopen::serve(QLocalSocket* socket) {
-  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-  // A peer that never finishes its line is dropped.
-  QTimer::singleShot(limit_, socket, [socket] { socket->abort(); });
-  connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-    if (!socket->canReadLine()) {
-      if (socket->bytesAvailable() > MAX_LINE) socket->abort();
-      return;
-    }
-    QByteArray line = socket->readLine(MAX_LINE);
-    if (!line.endsWith('\n')) {
-      socket->abort();
-      return;
-    }
-    line.chop(1);
-    std::string token;
-    if (line.startsWith(ASK + ' ')) {
-      token = activation_token([&](const char*) -> std::optional<std::string> {
-        return line.mid(ASK.size() + 1).toStdString();
-      });
-    } else if (line != ASK) {
-      socket->abort();
-      return;
-    }
-    on_reopen_(token);
-    socket->write(SHOWN);
-    socket->disconnectFromServer();
-  });
 }
 
 }  // namespace shell

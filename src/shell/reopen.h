@@ -9,11 +9,9 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace shell {
 
@@ -46,13 +44,14 @@ class Reopen : public QObject {
  private:
   enum class Tried { handed_over, nobody, unanswered };
   Tried hand_over(const std::string& token);
+  bool listen();
   void accept();
-  void serve(QLocalSocket* socket);
 
   std::string path_;
   std::function<void(const std::string&)> on_reopen_;
   std::chrono::milliseconds limit_;
-  std::unique_ptr<QLocalServer> server_;
+  int listener_ = -1;
+  QSocketNotifier* listening_ = nullptr;  // a child of this
 };
 
 // The token a launcher gives for taking the keyboard, forwarded to the running program:

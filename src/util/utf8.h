@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace util::utf8 {
@@ -87,6 +90,14 @@ inline std::string_view trim(std::string_view text) {
 // Whether the whole text is UTF-8.
 inline bool valid(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    // Runs of ASCII, eight bytes at a time: long texts (audio in Base64) are mostly that.
+    while (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
     auto d = decode(text, i);
     if (!d.valid) return false;
     i += d.length;

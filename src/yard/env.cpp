@@ -22,20 +22,7 @@ using util::utf8::trim;
 
 const char* NO_HOME = "There is no home directory to keep this device's token in. Name a file for it: CABWRIGHT_TOKEN_FILE";
 
-// Bytes that are not UTF-8 become U+FFFD.
-std::string lossy(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    auto d = util::utf8::decode(text, i);
-    if (d.valid) {
-      out.append(text.substr(i, d.length));
-    } else {
-      out += "\xef\xbf\xbd";
-    }
-    i += d.length;
-  }
-  return out;
-}
+using util::utf8::lossy;
 
 bool append_line(const std::filesystem::path& path, const std::string& text) {
   // Never created or truncated here, and only ever a regular file.

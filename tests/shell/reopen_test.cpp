@@ -205,6 +205,27 @@ TEST_F(Handover, AProgramThatDoesNotAnswerKeepsItsNameAndThisOneRunsAlone) {
   ::close(silent);
 }
 
+TEST_F(Handover, AProgramTooBusyToTakeTheCallKeepsItsNameAndThisOneRunsAlone) {
+  // A listener that takes no calls, with its queue full.
+  const int busy = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_un addr = support::unix_address(path());
+  ASSERT_EQ(::bind(busy, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(busy, 0), 0);
+  std::vector<int> queued;
+  for (int tries = 0; tries < 64; ++tries) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd);
+      break;
+    }
+    queued.push_back(fd);
+  }
+  EXPECT_EQ(later("", 50ms), shell::Reopen::Outcome::alone);
+  EXPECT_EQ(fs::status(path()).type(), fs::file_type::socket);
+  for (int fd : queued) ::close(fd);
+  ::close(busy);
+}
+
 TEST_F(Handover, AWrongLineIsDroppedAndABadTokenIsNotForwarded) {
   auto reopen = first();
   ASSERT_EQ(reopen->start(""), shell::Reopen::Outcome::listening);

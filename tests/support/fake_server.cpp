@@ -79,6 +79,30 @@ bool Peer::hold_for(std::chrono::milliseconds limit) {
   return true;
 }
 
+long Peer::read(char* data, std::size_t size, std::chrono::milliseconds limit) {
+  if (ssl_ == nullptr || SSL_pending(ssl_) == 0) {
+    pollfd p{fd_, POLLIN, 0};
+    int n = ::poll(&p, 1, static_cast<int>(limit.count()));
+    if (n == 0 || (n < 0 && errno == EINTR)) return 0;
+    if (n < 0) return -1;
+  }
+  if (ssl_ == nullptr) {
+    ssize_t got = ::recv(fd_, data, size, MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
+    return got <= 0 ? -1 : static_cast<long>(got);
+  }
+  // Readable, but perhaps not a whole record yet: without blocking for the rest of it.
+  int flags = ::fcntl(fd_, F_GETFL);
+  ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+  std::size_t got = 0;
+  int rc = SSL_read_ex(ssl_, data, size, &got);
+  int code = rc == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl_, rc);
+  ::fcntl(fd_, F_SETFL, flags);
+  if (rc == 1) return static_cast<long>(got);
+  ERR_clear_error();
+  return code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE ? 0 : -1;
+}
+
 void Peer::hold() {
   while (!hold_for(std::chrono::milliseconds(1000))) {
   }

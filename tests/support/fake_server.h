@@ -45,6 +45,9 @@ class Peer {
   void hold();
   // Waits at most `limit` for the client to close; true when it did.
   bool hold_for(std::chrono::milliseconds limit);
+  // Reads what the client sent, waiting at most `limit`: the count of bytes, 0 when nothing
+  // came in time, -1 once the client is gone.
+  long read(char* data, std::size_t size, std::chrono::milliseconds limit);
   int fd() const { return fd_; }
   const std::atomic<bool>& stopping() const { return *stopping_; }
 

@@ -4,7 +4,10 @@
 
 #include <thread>
 
+#include <cstdlib>
+
 #include "dock/dock.h"
+#include "notify_desktop/desktop.h"
 
 namespace window::firstrun {
 
@@ -12,7 +15,11 @@ Means Means::real() {
   Means m;
   m.clock = [] { return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()); };
   m.zone = &model::system_zone();
-  m.notifier = [] { return notify::system(); };
+  m.notifier = []() -> std::unique_ptr<notify::System> {
+    std::optional<QDBusConnection> bus;
+    if (dock::session_bus_known([](const char* name) { return std::getenv(name); })) bus = QDBusConnection::sessionBus();
+    return std::make_unique<notify::Desktop>(std::move(bus));
+  };
   m.badge = [](std::uint64_t count) { dock::badge(count); };
   m.start_thread = [](std::function<void()> body) {
     // Never joined: the thread ends through its control or when the window's side is gone.

@@ -1,0 +1,22 @@
+// The tray mark: a piece of track, black on transparency, carried in the program.
+#pragma once
+
+#include <QByteArray>
+#include <QIcon>
+
+#include <string>
+
+#include "util/result.h"
+
+namespace tray {
+
+// The mark's PNG bytes as carried (128 by 128, RGBA).
+QByteArray mark();
+// The mark recoloured white (each colour channel 255 minus itself, alpha kept), as PNG
+// bytes; the image library's sentence when it cannot be made.
+util::Result<QByteArray> white();
+// The icon for the PNG bytes with `title` drawn as a small count at its lower right;
+// none when the bytes do not decode.
+QIcon drawn(const QByteArray& png, const std::string& title, bool light);
+
+}  // namespace tray

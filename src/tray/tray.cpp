@@ -1,0 +1,113 @@
+#include "tray/tray.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+#include "tray/mark.h"
+
+namespace tray {
+
+class Tray::Item {
+ public:
+  Item(kit::Sender<Chosen> chosen, bool light) : chosen_(std::move(chosen)), light_(light) {
+    icon_.setContextMenu(&menu_);
+    // A left click (or a host's activation) brings the window forward.
+    QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_, [this](QSystemTrayIcon::ActivationReason why) {
+      if (why == QSystemTrayIcon::Trigger) chosen_.send(Chosen{Chosen::Show{}});
+    });
+  }
+  ~Item() { icon_.hide(); }
+
+  void say(const Said& said) {
+    title_ = said.title;
+    icon_.setToolTip(QString::fromStdString(tooltip(said.title)));
+    menu_.clear();
+    for (const auto& row : said.rows) {
+      add(row.text, Chosen{Chosen::Yard{row.yard}});
+    }
+    if (!said.rows.empty()) menu_.addSeparator();
+    add("Show window", Chosen{Chosen::Show{}});
+    add("Quit cabwright", Chosen{Chosen::Quit{}});
+    paint();
+    icon_.show();
+  }
+
+  void show(bool light) {
+    light_ = light;
+    paint();
+  }
+
+  QSystemTrayIcon* icon() { return &icon_; }
+  QMenu* menu() { return &menu_; }
+
+ private:
+  void add(const std::string& text, Chosen chosen) {
+    QAction* action = menu_.addAction(QString::fromStdString(menu_text(text)));
+    QObject::connect(action, &QAction::triggered, &menu_, [this, chosen = std::move(chosen)] { chosen_.send(chosen); });
+  }
+
+  // A white mark that cannot be made leaves the image as it was.
+  void paint() {
+    QByteArray png = mark();
+    if (light_) {
+      auto w = white();
+      if (!w) return;
+      png = std::move(*w);
+    }
+    QIcon drawn_icon = drawn(png, title_, light_);
+    if (!drawn_icon.isNull()) icon_.setIcon(drawn_icon);
+  }
+
+  kit::Sender<Chosen> chosen_;
+  QMenu menu_;
+  QSystemTrayIcon icon_;
+  std::string title_;
+  bool light_;
+};
+
+Tray::Tray(kit::Sender<Chosen> chosen) : chosen_(std::move(chosen)) {}
+Tray::~Tray() = default;
+
+void Tray::say(std::optional<Said> said) {
+  if (!said) {
+    item_.reset();
+    last_.reset();
+    return;
+  }
+  if (last_ == said) return;
+  // The item lives on the UI thread only; what is said is kept all the same.
+  auto* app = QCoreApplication::instance();
+  if (!item_ && app != nullptr && QThread::currentThread() == app->thread()) {
+    item_ = std::make_unique<Item>(chosen_, light());
+  }
+  if (item_) item_->say(*said);
+  last_ = std::move(said);
+}
+
+void Tray::show(theme::Look mark, kit::Appearance appearance) {
+  mark_ = mark;
+  appearance_ = appearance;
+  if (item_) item_->show(light());
+}
+
+bool Tray::light() const {
+  switch (mark_) {
+    case theme::Look::Light:
+      return true;
+    case theme::Look::Dark:
+      return false;
+    case theme::Look::Auto:
+      break;
+  }
+  return appearance_ == kit::Appearance::Dark;
+}
+
+bool Tray::hosted() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+QSystemTrayIcon* Tray::icon() const { return item_ ? item_->icon() : nullptr; }
+QMenu* Tray::menu() const { return item_ ? item_->menu() : nullptr; }
+
+}  // namespace tray

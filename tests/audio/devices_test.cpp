@@ -1,0 +1,99 @@
+// A tone through Qt Multimedia on a sound server of the test's own: played on the null
+// speaker, heard again on its monitor as the default microphone.
+#include "audio/devices.h"
+
+#include "support/qt_app.h"
+#include "support/sound_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// The sound server must be named before the audio system first connects.
+support::SoundServer& server() {
+  static support::SoundServer s;
+  return s;
+}
+const bool named = [] {
+  ::setenv("PULSE_SERVER", server().address().c_str(), 1);
+  return true;
+}();
+
+struct Heard {
+  std::mutex m;
+  std::condition_variable cv;
+  std::size_t blocks = 0;
+  std::int16_t loudest = 0;
+
+  audio::Mic mic() {
+    return [this](std::vector<std::int16_t> block) {
+      std::lock_guard lock(m);
+      ++blocks;
+      for (auto s : block) loudest = std::max<std::int16_t>(loudest, static_cast<std::int16_t>(std::abs(s)));
+      cv.notify_all();
+      return true;
+    };
+  }
+  // The limit only ends a test that has already failed.
+  bool wait_for(const std::function<bool()>& done) {
+    std::unique_lock lock(m);
+    return cv.wait_for(lock, std::chrono::seconds(20), done);
+  }
+};
+
+TEST(Devices, ATonePlayedIsHeardAgain) {
+  ASSERT_TRUE(named && server().running()) << "pulseaudio did not start";
+  auto queue = std::make_shared<audio::Playback>();
+  {
+    std::lock_guard lock(queue->mutex);
+    for (int i = 0; i < audio::RATE * 2; ++i) {
+      queue->queue.samples.push_back(static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * 440 * i / audio::RATE)));
+    }
+    queue->queue.speech_end = queue->queue.samples.size();
+  }
+  Heard heard;
+  auto devices = audio::consenting(heard.mic(), queue);
+  ASSERT_TRUE(devices.ok()) << devices.error();
+  EXPECT_EQ(devices->speaker(), "Null Output, id speaker (48000 Hz, 2 ch, f32)");
+  // Floats to the speaker, 16-bit samples at a rate of its own from the microphone.
+  EXPECT_NE(devices->microphone().find("id heard (44100 Hz, 1 ch, i16)"), std::string::npos) << devices->microphone();
+  EXPECT_TRUE(heard.wait_for([&] { return heard.loudest > 8000; })) << "loudest heard: " << heard.loudest;
+}
+
+TEST(Devices, DroppingThemClosesBothAndLetsTheSessionGo) {
+  ASSERT_TRUE(named && server().running());
+  Heard heard;
+  auto token = std::make_shared<int>(0);
+  auto queue = std::make_shared<audio::Playback>();
+  {
+    auto devices = audio::consenting([token, mic = heard.mic()](std::vector<std::int16_t> b) { return mic(std::move(b)); },
+                                     queue);
+    ASSERT_TRUE(devices.ok()) << devices.error();
+    EXPECT_TRUE(heard.wait_for([&] { return heard.blocks > 0; }));
+    EXPECT_GT(token.use_count(), 1);
+  }
+  // Both callbacks are gone with their streams: nothing holds the microphone end or the queue.
+  EXPECT_EQ(token.use_count(), 1);
+  EXPECT_EQ(queue.use_count(), 1);
+}
+
+TEST(Devices, OnlyFloatAndSixteenBitSamplesAreHandled) {
+  struct Case {
+    QAudioFormat::SampleFormat format;
+    std::optional<std::string> speaker;
+  };
+  for (const auto& c : std::vector<Case>{{QAudioFormat::Float, std::nullopt},
+                                         {QAudioFormat::Int16, std::nullopt},
+                                         {QAudioFormat::UInt8, "the speaker's sample format (u8) is not handled"},
+                                         {QAudioFormat::Int32, "the speaker's sample format (i32) is not handled"}}) {
+    QAudioFormat f;
+    f.setSampleFormat(c.format);
+    EXPECT_EQ(audio::unhandled(f, "speaker"), c.speaker);
+  }
+}
+
+}  // namespace
