@@ -28,7 +28,7 @@
 #include "session/follow_control.h"
 #include "session/update.h"
 #include "settings/settings.h"
-#include "tray/chosen.h"
+#include "tray/said.h"
 #include "window/app/actions.h"
 #include "window/firstrun/means.h"
 #include "window/rail/picture.h"
@@ -92,8 +92,8 @@ struct Cabwright {
   std::optional<kit::Task<>> heeding;
   notify::Burst burst;
   std::uint64_t burst_generation = 0;
-  // SEAM: the sending side of the menu-bar item's choices, kept by the item itself once
-  // the tray arrives.
+  // SEAM: the sending side of the menu-bar item's choices; it goes into the tray item
+  // (`tray::Tray`) once the window shows one.
   std::optional<kit::Sender<tray::Chosen>> tray_chosen;
   std::optional<kit::Task<>> heeding_tray;
   firstrun::Means means;

@@ -330,12 +330,12 @@ TEST_F(AppActions, OnlyTheTraysQuitEndsTheProgramAlsoWhileHidden) {
   driver->run_until_parked();
   kit::Sender<tray::Chosen> tx = *st().tray_chosen;
   std::thread([tx] {
-    tx.send(tray::Chosen::Yard{"this machine"});
-    tx.send(tray::Chosen::Show{});
+    tx.send(tray::Chosen{tray::Chosen::Yard{"this machine"}});
+    tx.send(tray::Chosen{tray::Chosen::Show{}});
   }).join();
   driver->run_until_parked();
   EXPECT_EQ(driver->quits(), 0);
-  std::thread([tx] { tx.send(tray::Chosen::Quit{}); }).join();
+  std::thread([tx] { tx.send(tray::Chosen{tray::Chosen::Quit{}}); }).join();
   EXPECT_TRUE(driver->run_until([&] { return driver->quits() == 1; }, 2000ms));
 }
 

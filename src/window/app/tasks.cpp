@@ -27,9 +27,9 @@ kit::Async<> Cabwright::heed(kit::Receiver<notify::Click> clicks, kit::Weak<Cabw
 
 kit::Async<> Cabwright::heed_tray(kit::Receiver<tray::Chosen> choices, kit::Weak<Cabwright> weak) {
   return drain(std::move(choices), std::move(weak), [](Cabwright& w, tray::Chosen& chosen, Cx& cx) {
-    if (auto* yard = chosen.as<tray::Chosen::Yard>()) {
-      w.forward(yard->name, std::nullopt, cx);
-    } else if (chosen.as<tray::Chosen::Show>() != nullptr) {
+    if (auto* yard = std::get_if<tray::Chosen::Yard>(&chosen.value)) {
+      w.forward(std::move(yard->name), std::nullopt, cx);
+    } else if (std::holds_alternative<tray::Chosen::Show>(chosen.value)) {
       w.forward(std::nullopt, std::nullopt, cx);
     } else {
       // The same orderly quit as the Quit action's, also while the window is hidden.
