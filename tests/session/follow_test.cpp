@@ -22,7 +22,16 @@ using session::FollowControl;
 using session::FollowTimes;
 using session::Update;
 using support::FakeYard;
-using cabtest::fast;
+
+// Calls that never time out on a loaded machine: these tests are about the loop, not the
+// client's limits, and a fake yard answers at once when the machine lets it.
+api::Timing roomy() {
+  api::Timing t = cabtest::fast();
+  t.connect = api::Millis(3000);
+  t.write = api::Millis(3000);
+  t.read = api::Millis(3000);
+  return t;
+}
 
 FollowTimes quick() {
   FollowTimes t;
@@ -158,7 +167,7 @@ TEST(Pause, DoublesFromTheBaseUpToTheCeiling) {
 struct Follow : testing::Test {
   std::unique_ptr<FakeYard> yard = FakeYard::socket();
   Window window;
-  api::Client client() { return api::Client(api::Way::socket(yard->server().socket_path()), fast()); }
+  api::Client client() { return api::Client(api::Way::socket(yard->server().socket_path()), roomy()); }
 };
 
 TEST_F(Follow, AnEqualReadIsNotSentAndAMovedHeadIs) {
@@ -267,7 +276,7 @@ TEST(Load, TheOperatorsReadsFollowTheOperatorAndTheRoute) {
     api::Way way = c.address ? api::Way::remote(*api::Address::parse_as(yard->address(), api::AddressRole::Yard),
                                                 "token", c.hosted ? std::optional<std::string>("s") : std::nullopt, "")
                              : api::Way::socket(yard->server().socket_path());
-    auto state = session::load(api::Client(way, fast()), "ann");
+    auto state = session::load(api::Client(way, roomy()), "ann");
     ASSERT_TRUE(state.ok()) << state.error().to_string();
     std::vector<std::string> made;
     for (const char* kind : {"TelemetryShow", "SourceGrants", "Teammates", "DevicePairState"}) {
@@ -304,7 +313,7 @@ TEST(Troubles, EachFailedReadSendsItsWord) {
     serve_ann(*yard);
     yard->refuse("Crew", c.code, "no\\u001b crew");
     Window window;
-    Running loop(api::Client(api::Way::socket(yard->server().socket_path()), fast()), window);
+    Running loop(api::Client(api::Way::socket(yard->server().socket_path()), roomy()), window);
     auto words = window.wait(3);
     ASSERT_GE(words.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(words[i], std::string("trouble ") + c.word) << c.code;
@@ -315,7 +324,7 @@ TEST(Troubles, NothingAtTheSocketIsNothingAnswersAndASuccessFollows) {
   support::TempDir dir;
   const std::string path = dir.file("yard.sock");
   Window window;
-  Running loop(api::Client(api::Way::socket(path), fast()), window);
+  Running loop(api::Client(api::Way::socket(path), roomy()), window);
   ASSERT_EQ(window.wait(2)[1], "trouble nothing answers");
   auto yard = FakeYard::socket(path);
   serve_ann(*yard);
@@ -331,7 +340,7 @@ TEST(Troubles, AnAddressThatDoesNotAnswerIsNoAnswer) {
   Window window;
   Running loop(api::Client(api::Way::remote(*api::Address::parse_as(address, api::AddressRole::Yard), "t",
                                             std::nullopt, ""),
-                           fast()),
+                           roomy()),
                window);
   ASSERT_EQ(window.wait(1)[0], "trouble nothing answers");
 }
@@ -364,7 +373,7 @@ TEST(Troubles, TheEndingTroublesAreSentOnce) {
     serve_ann(*yard);
     c.refuse(*yard);
     Window window;
-    Running loop(api::Client(api::Way::socket(yard->server().socket_path()), fast()), window, quick(), c.member);
+    Running loop(api::Client(api::Way::socket(yard->server().socket_path()), roomy()), window, quick(), c.member);
     EXPECT_TRUE(loop.ends());
     EXPECT_EQ(window.words(), c.sent);
   }
@@ -375,7 +384,7 @@ TEST(Troubles, TheSameRefusalForANonMemberIsAnOrdinaryTrouble) {
   serve_ann(*yard);
   yard->refuse("Head", "no_yard", "the account holds no yard of that name");
   Window window;
-  Running loop(api::Client(api::Way::socket(yard->server().socket_path()), fast()), window);
+  Running loop(api::Client(api::Way::socket(yard->server().socket_path()), roomy()), window);
   EXPECT_EQ(window.wait(1)[0], "trouble cannot be read");
 }
 
@@ -385,7 +394,7 @@ TEST(Troubles, AYardThatKnowsNoOperatorHasNoUserHere) {
   yard->refuse("GetUser", "not-found", "no such user");
   yard->result("Settings", R"({"operator":""})");
   Window window;
-  Running loop(api::Client(api::Way::socket(yard->server().socket_path()), fast()), window);
+  Running loop(api::Client(api::Way::socket(yard->server().socket_path()), roomy()), window);
   EXPECT_EQ(window.wait(1)[0], "trouble no user here");
 }
 
