@@ -2,6 +2,7 @@
 #include "files/temp.h"
 #include "kit/app.h"
 #include "kit/qt.h"
+#include "kit/window.h"
 #include "shell/app.h"
 #include "shell/platform.h"
 #include "shell/reopen.h"
@@ -9,6 +10,8 @@
 #include "session/login.h"
 #include "settings/settings.h"
 #include "shell/slot.h"
+#include "settings/settings.h"
+#include "window/cabwright.h"
 #include "yard/env.h"
 
 #include <QApplication>
@@ -79,12 +82,12 @@ int main(int argc, char** argv) {
     if (reopen->start(shell::activation_token(env)) == shell::Reopen::Outcome::handed_over) return 0;
   }
 
-  // SEAM: until the window's state exists the root view is the placeholder. Then:
+  // SEAM: the key tables of the line and of the window arrive with their own changes:
   //   launch.bind_line_keys = input::bind_keys;
   //   launch.bind_window_keys = window::bind_keys;
-  //   launch.open = shell::root_view<window::Cabwright>([yard_env, login](kit::Window& w, kit::App& a) {
-  //     return window::Cabwright::watching(yard_env, login, settings::file(), w, a);
-  //   });
   shell::Launch launch;
+  launch.open = shell::root_view<window::Cabwright>([yard_env, login](kit::Window& w, kit::App& a) {
+    return window::Cabwright::watching(yard_env, login, settings::file(), w, a, window::firstrun::Means::real());
+  });
   return shell::run(app, std::move(launch), slot);
 }

@@ -18,14 +18,7 @@ using model::State;
 constexpr int kBeads = 2000;
 constexpr int kLetters = 5000;
 
-const support::SampleRecords& sample() {
-  static const support::SampleRecords records = [] {
-    auto r = support::sample_yard(true).records();
-    if (!r.ok()) std::abort();
-    return *r;
-  }();
-  return records;
-}
+const support::SampleRecords& sample() { return model::test::large_records(); }
 
 std::string bead(int i) { return sample().beads[static_cast<std::size_t>(i) % sample().beads.size()].id; }
 std::string crew(int i) { return sample().crew[static_cast<std::size_t>(i) % sample().crew.size()].name; }

@@ -142,9 +142,9 @@ class Client {
   template <class T>
   static util::Result<T, Error> read_result(std::string_view kind, const std::optional<json::Value>& result) {
     static const json::Value null_value;
-    auto r = read<T>(result ? *result : null_value);
-    if (!r) return util::err(Error(Error::Unreadable{std::string(kind) + ": " + r.error()}));
-    return std::move(*r);
+    return read<T>(result ? *result : null_value).transform_error([kind](const std::string& e) {
+      return Error(Error::Unreadable{std::string(kind) + ": " + e});
+    });
   }
 
  private:

@@ -61,11 +61,14 @@ std::string ssl_text(std::string_view fallback) {
   return text;
 }
 
+// Never destroyed, nor freed by OpenSSL at exit: a yard's thread, let go when the program
+// ends, may still be inside a call.
 std::once_flag tls_once;
 SSL_CTX* tls_context = nullptr;
-std::string tls_failure;
+std::string& tls_failure = *new std::string;
 
 void build_tls() {
+  OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr);
   const char* file_env = std::getenv(X509_get_default_cert_file_env());
   const char* dir_env = std::getenv(X509_get_default_cert_dir_env());
   std::string file = (file_env && *file_env) ? file_env : X509_get_default_cert_file();

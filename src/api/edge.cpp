@@ -17,18 +17,16 @@ util::Result<Answer, Error> ask(const Address& address, const std::string& reque
   if (!conn) return util::err(no_sign_in(address, "nothing answers (" + conn.error().text + ")"));
   if (auto w = conn->write_all(request); !w) return util::err(no_sign_in(address, "nothing answers (" + w.error().text + ")"));
   if (auto f = conn->flush(); !f) return util::err(no_sign_in(address, "nothing answers (" + f.error().text + ")"));
-  auto answer = respond_with_location(std::move(*conn), Deadline(timing.read));
-  if (!answer) return util::err(no_sign_in(address, answer.error().to_string()));
-  return answer;
+  return respond_with_location(std::move(*conn), Deadline(timing.read)).transform_error([&](const Error& e) {
+    return no_sign_in(address, e.to_string());
+  });
 }
 
 util::Result<std::string, Error> body_of(const Address& address, Answer& answer) {
-  auto body = read_all(answer.body, SIGN_IN_CAP);
-  if (!body) {
-    if (body.error().kind == IoError::Kind::TooLong) return util::err(no_sign_in(address, "an answer that is too long"));
-    return util::err(no_sign_in(address, "nothing answers (" + body.error().text + ")"));
-  }
-  return std::move(*body);
+  return read_all(answer.body, SIGN_IN_CAP).transform_error([&](const IoError& e) {
+    if (e.kind == IoError::Kind::TooLong) return no_sign_in(address, "an answer that is too long");
+    return no_sign_in(address, "nothing answers (" + e.text + ")");
+  });
 }
 
 const json::Value* path(const json::Value& v, std::initializer_list<std::string_view> keys) {

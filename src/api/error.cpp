@@ -81,6 +81,11 @@ Error connect_error(Error e, bool retrying) {
   return e;
 }
 
+Error after_sending(Error e) {
+  if (const auto* down = e.get<Error::Down>()) return slow_or_down(down->io, false);
+  return e;
+}
+
 Error refused(std::string code, std::string message) {
   return Error::Refused{std::move(code), std::move(message)};
 }

@@ -117,6 +117,8 @@ struct Error {
 Error slow_or_down(IoError io, bool retrying);
 // Before the request was written: a Down that timed out becomes Slow with nothing sent.
 Error connect_error(Error e, bool retrying);
+// A failed answer to a request not safe to repeat: a Down that timed out becomes Slow, sent.
+Error after_sending(Error e);
 Error refused(std::string code, std::string message);
 
 // The sentence of an edge's error body: {"error": "..."} and no other key, "edge: " removed.

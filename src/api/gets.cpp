@@ -92,9 +92,8 @@ util::Result<Me, Error> Client::me() const {
       return util::err(sent.failed(Error::Down{body.error()}));
     }
     if (status == 200) {
-      auto me = read_text<Me>(*body);
-      if (!me) return util::err(sent.failed(Error::Unreadable{"who this device is: " + me.error()}));
-      return std::move(*me);
+      return read_text<Me>(*body).transform_error(
+          [&](const std::string& e) { return sent.failed(Error::Unreadable{"who this device is: " + e}); });
     }
     if (auto e = no_yard(*body)) return util::err(sent.failed(std::move(*e)));
   }

@@ -17,23 +17,14 @@ util::Result<Answer, Error> exchange(const Address& address, const std::string& 
   if (!conn) return util::err(connect_error(Error::Down{conn.error()}, false));
   if (auto w = conn->write_all(request); !w) return util::err(slow_or_down(w.error(), false));
   if (auto f = conn->flush(); !f) return util::err(slow_or_down(f.error(), false));
-  auto answer = respond_with_location(std::move(*conn), Deadline(timing.read));
-  if (!answer) {
-    if (const auto* down = answer.error().get<Error::Down>()) return util::err(slow_or_down(down->io, false));
-    return util::err(std::move(answer).error());
-  }
-  return answer;
+  return respond_with_location(std::move(*conn), Deadline(timing.read)).transform_error(after_sending);
 }
 
 util::Result<std::string, Error> whole(Answer& answer, std::string_view what) {
-  auto body = read_all(answer.body, SIGN_IN_CAP);
-  if (!body) {
-    if (body.error().kind == IoError::Kind::TooLong) {
-      return util::err(Error(Error::Unreadable{std::string(what) + ": " + body.error().text}));
-    }
-    return util::err(slow_or_down(body.error(), false));
-  }
-  return std::move(*body);
+  return read_all(answer.body, SIGN_IN_CAP).transform_error([what](const IoError& e) {
+    if (e.kind == IoError::Kind::TooLong) return Error(Error::Unreadable{std::string(what) + ": " + e.text});
+    return slow_or_down(e, false);
+  });
 }
 
 std::string edge_yard_line(std::string_view edge_yard) {

@@ -24,8 +24,7 @@ std::string get_head(std::string_view target, const Address& a) {
 }
 
 util::Status<IoError> put(Conn& c, std::string_view request) {
-  if (auto w = c.write_all(request); !w) return w;
-  return c.flush();
+  return c.write_all(request).and_then([&](util::Done) { return c.flush(); });
 }
 
 bool control_or_space(std::string_view s) {
@@ -54,14 +53,14 @@ util::Result<Document, Error> read(const Address& address, std::string_view path
   auto answer = respond_with_location(std::move(*c), Deadline(timing.read));
   if (!answer) return util::err(std::move(answer).error());
   if (answer->status != 200) return Document{answer->status, {}};
-  auto body = read_all(answer->body, limit);
-  if (!body) {
-    if (body.error().kind == IoError::Kind::TooLong) {
-      return util::err(Error(Error::Unreadable{std::string(path) + " is longer than " + std::to_string(limit) + " bytes"}));
-    }
-    return util::err(Error(Error::Down{body.error()}));
-  }
-  return Document{200, std::move(*body)};
+  return read_all(answer->body, limit)
+      .transform([](std::string bytes) { return Document{200, std::move(bytes)}; })
+      .transform_error([&](const IoError& e) {
+        if (e.kind == IoError::Kind::TooLong) {
+          return Error(Error::Unreadable{std::string(path) + " is longer than " + std::to_string(limit) + " bytes"});
+        }
+        return Error(Error::Down{e});
+      });
 }
 
 util::Result<std::uint16_t, Error> post_json(const Address& address, std::string_view path, std::string_view text,
@@ -73,12 +72,9 @@ util::Result<std::uint16_t, Error> post_json(const Address& address, std::string
                         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) +
                         "\r\nConnection: close\r\n\r\n" + std::string(text);
   if (auto w = put(*c, request); !w) return util::err(slow_or_down(w.error(), false));
-  auto answer = respond_with_location(std::move(*c), Deadline(timing.read));
-  if (!answer) {
-    if (const auto* down = answer.error().get<Error::Down>()) return util::err(slow_or_down(down->io, false));
-    return util::err(std::move(answer).error());
-  }
-  return answer->status;
+  return respond_with_location(std::move(*c), Deadline(timing.read))
+      .transform([](const Answer& a) { return a.status; })
+      .transform_error(after_sending);
 }
 
 util::Result<std::string, Error> download(std::string_view start, std::size_t limit, const PlainTiming& timing) {

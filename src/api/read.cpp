@@ -191,9 +191,7 @@ CAB_READ_FOR(json::Node)
 util::Result<json::Document> read_raw(std::string_view text) {
   json::Options options;
   options.keep_duplicates = true;
-  util::Result<json::Document, json::Error> doc = json::read(text, options);
-  if (!doc.ok()) return util::err(doc.error().text());
-  return std::move(doc).value();
+  return json::read(text, options).transform_error([](const json::Error& e) { return e.text(); });
 }
 std::string placed(std::string_view text, const Fail& f) {
   const auto [line, column] = json::position(text, f.at);

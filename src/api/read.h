@@ -285,15 +285,13 @@ std::string placed(std::string_view text, const Fail& f);
 // " at line {} column {}".
 template <class T>
 util::Result<T> read_text(std::string_view text) {
-  util::Result<json::Document> doc = detail::read_raw(text);
-  if (!doc.ok()) return util::err(std::move(doc).error());
-  detail::Ctx c;
-  c.text = true;
-  T out{};
-  if (detail::Step s = detail::read_value(out, doc->root(), c, plain)) {
-    return util::err(detail::placed(text, *s));
-  }
-  return out;
+  return detail::read_raw(text).and_then([text](const json::Document& doc) -> util::Result<T> {
+    detail::Ctx c;
+    c.text = true;
+    T out{};
+    if (detail::Step s = detail::read_value(out, doc.root(), c, plain)) return util::err(detail::placed(text, *s));
+    return out;
+  });
 }
 
 }  // namespace api

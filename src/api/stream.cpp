@@ -95,9 +95,8 @@ std::optional<util::Result<Event, Error>> Events::next() {
       if (ended) return std::nullopt;
       continue;
     }
-    auto event = read_text<Event>(line);
-    if (!event) return util::Result<Event, Error>(util::err(Error(Error::Unreadable{"an event: " + event.error()})));
-    return util::Result<Event, Error>(std::move(*event));
+    return read_text<Event>(line).transform_error(
+        [](const std::string& e) { return Error(Error::Unreadable{"an event: " + e}); });
   }
 }
 

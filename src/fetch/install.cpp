@@ -153,12 +153,12 @@ util::Result<std::string> run_aside(const fs::path& folder, std::string_view nam
   if (ec) return util::err(cannot_write(folder, ec.message()));
   const fs::path aside = folder / (".install." + std::to_string(::getpid()) + "." + std::to_string(NEXT_PART.fetch_add(1)));
   if (::mkdir(aside.c_str(), 0700) != 0) return util::err(cannot_write(aside, error_text(errno)));
-  auto result = [&]() -> util::Result<std::string> {
-    auto written = keep(aside, name, bytes);
-    if (!written.ok()) return util::err(cannot_write(aside, written.error().text));
-    const std::string shown = util::utf8::lossy(written->filename().string());
-    return run_installer(*written, shown, args, path, progress, timing);
-  }();
+  auto result = keep(aside, name, bytes)
+                    .transform_error([&](const api::IoError& e) { return cannot_write(aside, e.text); })
+                    .and_then([&](const fs::path& written) {
+                      const std::string shown = util::utf8::lossy(written.filename().string());
+                      return run_installer(written, shown, args, path, progress, timing);
+                    });
   fs::remove_all(aside, ec);
   return result;
 }

@@ -25,10 +25,10 @@ util::Status<std::string> remove_file(const fs::path& p) {
 
 util::Status<std::string> install_service(const setup::Shuntr& s, std::vector<std::string> words, std::string word,
                                           int& installed) {
-  auto done = s.run(words).and_then([&](setup::Ran r) { return std::move(r).done(word); });
-  if (!done.ok()) return util::err(std::move(done).error());
-  ++installed;
-  return util::Done{};
+  return s.run(words).and_then([&](setup::Ran r) { return std::move(r).done(word); }).transform([&](json::Value) {
+    ++installed;
+    return util::Done{};
+  });
 }
 
 // Installs again, for each yard home, the services shuntr had installed there.
@@ -73,12 +73,10 @@ util::Result<InUse> Machine::shuntr() const {
   auto moved = [&]() -> util::Status<std::string> {
     if (!l) return util::err("There is no home directory to install shuntr under.");
     const fs::path folder = l->parent_path();
-    auto bytes = read_small(*k, std::size_t(1) << 31);
-    if (!bytes.ok()) return util::err("it could not be copied to " + folder.string() + " (" + bytes.error().text + ").");
-    auto kept_copy = keep(folder, "shuntr", *bytes);
-    if (!kept_copy.ok()) {
-      return util::err("it could not be copied to " + folder.string() + " (" + kept_copy.error().text + ").");
-    }
+    auto copied = read_small(*k, std::size_t(1) << 31).and_then([&](const std::string& bytes) {
+      return keep(folder, "shuntr", bytes);
+    });
+    if (!copied.ok()) return util::err("it could not be copied to " + folder.string() + " (" + copied.error().text + ").");
     if (auto r = reinstall(*this, *l, installed); !r.ok()) return r;
     if (auto r = remove_file(k->parent_path() / "shuntr.version"); !r.ok()) return r;
     return remove_file(*k);

@@ -251,11 +251,10 @@ util::Result<TokenPlace, std::string> token_place(const std::filesystem::path& t
 util::Status<std::string> keep_voice_key(const std::filesystem::path& path, std::string_view typed) {
   const std::string_view key = util::utf8::trim(typed);
   if (!token_like(key)) return util::err("That is no voice key: one is a line, as OpenAI gave it.");
-  auto place = token_place(path);
-  if (!place) return util::err("The voice key file " + path.native() + " cannot be written: " + place.error());
-  auto kept = std::move(*place).keep_as(key, std::nullopt, VOICE_KEY);
-  if (!kept) return util::err("The voice key file " + path.native() + " cannot be written: " + kept.error());
-  return util::Done{};
+  return token_place(path)
+      .and_then([key](TokenPlace place) { return std::move(place).keep_as(key, std::nullopt, VOICE_KEY); })
+      .transform_error(
+          [&](const std::string& e) { return "The voice key file " + path.native() + " cannot be written: " + e; });
 }
 
 }  // namespace files

@@ -129,6 +129,18 @@ void Driver::run_until_parked() {
   std::abort();
 }
 
+bool Driver::run_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    auto seen = parker_->count();
+    run_until_parked();
+    if (done()) return true;
+    auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    parker_->wait_past_for(seen, left);
+  }
+}
+
 void Driver::advance(Duration d) {
   run_until_parked();
   Instant target = platform_->now_ + d;

@@ -6,6 +6,8 @@
 // `advance`.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +41,9 @@ class Driver {
   bool has_window();
 
   void run_until_parked();
+  // Runs until `done` holds, waiting for posts from other threads (a yard's follow thread)
+  // for at most `limit` of wall-clock time; answers whether it came to hold.
+  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
   void advance(Duration d);
   Instant now() const;
 

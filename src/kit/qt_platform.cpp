@@ -409,7 +409,9 @@ class QtPlatform : public Platform {
     return std::unique_ptr<PlatformWindow>(std::make_unique<QtWindow>(o, w));
   }
   Clipboard& clipboard() override { return clip_; }
-  void quit() override { QMetaObject::invokeMethod(qGuiApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection); }
+  // Ends the loop itself: Qt's quit first closes every window, and a kit window refuses
+  // Qt's close (the kit closes it), so quit never ended the loop.
+  void quit() override { QMetaObject::invokeMethod(qGuiApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); }
   void activate() override {
     if (!app_) return;
     for (auto* w : app_->windows()) w->activate();

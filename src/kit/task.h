@@ -49,6 +49,12 @@ class Parker {
     std::unique_lock lock(m_);
     cv_.wait(lock, [&] { return count_ != seen; });
   }
+  // The same for at most `limit` of wall-clock time; true when a change came.
+  template <class Rep, class Period>
+  bool wait_past_for(std::uint64_t seen, std::chrono::duration<Rep, Period> limit) {
+    std::unique_lock lock(m_);
+    return cv_.wait_for(lock, limit, [&] { return count_ != seen; });
+  }
 
  private:
   std::mutex m_;

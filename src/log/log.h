@@ -30,8 +30,9 @@ struct log {
   static constexpr std::uintmax_t ROTATE_AT = 1'048'576;
 
   // Guards nothing but the act of writing a line, so the size check, the rotation and
-  // the append of one line never meet another line's.
-  static inline std::mutex ONE_AT_A_TIME;
+  // the append of one line never meet another line's. Never destroyed: a yard's thread,
+  // let go at exit, may still write a line while the statics go.
+  static inline std::mutex& ONE_AT_A_TIME = *new std::mutex;
 
   // Writes the message to standard error and, when there is a log file, appends it there.
   // Any thread may call it.

@@ -131,6 +131,7 @@ struct State {
   bool grants_unread = false;
   bool screens_off = false;
   bool no_telemetry = false;
+  bool operator==(const State&) const = default;
 };
 
 // One ask inside a decisions row that holds several.

@@ -47,9 +47,6 @@ class System {
 
 // The service that shows nothing, answers nothing and reports no click.
 std::unique_ptr<System> mute();
-// The service of this desktop. SEAM: the notification service of the desktop comes with
-// its own change; until then it is the mute one.
-std::unique_ptr<System> system();
 
 // The news of all yards gathered for the next notification, in arrival order.
 class Burst {

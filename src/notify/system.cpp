@@ -16,6 +16,4 @@ class Mute final : public System {
 
 std::unique_ptr<System> mute() { return std::make_unique<Mute>(); }
 
-std::unique_ptr<System> system() { return mute(); }
-
 }  // namespace notify

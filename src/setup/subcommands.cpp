@@ -25,11 +25,9 @@ std::optional<std::string> error_in(const json::Value& value, std::string_view w
 template <class T>
 util::Result<T> typed_value(const json::Value& value, std::string_view word) {
   if (auto e = error_in(value, word)) return util::err(std::move(*e));
-  auto record = Reader::whole<T>(value);
-  if (!record.ok()) {
-    return util::err("shuntr " + std::string(word) + " answered what cabwright cannot read (" + record.error() + ").");
-  }
-  return std::move(record).value();
+  return Reader::whole<T>(value).transform_error([word](const std::string& e) {
+    return "shuntr " + std::string(word) + " answered what cabwright cannot read (" + e + ").";
+  });
 }
 
 // Runs the words and reads the answer as T, whatever the exit status.
@@ -60,12 +58,11 @@ util::Result<Doctor> Shuntr::needs() {
 }
 
 util::Result<Status, StatusError> Shuntr::status() const {
-  auto ran = run({"status"});
-  if (!ran.ok()) return util::err(StatusError{StatusError::Failed{std::move(ran).error()}});
-  if (ran->status == 2) return util::err(StatusError{StatusError::NoYard{}});
-  auto record = typed_value<Status>(ran->value, "status");
-  if (!record.ok()) return util::err(StatusError{StatusError::Failed{std::move(record).error()}});
-  return std::move(record).value();
+  auto failed = [](std::string e) { return StatusError{StatusError::Failed{std::move(e)}}; };
+  return run({"status"}).transform_error(failed).and_then([&](const Ran& ran) -> util::Result<Status, StatusError> {
+    if (ran.status == 2) return util::err(StatusError{StatusError::NoYard{}});
+    return typed_value<Status>(ran.value, "status").transform_error(failed);
+  });
 }
 
 util::Result<Up> Shuntr::up() const { return typed<Up>(*this, {"up"}, "up"); }

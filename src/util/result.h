@@ -70,6 +70,20 @@ class Result {
     return std::forward<F>(f)(std::get<0>(v_));
   }
 
+  // The value passed on, or this error changed by `f`: one error type worded as another.
+  template <class F>
+  auto transform_error(F&& f) && -> Result<T, std::remove_cvref_t<std::invoke_result_t<F, E&&>>> {
+    using Out = std::remove_cvref_t<std::invoke_result_t<F, E&&>>;
+    if (ok()) return std::get<0>(std::move(v_));
+    return Err<Out>{std::forward<F>(f)(std::get<1>(std::move(v_)))};
+  }
+  template <class F>
+  auto transform_error(F&& f) const& -> Result<T, std::remove_cvref_t<std::invoke_result_t<F, const E&>>> {
+    using Out = std::remove_cvref_t<std::invoke_result_t<F, const E&>>;
+    if (ok()) return std::get<0>(v_);
+    return Err<Out>{std::forward<F>(f)(std::get<1>(v_))};
+  }
+
   bool operator==(const Result&) const = default;
 
  private:

@@ -1,6 +1,7 @@
 // Small builders of records and models for the model's tests.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,16 @@ inline State yard_state() {
 }
 
 // The full read of a sample yard as the model takes it: only the unread letters, a local yard.
+// The large sample yard as records, read once.
+inline const support::SampleRecords& large_records() {
+  static const support::SampleRecords records = [] {
+    auto r = support::sample_yard(true).records();
+    if (!r.ok()) std::abort();
+    return *r;
+  }();
+  return records;
+}
+
 inline State sample_state(const support::SampleRecords& r, std::string who, std::uint64_t head) {
   State s;
   s.who = std::move(who);

@@ -173,6 +173,22 @@ bool must(T& out, const json::Value& v, const char* what, std::string& error) {
 
 }  // namespace
 
+json::Value live_event(std::uint64_t seq, std::uint64_t n) {
+  Value e = sample_event(seq, n);
+  const std::string kind = e.find("kind")->as_string();
+  Value data = *e.find("data");
+  if (kind == "status") {
+    e.set("kind", "crew_status");
+    e.set("actor", "yard");
+  }
+  if (kind == "mail") {
+    data.set("to_user", true);
+    e.set("actor", data.find("from")->as_string());
+  }
+  e.set("data", data);
+  return e;
+}
+
 json::Value sample_event(std::uint64_t seq, std::uint64_t n) {
   static const char* const KINDS[] = {"note", "status", "mail", "moved"};
   std::string bead = bead_id(n % 30);

@@ -61,4 +61,8 @@ SampleYard sample_yard(bool large);
 // few a minute to a running sample yard).
 json::Value sample_event(std::uint64_t seq, std::uint64_t n);
 
+// The same as a running yard writes it, in the words the window reads: a crew member's
+// status as "crew_status", and mail to the operator marked for the operator.
+json::Value live_event(std::uint64_t seq, std::uint64_t n);
+
 }  // namespace support

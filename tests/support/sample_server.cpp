@@ -91,7 +91,7 @@ void SampleServer::add_event() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     std::uint64_t seq = lines_.size() + 1;
-    lines_.push_back(json::write(sample_event(seq, made_++)));
+    lines_.push_back(json::write(live_event(seq, made_++)));
   }
   added_.notify_all();
 }

@@ -1,0 +1,284 @@
+// The main window's one state object: the shown yard and every held one, the settings,
+// the input lines, the reading state of the panes and the notification burst. Its
+// features are its operations, grouped by feature under src/window/<feature>/; all of them
+// run on the UI thread.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/client.h"
+#include "draft/drafts.h"
+#include "input/line.h"
+#include "kit/app.h"
+#include "kit/element.h"
+#include "model/model.h"
+#include "notify/notify.h"
+#include "select/selection.h"
+#include "session/follow_control.h"
+#include "session/update.h"
+#include "settings/settings.h"
+#include "window/firstrun/means.h"
+#include "window/rail/picture.h"
+#include "window/state/held.h"
+#include "window/state/place.h"
+#include "window/state/views.h"
+#include "yard/env.h"
+
+namespace kit {
+class Window;
+}
+
+namespace window {
+
+// What the shown-yard cycle notes before its step.
+struct Before {
+  std::size_t floor = 2;
+  std::optional<model::Selected> selection;
+  kit::Point offset;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> span;
+  std::size_t yard_size = 0;
+  std::size_t delivered = 0;
+};
+
+struct Cabwright {
+  using Cx = kit::Context<Cabwright>;
+
+  // ---- The shown yard ----
+  std::optional<api::Client> client;
+  std::string login;
+  yard::Env env;
+  std::string yard_name;
+  std::optional<settings::Yard> yard;
+  std::map<std::string, state::Held> held;
+  std::optional<kit::Task<>> receiving;
+  std::optional<session::FollowControl> follow;
+  std::optional<model::Model> model;
+  std::optional<std::string> trouble;
+  std::optional<api::Me> me;
+  std::optional<model::AskKey> approving;
+  std::set<model::AskKey> refused_approvals;
+  std::map<model::AskKey, std::string> refusals;
+  std::uint64_t key = 0;
+  std::uint64_t returns = 0;
+  std::optional<model::Time> next_return;
+  std::uint8_t trouble_kind = state::NoTrouble;
+  std::map<std::string, std::string> status_words;
+  std::optional<std::string> notice_before_model;
+  std::uint64_t keys_given = 0;
+  std::uint64_t leave_count = 0;
+  std::chrono::nanoseconds follow_ceiling = std::chrono::seconds(60);
+  std::chrono::nanoseconds follow_base = std::chrono::seconds(3);
+
+  // ---- Settings and the application's shell ----
+  settings::Settings settings;
+  std::optional<std::filesystem::path> settings_file;
+  std::optional<std::string> settings_error;
+  std::unique_ptr<notify::System> notifier;
+  // None until the service answers.
+  std::optional<notify::Permission> permission;
+  std::optional<kit::Task<>> heeding;
+  notify::Burst burst;
+  std::uint64_t burst_generation = 0;
+  firstrun::Means means;
+  kit::WindowHandle window_handle;
+  bool active = false;
+  std::uint8_t unlock_mode = 2;
+  std::uint64_t badge_count = 0;
+  // SEAM: the menu-bar item arrives with the tray; until then none is ever shown.
+  bool tray_shown = false;
+  // The program's icon, decoded once.
+  std::shared_ptr<const kit::Image> icon;
+
+  // ---- The input lines ----
+  kit::Entity<input::Line> words, secret_line, decided_filter, typeback_line, phone_name;
+  kit::Entity<input::Line> add_name, add_socket, add_address, add_edge_yard, add_code, add_email, add_password;
+  kit::Entity<input::Line> view_line, run_line, voice_key_line, agents_note;
+  std::vector<std::string> secret_values;
+  std::optional<model::AskKey> secret_for;
+  bool secret_shown = false;
+  std::optional<std::pair<model::AskKey, std::uint64_t>> typeback_for;
+  std::optional<model::AskKey> declining;
+
+  // ---- Focus, scrolling and selection ----
+  kit::ScrollHandle talk_scroll, board_scroll, drawer_scroll, list_scroll;
+  kit::Entity<sel::Selection> selection;
+  kit::FocusHandle focus, banner_focus;
+
+  // ---- The talk pane's reading state ----
+  std::optional<std::pair<std::string, kit::Point>> kept_spot;
+  std::uint64_t below = 0;
+  bool stick_bottom = false;
+  std::uint8_t keep_stage = 2;
+  std::optional<std::pair<model::Selected, float>> pending_restore;
+  bool restore_tried = false;
+  std::optional<std::string> drawer_bead;
+  std::optional<std::string> reacting_to;
+  std::pair<std::uint64_t, std::uint8_t> react_hover{0, 255};
+  // Set by keep_place: the row read at the top and its distance, and the correction the
+  // drawing still owes.
+  std::size_t kept_row = 0;
+  float kept_distance = 0;
+  float correction = 0;
+  kit::Size talk_size;
+
+  // ---- Drafts and what is kept per yard and per place ----
+  draft::Drafts drafts;
+  std::map<model::AskKey, std::string> typed;
+  std::map<std::string, std::map<model::AskKey, std::string>> typed_by_yard;
+  std::map<model::AskKey, std::vector<draft::Attachment>> attached;
+  std::map<std::string, std::map<model::AskKey, std::vector<draft::Attachment>>> attached_by_yard;
+  std::map<std::string, state::Place> places;
+  std::map<std::string, rail::Picture> picture_cache;
+  std::optional<model::Selected> wanted;
+
+  // ---- Yards and the switcher ----
+  std::optional<state::Adding> adding;
+  bool answered_while_adding = false;
+  std::vector<std::string> start_failure;
+  // SEAM: the open "Stop the yard?" question arrives with yard management.
+  std::optional<std::string> stop_question;
+  bool settings_open = false;
+  bool away_details = false;
+  std::optional<state::Talk> voice_talk;
+
+  Cabwright() = default;
+  // Built before any yard is opened: the one move into the entity moves no live thread.
+  Cabwright(Cabwright&&) = default;
+  Cabwright& operator=(Cabwright&&) = delete;
+  // Stops the shown yard's thread before anything it serves is dropped.
+  ~Cabwright();
+
+  // ---- Construction ----
+  static kit::Entity<Cabwright> watching(yard::Env env, std::string login,
+                                         std::optional<std::filesystem::path> settings_file, kit::Window& window,
+                                         kit::App& app, firstrun::Means means);
+  kit::Node render(kit::Window& window, Cx& cx);
+
+  // ---- The change cycle ----
+  // A step is any callable (model::Model&) -> model::Effects, taken by value.
+  template <class Step>
+  void change(Cx& cx, Step step);
+  template <class Step>
+  void change_in(std::uint64_t yard_key, Cx& cx, Step step);
+  template <class Step>
+  bool fresh_in(std::uint64_t yard_key, model::Read read, std::uint64_t stamp, Cx& cx, Step step);
+
+  // ---- The effects runner ----
+  void run_in(std::uint64_t yard_key, model::Effects effects, Cx& cx);
+  // call(const api::Client&, const std::string& user) -> T runs off the UI thread;
+  // result(Cabwright&, std::uint64_t key, T, Cx&) runs on it.
+  template <class Call, class Result>
+  void ask_in(std::uint64_t yard_key, Cx& cx, Call call, Result result);
+  // The shown yard's form: result(Cabwright&, T, Cx&) runs only while it is still shown.
+  template <class Call, class Result>
+  void ask(Cx& cx, Call call, Result result);
+
+  // ---- Following ----
+  state::Held begin(const std::string& name, std::optional<settings::Yard> entry, util::Result<api::Client> opened,
+                    Cx& cx);
+  void told_of(std::uint64_t yard_key, session::Update update, Cx& cx);
+  void told(session::Update update, Cx& cx);
+  void put(state::Held h);
+
+  // ---- Notices, news and notifications ----
+  void notice(std::string text, Cx& cx);
+  void notice_in(std::uint64_t yard_key, std::string text, Cx& cx);
+  bool read_failed_in(std::uint64_t yard_key, model::Read read, std::uint64_t stamp, bool retry, Cx& cx);
+  void news(Cx& cx);
+  void tell(const std::string& yard, std::vector<model::News> items, bool in_front, Cx& cx);
+  void unsent(const std::string& yard, const std::string& place, const std::string& recipient, rail::Unsent u,
+              Cx& cx);
+
+  // ---- Yards ----
+  void reopen_anew(std::optional<std::string> select, Cx& cx);
+  void leave_yard(Cx& cx);
+  void yard_removed(const std::string& name, Cx& cx);
+  // The shown yard cannot be reached now but its last state stays on view.
+  bool reconnecting() const;
+  // The away view stands in place of the yard.
+  bool away() const;
+
+  // ---- Navigation and the words line ----
+  void set(settings::Settings next, Cx& cx);
+  bool at_bottom() const;
+  void keep_place(std::uint64_t rows_above, std::size_t floor);
+  void turned(const std::optional<model::Selected>& before, Cx& cx);
+  void keep_typed(const std::optional<model::Selected>& row);
+  std::string typed_for(const std::optional<model::Selected>& row);
+
+  // ---- Operations later changes fill (SEAMs) ----
+  void shown(Cx& cx);
+  void pictures(Cx& cx);
+  void seek_wanted(Cx& cx);
+  void forward(const std::string& yard, const std::optional<model::Selected>& row, Cx& cx);
+  void refresh_switch(Cx& cx);
+  void schedule_return_in(std::uint64_t yard_key, Cx& cx);
+  void schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx);
+  void voice_refused(std::uint64_t yard_key, const std::string& reason, std::string line, Cx& cx);
+  void end_voice(Cx& cx);
+  void send(Cx& cx);
+  void paste(Cx& cx);
+  void remove_last(Cx& cx);
+  void give(Cx& cx);
+  void open_phone_pairing(Cx& cx);
+  void submit_yard(Cx& cx);
+  void submit_view(Cx& cx);
+  void submit_run(Cx& cx);
+  void submit_voice_key(Cx& cx);
+  void save_agents(Cx& cx);
+
+  // ---- Finding a yard by its key ----
+  // The held yard of the key; none for the shown key or a yard no longer open.
+  std::pair<const std::string, state::Held>* held_of(std::uint64_t yard_key);
+  model::Model* model_of(std::uint64_t yard_key);
+  const api::Client* client_of(std::uint64_t yard_key) const;
+  std::string user_of(std::uint64_t yard_key) const;
+  model::Time now() const { return means.clock(); }
+  const model::Zone& zone() const { return *means.zone; }
+
+  // ---- The parts of the cycle around its step ----
+  Before before_step() const;
+  std::size_t yard_row_size() const;
+  void after_step(Before before, model::Effects effects, Cx& cx);
+  void after_held(const std::string& name, std::uint64_t yard_key, model::Effects effects, Cx& cx);
+
+ private:
+  void construct(Cx& cx);
+  void open_settings(Cx& cx);
+  void observe_window(kit::Window& window, Cx& cx);
+  void make_lines(Cx& cx);
+  void badge_and_tray();
+  void pin_talk();
+  void same_conversation(const Before& before);
+  void same_yard_row(const Before& before);
+  void row_changed(const model::Selected* now, std::optional<kit::Point> restore);
+  void keep_mode(const model::Selected& old, const model::Selected& now, Cx& cx);
+  void trouble_update(std::string sentence, std::uint8_t kind, std::string word, Cx& cx);
+  void shown_snapshot(std::unique_ptr<model::State> state, Cx& cx);
+  void first_read(model::Model& m, model::Effects& effects, const state::Place& place, model::Mode mode, Cx& cx);
+  void closing(bool had_trouble, Cx& cx);
+  void held_snapshot(std::pair<const std::string, state::Held>& h, std::unique_ptr<model::State> state, Cx& cx);
+  void held_trouble(state::Held& h, const std::string& name, std::string sentence, std::uint8_t kind,
+                    std::string word, Cx& cx);
+  void take_words(std::string kept);
+};
+
+// The mode a row belongs to.
+model::Mode mode_of(const model::Selected& row);
+// The notice of a full read's failure sentences, joined with "; "; none when there are none.
+std::optional<std::string> failure_notice(model::State& state);
+
+}  // namespace window
+
+#include "window/chrome/ask.h"
+#include "window/chrome/change.h"

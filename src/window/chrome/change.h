@@ -1,0 +1,36 @@
+// The change cycle: a step changes one yard's model and answers the requests it wants;
+// the cycle brings the view into line, starts the requests, tells the news and redraws.
+// Included at the end of cabwright.h.
+#pragma once
+
+namespace window {
+
+template <class Step>
+void Cabwright::change(Cx& cx, Step step) {
+  if (!model) return;
+  Before before = before_step();
+  model::Effects effects = step(*model);
+  after_step(std::move(before), std::move(effects), cx);
+}
+
+template <class Step>
+void Cabwright::change_in(std::uint64_t yard_key, Cx& cx, Step step) {
+  if (yard_key == key) {
+    change(cx, std::move(step));
+    return;
+  }
+  auto* h = held_of(yard_key);
+  if (h == nullptr || !h->second.model) return;
+  model::Effects effects = step(*h->second.model);
+  after_held(h->first, yard_key, std::move(effects), cx);
+}
+
+template <class Step>
+bool Cabwright::fresh_in(std::uint64_t yard_key, model::Read read, std::uint64_t stamp, Cx& cx, Step step) {
+  model::Model* m = model_of(yard_key);
+  if (m == nullptr || !m->reads.fresh(read, stamp)) return false;
+  change_in(yard_key, cx, std::move(step));
+  return true;
+}
+
+}  // namespace window

@@ -1,0 +1,219 @@
+// The window's state object: its construction, its drop step, and the settings operation.
+#include <utility>
+
+#include "dock/dock.h"
+#include "kit/image.h"
+#include "kit/window.h"
+#include "window/cabwright.h"
+#include "window/state/counts.h"
+
+namespace window {
+
+namespace {
+
+kit::Async<> heed(kit::Receiver<notify::Click> clicks, kit::Weak<Cabwright> weak) {
+  while (auto click = co_await clicks.recv()) {
+    bool there = weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.forward(click->first, click->second, cx); });
+    if (!there) co_return;
+  }
+}
+
+kit::Async<> ask_permission(kit::Receiver<notify::Permission> answers, kit::Weak<Cabwright> weak) {
+  auto answer = co_await answers.recv();
+  if (!answer) co_return;
+  weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
+    w.permission = std::move(*answer);
+    cx.notify();
+  });
+}
+
+// The settings entry the address lines show: the shown yard's, else the one to open, else
+// the first; the settings always list a yard.
+const settings::Yard& entry_shown(const settings::Settings& s, const std::string& shown) {
+  for (const std::string& name : {shown, s.open}) {
+    for (const auto& y : s.yards) {
+      if (!name.empty() && y.name == name) return y;
+    }
+  }
+  return s.yards.front();
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// "{scheme}://{host:port}{path}" of the run base derived from a web-view address.
+std::string run_placeholder(const std::string& view) {
+  auto address = api::Address::parse_as(view, api::AddressRole::WebView);
+  if (!address) return {};
+  return address->run_base().text();
+}
+
+}  // namespace
+
+Cabwright::~Cabwright() {
+  if (auto f = std::exchange(follow, std::nullopt)) f->stop();
+}
+
+kit::Entity<Cabwright> Cabwright::watching(yard::Env env, std::string login,
+                                           std::optional<std::filesystem::path> settings_file, kit::Window& window,
+                                           kit::App& app, firstrun::Means means) {
+  return app.make<Cabwright>([&](Cx& cx) {
+    window.set_title("cabwright");
+    Cabwright w;
+    w.login = std::move(login);
+    w.env = std::move(env);
+    w.settings_file = std::move(settings_file);
+    w.means = std::move(means);
+    w.follow_base = w.means.times.follow.base;
+    w.follow_ceiling = w.means.times.follow.ceiling;
+    w.window_handle = window.handle();
+    w.active = window.active();
+    w.make_lines(cx);
+    w.observe_window(window, cx);
+    w.notifier = w.means.notifier();
+    w.heeding = cx.spawn(heed(w.notifier->activated(), cx.weak()));
+    const QByteArray png = dock::icon_png();
+    if (auto icon = kit::Image::decode(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
+      w.icon = *icon;
+    }
+    // The rest once the state stands in its entity, so that no live thread or task moves.
+    cx.defer_update([](Cabwright& w, Cx& cx) { w.construct(cx); });
+    return w;
+  });
+}
+
+void Cabwright::make_lines(Cx& cx) {
+  kit::App& app = cx.app();
+  auto on = [&cx](const kit::Entity<input::Line>& line, void (Cabwright::*op)(Cx&)) {
+    cx.subscribe<input::Submitted>(line, [op](Cabwright& w, Cx& cx, const input::Submitted&) { (w.*op)(cx); })
+        .detach();
+  };
+  words = input::Line::make(app);
+  on(words, &Cabwright::send);
+  cx.subscribe<input::Pasted>(words, [](Cabwright& w, Cx& cx, const input::Pasted&) { w.paste(cx); }).detach();
+  cx.subscribe<input::Emptied>(words, [](Cabwright& w, Cx& cx, const input::Emptied&) { w.remove_last(cx); }).detach();
+  secret_line = input::Line::make(app, true);
+  on(secret_line, &Cabwright::give);
+  typeback_line = input::Line::make(app);
+  cx.observe(words, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
+  cx.observe(secret_line, [](Cabwright& w, Cx& cx) {
+      if (w.secret_line.read().value().empty() || !w.model) return;
+      if (auto ask = w.model->current_ask()) w.model->clear_account(ask->first, ask->second);
+      cx.notify();
+    }).detach();
+  decided_filter = input::Line::make(app, false, "Filter decided ( / )");
+  cx.observe(decided_filter, [](Cabwright& w, Cx& cx) {
+      if (w.model && w.model->set_decided_filter(w.decided_filter.read().value())) cx.notify();
+    }).detach();
+  phone_name = input::Line::make(app, false, "iphone");
+  on(phone_name, &Cabwright::open_phone_pairing);
+  cx.observe(phone_name, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
+  add_name = input::Line::make(app, false, "studio");
+  add_socket = input::Line::make(app, false, "/home/ada/.shuntr/yard.sock");
+  add_address = input::Line::make(app, false, "https://yard.example.net");
+  add_edge_yard = input::Line::make(app, false, "airy");
+  add_code = input::Line::make(app, false, "k7p2-x9qm");
+  add_email = input::Line::make(app, false, "ada@example.net");
+  add_password = input::Line::make(app, true);
+  for (const auto* line : {&add_name, &add_socket, &add_address, &add_edge_yard, &add_code, &add_email, &add_password}) {
+    on(*line, &Cabwright::submit_yard);
+  }
+  view_line = input::Line::make(app);
+  on(view_line, &Cabwright::submit_view);
+  run_line = input::Line::make(app);
+  on(run_line, &Cabwright::submit_run);
+  voice_key_line = input::Line::make(app, true);
+  on(voice_key_line, &Cabwright::submit_voice_key);
+  agents_note = input::Line::make(app, false, "I teach history and do not read code");
+  on(agents_note, &Cabwright::save_agents);
+  selection = app.make_value(sel::Selection{});
+  cx.observe(selection, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
+}
+
+void Cabwright::observe_window(kit::Window& window, Cx& cx) {
+  auto weak = cx.weak();
+  window.observe_appearance([weak](kit::Window&, kit::App&) { weak.update([](Cabwright&, Cx& cx) { cx.notify(); }); })
+      .detach();
+  // SEAM: the application-level actions (OpenSettings to Yard9, AwayDetails) arrive with
+  // the window's actions.
+  window.observe_activation([weak](kit::Window& win, kit::App&) {
+      weak.update([&](Cabwright& w, Cx&) { w.active = win.active(); });
+    }).detach();
+  // Hiding is only safe while a menu-bar item can bring the window back.
+  window.on_should_close([weak](kit::Window& win, kit::App&) {
+    bool hide = false;
+    weak.update([&](Cabwright& w, Cx& cx) {
+      w.end_voice(cx);
+      hide = w.settings.menu_bar && w.tray_shown;
+    });
+    if (!hide) return true;
+    win.hide();
+    return false;
+  });
+  cx.app()
+      .observe_id(cx.id(), [weak] {
+        weak.update([](Cabwright& w, Cx& cx) {
+          w.seek_wanted(cx);
+          w.badge_and_tray();
+        });
+      })
+      .detach();
+}
+
+void Cabwright::badge_and_tray() {
+  std::uint64_t count = model ? state::Counts::of(*model).badge() : 0;
+  for (const auto& [name, h] : held) {
+    if (h.model) count += state::Counts::of(*h.model).badge();
+  }
+  if (count != badge_count) {
+    badge_count = count;
+    if (means.badge) means.badge(count);
+  }
+  // SEAM: the menu-bar item is refreshed here once the tray arrives.
+}
+
+void Cabwright::construct(Cx& cx) {
+  if (settings_file) settings = settings::Settings::read(*settings_file);
+  open_settings(cx);
+  cx.app().set_global(settings.look);
+  if (settings.notifications.on) cx.spawn(ask_permission(notifier->ask(), cx.weak())).detach();
+  reopen_anew(std::nullopt, cx);
+}
+
+void Cabwright::open_settings(Cx& cx) {
+  const settings::Yard& entry = entry_shown(settings, yard_name);
+  std::string view = entry.web_view;
+  if (blank(view)) view = entry.usual_view(env.socket).value_or("");
+  const std::string run = blank(view) ? std::string() : run_placeholder(view);
+  view_line.update([&](input::Line& l, kit::Context<input::Line>& lx) {
+    l.set_text(entry.web_view);
+    l.set_placeholder(view);
+    lx.notify();
+  });
+  run_line.update([&](input::Line& l, kit::Context<input::Line>& lx) {
+    l.set_text(entry.run_base);
+    l.set_placeholder(run);
+    lx.notify();
+  });
+  (void)cx;
+}
+
+void Cabwright::set(settings::Settings next, Cx& cx) {
+  if (next == settings) return;
+  if (!(next.notifications == settings.notifications)) {
+    burst.clear();
+    ++burst_generation;
+  }
+  settings = std::move(next);
+  cx.app().set_global(settings.look);
+  if (settings_file) {
+    auto written = settings.write(*settings_file);
+    if (written) {
+      settings_error.reset();
+    } else {
+      settings_error = written.error();
+    }
+  }
+  cx.notify();
+}
+
+}  // namespace window

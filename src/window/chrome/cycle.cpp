@@ -1,0 +1,228 @@
+// The shown-yard cycle around its step, and the held-yard one: scroll positions, focus,
+// the words line, the place and mode kept, then the requests, the news and a redraw.
+#include <algorithm>
+
+#include "kit/window.h"
+#include "window/cabwright.h"
+
+namespace window {
+
+namespace {
+
+using S = model::Selected;
+
+bool is_card(const S& s) { return s.is<S::Decision>() || s.is<S::Decided>(); }
+
+// The rows whose central pane is the board, not the talk pane.
+bool on_board(const S& s) {
+  return s.is<S::Decision>() || s.is<S::Decided>() || s.is<S::Grants>() || s.is<S::Teammates>() ||
+         s.is<S::Pairing>() || s.is<S::Arrivals>() || s.is<S::Bead>();
+}
+
+}  // namespace
+
+model::Mode mode_of(const model::Selected& row) {
+  switch (row.variant()) {
+    case 0: case 1: case 2: case 3: case 4:
+      return model::Mode::Decisions;
+    case 5: case 6:
+      return model::Mode::Chat;
+    default:
+      return model::Mode::Timetable;
+  }
+}
+
+Before Cabwright::before_step() const {
+  Before b;
+  const auto& sel = model->selected;
+  b.selection = sel;
+  if (sel && sel->is<S::Conversation>()) {
+    b.offset = talk_scroll.offset();
+    auto letters = model->letters(sel);
+    if (!letters.empty()) {
+      b.span = std::pair{letters.front()->seq, letters.back()->seq};
+      // The thread's first line has a day divider whenever its letter's time reads.
+      if (model::parse_time(letters.front()->at)) b.floor = 3;
+    }
+  }
+  if (sel && sel->is<S::Yard>()) {
+    b.yard_size = yard_row_size();
+    b.delivered = model->delivered_count();
+  }
+  return b;
+}
+
+std::size_t Cabwright::yard_row_size() const {
+  return model->notices().size() + model->entries_of(S::Yard{}, now(), zone()).size();
+}
+
+void Cabwright::pin_talk() {
+  talk_scroll.scroll_to_end();
+  stick_bottom = true;
+  keep_stage = 2;
+}
+
+void Cabwright::same_conversation(const Before& before) {
+  // A thread has one line per letter: the counts come from the letters, and the lines are
+  // built only when letters were put above.
+  auto letters = model->letters(model->selected);
+  std::uint64_t above = 0, below_now = letters.size();
+  if (before.span) {
+    below_now = static_cast<std::uint64_t>(std::count_if(
+        letters.begin(), letters.end(), [&](const api::Letter* l) { return l->seq > before.span->second; }));
+    if (!letters.empty() && letters.front()->seq < before.span->first) {
+      above = model->rows_above(before.span->first, zone());
+    }
+  }
+  if (above == 0 && below_now == 0) return;
+  if (stick_bottom || at_bottom()) {
+    pin_talk();
+    return;
+  }
+  if (above > 0) keep_place(above, before.floor);
+  below += below_now;
+}
+
+void Cabwright::same_yard_row(const Before& before) {
+  if (yard_row_size() != before.yard_size) {
+    pin_talk();
+  } else if (model->delivered_count() != before.delivered && (stick_bottom || at_bottom())) {
+    pin_talk();
+  }
+}
+
+void Cabwright::row_changed(const model::Selected* now_row, std::optional<kit::Point> restore) {
+  pending_restore.reset();
+  if (now_row && now_row->is<S::Bead>()) drawer_bead.reset();
+  react_hover = {0, 255};
+  reacting_to.reset();
+  if (now_row && on_board(*now_row)) {
+    board_scroll.scroll_to_item(0);
+  } else if (restore) {
+    talk_scroll.set_offset(*restore);
+  } else {
+    kept_spot.reset();
+    below = 0;
+    pin_talk();
+  }
+}
+
+void Cabwright::keep_mode(const model::Selected& old, const model::Selected& now_row, Cx& cx) {
+  const model::Mode was = mode_of(old), is = mode_of(now_row);
+  if (was == is) return;
+  state::Place place = places.count(yard_name) ? places[yard_name] : state::Place{};
+  place.rows[static_cast<std::size_t>(was)] = old;
+  place.list[static_cast<std::size_t>(was)] = std::max(0.0f, -list_scroll.offset().y);
+  places[yard_name] = std::move(place);
+  if (settings.mode_of(yard_name) != is) set(settings.with_mode(yard_name, is), cx);
+}
+
+void Cabwright::after_step(Before before, model::Effects effects, Cx& cx) {
+  const std::optional<S> now_sel = model->selected;
+  const auto& old = before.selection;
+  bool focus_words = false;
+  if (old || now_sel) {
+    std::optional<kit::Point> restore;
+    bool changed = true;
+    if (old && now_sel && old->is<S::Conversation>() && now_sel->is<S::Decision>()) {
+      kept_spot = std::pair{old->as<S::Conversation>()->name, before.offset};
+    } else if (old && now_sel && is_card(*old) && now_sel->is<S::Conversation>()) {
+      auto kept = std::exchange(kept_spot, std::nullopt);
+      if (kept && kept->first == now_sel->as<S::Conversation>()->name) restore = kept->second;
+    } else if (old && now_sel && *old == *now_sel) {
+      changed = false;
+      if (now_sel->is<S::Conversation>()) same_conversation(before);
+      if (now_sel->is<S::Yard>()) same_yard_row(before);
+    }
+    if (changed) row_changed(now_sel ? &*now_sel : nullptr, restore);
+    focus_words = old && now_sel && is_card(*old) && now_sel->is<S::Conversation>() && !settings_open;
+  }
+  if (focus_words) {
+    // After the update: the focus moves to the words line once the window has drawn it.
+    kit::WindowHandle handle = window_handle;
+    kit::FocusHandle target = words.read().focus;
+    kit::App& app = cx.app();
+    cx.defer([&app, handle, target] {
+      if (auto* win = app.window(handle)) win->focus(target);
+    });
+  }
+  turned(old, cx);
+  if (old && now_sel) keep_mode(*old, *now_sel, cx);
+  shown(cx);
+  pictures(cx);
+  run_in(key, std::move(effects), cx);
+  news(cx);
+  cx.notify();
+}
+
+void Cabwright::after_held(const std::string& name, std::uint64_t yard_key, model::Effects effects, Cx& cx) {
+  const std::string yard = name;
+  auto items = std::exchange(held_of(yard_key)->second.model->news, {});
+  run_in(yard_key, std::move(effects), cx);
+  tell(yard, std::move(items), false, cx);
+  cx.notify();
+}
+
+bool Cabwright::at_bottom() const { return talk_scroll.offset().y + talk_scroll.max_offset().y <= 1.0f; }
+
+void Cabwright::keep_place(std::uint64_t rows_above, std::size_t floor) {
+  if (keep_stage == 2) {
+    kept_row = std::max(talk_scroll.first_visible().value_or(floor), floor);
+    auto bounds = talk_scroll.bounds_for_item(kept_row);
+    kept_distance = bounds ? bounds->y - talk_scroll.viewport().y : 0;
+  }
+  kept_row += static_cast<std::size_t>(rows_above);
+  talk_scroll.scroll_to_item(kept_row);
+  correction = kept_distance;
+  keep_stage = 0;
+}
+
+void Cabwright::keep_typed(const std::optional<model::Selected>& row) {
+  if (!row) return;
+  const std::string text = words.read().value();
+  if (const auto* c = row->as<S::Conversation>()) {
+    drafts.yard = yard_name;
+    drafts.entry(c->name).text = text;
+  } else if (const auto* d = row->as<S::Decided>()) {
+    typed[{d->bead, d->ask}] = text;
+  } else if (const auto* d = row->as<S::Decision>(); d && model) {
+    if (auto ask = model->current_for(d->bead)) typed[{d->bead, *ask}] = text;
+  }
+}
+
+std::string Cabwright::typed_for(const std::optional<model::Selected>& row) {
+  if (!row) return {};
+  auto take = [&](const model::AskKey& k) {
+    auto it = typed.find(k);
+    if (it == typed.end()) return std::string();
+    std::string t = std::move(it->second);
+    typed.erase(it);
+    return t;
+  };
+  if (const auto* c = row->as<S::Conversation>()) {
+    drafts.yard = yard_name;
+    return std::exchange(drafts.entry(c->name).text, {});
+  }
+  if (const auto* d = row->as<S::Decided>()) return take({d->bead, d->ask});
+  if (const auto* d = row->as<S::Decision>(); d && model) {
+    if (auto ask = model->current_for(d->bead)) return take({d->bead, *ask});
+  }
+  return {};
+}
+
+void Cabwright::turned(const std::optional<model::Selected>& before, Cx& cx) {
+  const std::optional<S> now_sel = model ? model->selected : std::nullopt;
+  // A first read has brought its row's words back already.
+  if (before == now_sel || !before) return;
+  // SEAM: a running voice session of another conversation ends here, and the text
+  // selection is cleared, once both exist.
+  keep_typed(before);
+  std::string kept = typed_for(now_sel);
+  words.update([&](input::Line& l, kit::Context<input::Line>& lx) {
+    l.set_text(std::move(kept));
+    lx.notify();
+  });
+  (void)cx;
+}
+
+}  // namespace window

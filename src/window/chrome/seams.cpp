@@ -1,0 +1,34 @@
+// SEAM: operations that later changes fill; each does nothing until its feature arrives.
+#include "window/cabwright.h"
+
+namespace window {
+
+// The words line's placeholder and the secret lines of the shown ask (the asks column).
+void Cabwright::shown(Cx&) {}
+// The pictures the shown lines need (the conversation screen).
+void Cabwright::pictures(Cx&) {}
+// Selecting a row waited for (navigation).
+void Cabwright::seek_wanted(Cx&) {}
+// Bringing a yard and row forward (navigation).
+void Cabwright::forward(const std::string&, const std::optional<model::Selected>&, Cx&) {}
+// Re-reading the switcher's yard program (yard management).
+void Cabwright::refresh_switch(Cx&) {}
+// The timers of put-aside asks and of an open phone pairing (deciding asks, pairing).
+void Cabwright::schedule_return_in(std::uint64_t, Cx&) {}
+void Cabwright::schedule_pairing_end_in(std::uint64_t, Cx&) {}
+// The voice session (voice).
+void Cabwright::voice_refused(std::uint64_t, const std::string&, std::string, Cx&) {}
+void Cabwright::end_voice(Cx&) {}
+// The handlers of the input lines.
+void Cabwright::send(Cx&) {}
+void Cabwright::paste(Cx&) {}
+void Cabwright::remove_last(Cx&) {}
+void Cabwright::give(Cx&) {}
+void Cabwright::open_phone_pairing(Cx&) {}
+void Cabwright::submit_yard(Cx&) {}
+void Cabwright::submit_view(Cx&) {}
+void Cabwright::submit_run(Cx&) {}
+void Cabwright::submit_voice_key(Cx&) {}
+void Cabwright::save_agents(Cx&) {}
+
+}  // namespace window

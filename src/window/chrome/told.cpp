@@ -1,0 +1,242 @@
+// The updates of the shown yard and of the held ones, and making a held yard the shown one.
+#include <algorithm>
+#include <utility>
+
+#include "model/text.h"
+#include "window/cabwright.h"
+
+namespace window {
+
+namespace {
+
+using U = session::Update;
+
+// Adds a mark the window has not kept yet: the settings keep it from now on.
+settings::Settings seen_at(settings::Settings s, const std::string& name, std::uint64_t head) {
+  s.timetable_seen[name] = head;
+  return s;
+}
+
+bool asks_bead(const model::Effects& effects, const std::string& name) {
+  return std::any_of(effects.begin(), effects.end(), [&](const model::Effect& e) {
+    const auto* b = e.as<model::Effect::Bead>();
+    return b != nullptr && b->name == name;
+  });
+}
+
+}  // namespace
+
+std::optional<std::string> failure_notice(model::State& s) {
+  std::string joined;
+  for (auto* part : {&s.arrivals_error, &s.flows_error, &s.grants_error, &s.teammates_error, &s.pairing_error}) {
+    if (auto sentence = std::exchange(*part, std::nullopt)) joined += (joined.empty() ? "" : "; ") + *sentence;
+  }
+  if (joined.empty()) return std::nullopt;
+  return model::plain(joined);
+}
+
+void Cabwright::told_of(std::uint64_t yard_key, session::Update update, Cx& cx) {
+  if (yard_key == key) return told(std::move(update), cx);
+  auto* h = held_of(yard_key);
+  if (h == nullptr) return;
+  const std::string name = h->first;
+  if (auto* s = update.get<U::Snapshot>()) return held_snapshot(*h, std::move(s->state), cx);
+  if (auto* e = update.get<U::Event>()) {
+    change_in(yard_key, cx, [&](model::Model& m) { return m.event(e->event); });
+    cx.notify();
+    return;
+  }
+  if (auto* t = update.get<U::Trouble>()) return held_trouble(h->second, name, std::move(t->sentence), state::Retried, std::move(t->word), cx);
+  if (auto* t = update.get<U::NotLetIn>()) return held_trouble(h->second, name, std::move(t->sentence), state::NotLetIn, "pair again", cx);
+  if (auto* t = update.get<U::SignedOut>()) {
+    return held_trouble(h->second, name, std::move(t->sentence), state::SignedOut, "sign in again", cx);
+  }
+  yard_removed(name, cx);
+}
+
+void Cabwright::held_trouble(state::Held& h, const std::string& name, std::string sentence, std::uint8_t kind,
+                             std::string word, Cx& cx) {
+  h.trouble = std::move(sentence);
+  h.trouble_kind = kind;
+  status_words[name] = std::move(word);
+  cx.notify();
+}
+
+void Cabwright::held_snapshot(std::pair<const std::string, state::Held>& entry, std::unique_ptr<model::State> s,
+                              Cx& cx) {
+  const std::string& name = entry.first;
+  state::Held& h = entry.second;
+  h.me = std::exchange(s->me, std::nullopt);
+  auto notice_text = failure_notice(*s);
+  const std::uint64_t head = s->head;
+  const bool first = !h.model;
+  model::Effects effects;
+  std::optional<model::Model> next;
+  if (first) {
+    next = model::Model::new_aside(std::move(*s));
+  } else {
+    auto [m, e] = h.model->resumed(std::move(*s), settings.mode_of(name));
+    next = std::move(m);
+    effects = std::move(e);
+  }
+  if (notice_text) next->notice = std::move(*notice_text);
+  const auto seen = settings.timetable_seen_of(name);
+  if (first) {
+    next->timetable_stamp = seen ? std::min(*seen, head) : head;
+    if (next->timetable_stamp < head) effects.push_back(model::Effect::TimetableNews{next->timetable_stamp, head});
+  }
+  auto items = std::exchange(next->news, {});
+  h.model = std::move(next);
+  h.trouble.reset();
+  status_words.erase(name);
+  const std::uint64_t yard_key = h.key;
+  const std::string yard_of = name;
+  run_in(yard_key, std::move(effects), cx);
+  schedule_return_in(yard_key, cx);
+  tell(yard_of, std::move(items), false, cx);
+  if (first && !seen) set(seen_at(settings, yard_of, head), cx);
+  cx.notify();
+}
+
+void Cabwright::told(session::Update update, Cx& cx) {
+  const bool had_trouble = trouble.has_value();
+  if (auto* e = update.get<U::Event>()) {
+    // SEAM: a mail answering a running voice session's party is handed to it here.
+    if (model) change(cx, [&](model::Model& m) { return m.event(e->event); });
+  } else if (auto* t = update.get<U::Trouble>()) {
+    trouble_update(std::move(t->sentence), state::Retried, std::move(t->word), cx);
+  } else if (auto* t = update.get<U::NotLetIn>()) {
+    trouble_update(std::move(t->sentence), state::NotLetIn, "pair again", cx);
+  } else if (auto* t = update.get<U::SignedOut>()) {
+    trouble_update(std::move(t->sentence), state::SignedOut, "sign in again", cx);
+  } else if (auto* s = update.get<U::Snapshot>()) {
+    shown_snapshot(std::move(s->state), cx);
+  } else {
+    return yard_removed(std::string(yard_name), cx);
+  }
+  closing(had_trouble, cx);
+}
+
+void Cabwright::trouble_update(std::string sentence, std::uint8_t kind, std::string word, Cx&) {
+  trouble = std::move(sentence);
+  trouble_kind = kind;
+  status_words[yard_name] = std::move(word);
+  stop_question.reset();
+}
+
+void Cabwright::closing(bool had_trouble, Cx& cx) {
+  if (had_trouble != trouble.has_value()) refresh_switch(cx);
+  // SEAM: a voice session waiting for an answer is refused here once the voice controls exist.
+  cx.notify();
+}
+
+void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
+  me = std::exchange(s->me, std::nullopt);
+  auto notice_text = failure_notice(*s);
+  const std::optional<model::Selected> old = model ? model->selected : std::nullopt;
+  const model::Mode mode = settings.mode_of(yard_name);
+  const bool first = !model;
+  const state::Place place = places.count(yard_name) ? places.at(yard_name) : state::Place{};
+  std::optional<model::Model> next;
+  model::Effects effects;
+  if (first) {
+    auto [m, e] = model::Model::new_returning(std::move(*s), mode, place.row(mode), place.flags);
+    next = std::move(m);
+    effects = std::move(e);
+  } else {
+    auto [m, e] = model->resumed(std::move(*s), mode);
+    next = std::move(m);
+    effects = std::move(e);
+    if (drawer_bead) {
+      for (auto& more : next->read_bead(*drawer_bead)) {
+        const auto* b = more.as<model::Effect::Bead>();
+        if (b == nullptr || !asks_bead(effects, b->name)) effects.push_back(std::move(more));
+      }
+    }
+  }
+  if (notice_text) next->notice = std::move(*notice_text);
+  next->set_decided_filter(decided_filter.read().value());
+  if (first) first_read(*next, effects, place, mode, cx);
+  model = std::move(next);
+  away_details = false;
+  if (trouble) {
+    if (adding && !settings_open) {
+      answered_while_adding = true;
+    } else {
+      trouble.reset();
+    }
+  }
+  status_words.erase(yard_name);
+  if (first) {
+    if (notice_before_model) model->notice = *std::exchange(notice_before_model, std::nullopt);
+    std::string kept = typed_for(model->selected);
+    if (!kept.empty()) take_words(std::move(kept));
+  }
+  turned(old, cx);
+  below = 0;
+  pin_talk();
+  if (!pending_restore) board_scroll.scroll_to_item(0);
+  std::erase_if(picture_cache, [](const auto& entry) { return !entry.second.shown(); });
+  shown(cx);
+  pictures(cx);
+  run_in(key, std::move(effects), cx);
+  schedule_return_in(key, cx);
+  news(cx);
+  start_failure.clear();
+}
+
+void Cabwright::first_read(model::Model& m, model::Effects& effects, const state::Place& place, model::Mode mode,
+                           Cx& cx) {
+  const std::uint64_t head = m.head;
+  if (mode == model::Mode::Timetable) {
+    m.unseen_beads.clear();
+    m.timetable_stamp = head;
+    set(seen_at(settings, yard_name, head), cx);
+  } else if (auto seen = settings.timetable_seen_of(yard_name)) {
+    m.timetable_stamp = std::min(*seen, head);
+    if (*seen < head) effects.push_back(model::Effect::TimetableNews{*seen, head});
+  } else {
+    m.timetable_stamp = head;
+    set(seen_at(settings, yard_name, head), cx);
+  }
+  m.expanded.insert(place.expanded.begin(), place.expanded.end());
+  m.texts.insert(place.texts.begin(), place.texts.end());
+  m.decided_folds.insert(place.decided_folds.begin(), place.decided_folds.end());
+  m.decided_chip = place.chip;
+  const auto row = place.row(mode);
+  if (row && m.selected && *row == *m.selected) {
+    pending_restore = std::pair{*row, place.central};
+  } else {
+    pending_restore.reset();
+  }
+  restore_tried = false;
+  list_scroll.set_offset({list_scroll.offset().x, -place.list[static_cast<std::size_t>(mode)]});
+}
+
+void Cabwright::take_words(std::string kept) {
+  words.update([&](input::Line& l, kit::Context<input::Line>& lx) {
+    l.set_text(input::line_breaks(draft::rejoin(std::move(kept), l.value())));
+    lx.notify();
+  });
+}
+
+void Cabwright::put(state::Held h) {
+  key = h.key;
+  yard = std::exchange(h.yard, std::nullopt);
+  client = std::exchange(h.client, std::nullopt);
+  receiving = std::exchange(h.receiving, std::nullopt);
+  // A control still here belongs to a thread nobody would stop again.
+  if (auto left = std::exchange(follow, std::nullopt)) left->stop();
+  follow = std::exchange(h.follow, std::nullopt);
+  model = std::exchange(h.model, std::nullopt);
+  trouble = std::exchange(h.trouble, std::nullopt);
+  trouble_kind = h.trouble_kind;
+  me = std::exchange(h.me, std::nullopt);
+  approving = std::exchange(h.approving, std::nullopt);
+  refused_approvals = std::exchange(h.refused_approvals, {});
+  refusals = std::exchange(h.refusals, {});
+  returns = h.returns;
+  next_return = std::exchange(h.next_return, std::nullopt);
+}
+
+}  // namespace window

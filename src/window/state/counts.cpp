@@ -1,0 +1,33 @@
+#include "window/state/counts.h"
+
+#include <algorithm>
+
+namespace window::state {
+
+namespace {
+void phrase(std::string& out, std::uint64_t n, const char* one, const char* many) {
+  if (n == 0) return;
+  if (!out.empty()) out += " · ";
+  out += std::to_string(n) + " " + (n == 1 ? one : many);
+}
+}  // namespace
+
+Counts Counts::of(const model::Model& m) {
+  Counts c;
+  c.decisions = m.decisions_count();
+  c.mail = m.waiting.size();
+  c.notices = static_cast<std::uint64_t>(
+      std::count_if(m.notifications.begin(), m.notifications.end(), [](const auto& n) { return !n.read; }));
+  c.changed = m.unseen_beads.size();
+  return c;
+}
+
+std::string Counts::said() const {
+  std::string out;
+  phrase(out, decisions, "decision", "decisions");
+  phrase(out, mail, "letter", "letters");
+  phrase(out, notices, "notice", "notices");
+  return out;
+}
+
+}  // namespace window::state

@@ -1,0 +1,26 @@
+// What waits in one yard, and its short texts for the title line, the rail and the
+// switcher.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/model.h"
+
+namespace window::state {
+
+struct Counts {
+  std::uint64_t decisions = 0;
+  std::uint64_t notices = 0;
+  std::uint64_t mail = 0;
+  std::uint64_t changed = 0;
+
+  static Counts of(const model::Model& m);
+  // What the launcher's badge counts: unread letters and waiting decisions.
+  std::uint64_t badge() const { return mail + decisions; }
+  // "3 decisions · 2 letters", empty when nothing waits.
+  std::string said() const;
+  bool operator==(const Counts&) const = default;
+};
+
+}  // namespace window::state

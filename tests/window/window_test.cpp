@@ -1,0 +1,444 @@
+// The window's state object: construction, following its yards, updates of the shown and
+// the held yards, notices and bursts, over the headless driver and the fake yard.
+#include <algorithm>
+
+#include "window/support.h"
+#include "window/state/counts.h"
+
+namespace window::test {
+namespace {
+
+using model::Selected;
+
+std::string sockets_settings(const std::vector<std::pair<std::string, std::string>>& yards, const std::string& open,
+                             const std::string& more = {}) {
+  std::string list;
+  for (const auto& [name, socket] : yards) {
+    list += (list.empty() ? "" : ",") + std::string("{\"name\":\"") + name + "\",\"socket\":\"" + socket + "\"}";
+  }
+  return "{\"yards\":[" + list + "],\"open\":\"" + open + "\"" + more + "}";
+}
+
+TEST_F(Harness, WithoutASettingsFileThisMachineIsShownAndNothingHeld) {
+  serve_ann(*yard);
+  open(yard->server().socket_path(), std::nullopt, false);
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  EXPECT_EQ(st().yard_name, "this machine");
+  EXPECT_TRUE(st().held.empty());
+  EXPECT_EQ(st().key, 1u);
+  EXPECT_FALSE(st().trouble);
+  EXPECT_TRUE(st().status_words.empty());
+  EXPECT_EQ(st().model->who, "ann");
+  EXPECT_EQ(driver->window().dump().find("yard trouble"), std::string::npos);
+}
+
+TEST_F(Harness, AnEventOnTheYardsStreamShowsInTheWindow) {
+  serve_ann(*yard);
+  auto feed = yard->next_stream();
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  feed->push(mail_event(6, "cy", "ann", "a letter from the stream"));
+  EXPECT_TRUE(driver->run_until(
+      [&] { return driver->window().dump().find("a letter from the stream") != std::string::npos; }, 2000ms))
+      << driver->window().dump() << model::describe(*st().model->selected) << st().model->head << " "
+      << st().model->mail.size() << " " << yard->requests().size();
+  EXPECT_EQ(st().model->head, 6u);
+}
+
+TEST_F(Harness, SeveralYardsOneShownTheOthersHeldAndFollowed) {
+  auto far = support::FakeYard::socket();
+  serve_ann(*yard);
+  serve_ann(*far, 9);
+  write_settings(sockets_settings({{"near", yard->server().socket_path()}, {"far", far->server().socket_path()}},
+                                  "far"));
+  open("/nowhere/yard.sock");
+  ASSERT_TRUE(until([&](const Cabwright& c) {
+    return c.model && c.held.count("near") && c.held.at("near").model.has_value();
+  }));
+  EXPECT_EQ(st().yard_name, "far");
+  EXPECT_EQ(st().key, 2u) << "keys follow the list: near 1, far 2";
+  EXPECT_EQ(held("near")->key, 1u);
+  EXPECT_EQ(st().model->head, 9u);
+  EXPECT_EQ(held("near")->model->head, 5u);
+  EXPECT_FALSE(held("near")->trouble);
+  // A held yard's first read keeps its seen mark in the settings.
+  EXPECT_EQ(st().settings.timetable_seen_of("near"), 5u);
+}
+
+TEST_F(Harness, TheEnvironmentsYardIsTheOnlyOneOpened) {
+  auto remote = support::FakeYard::tcp();
+  serve_ann(*remote);
+  remote->route("/me", support::answer(support::http(200, R"({"user":"ann","said_by":"x","yard":"y"})")));
+  const auto token = home / "yard.token";
+  support::write_file(token, "device-token\n!cabwright-token-v1\n" + remote->address() + "\n");
+  std::filesystem::permissions(token, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  write_settings(sockets_settings({{"near", yard->server().socket_path()}}, "near"));
+  open("/nowhere/yard.sock", remote->address(), true, token);
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); })) << st().trouble.value_or("");
+  EXPECT_EQ(st().yard_name, remote->address());
+  EXPECT_FALSE(st().yard) << "no settings entry";
+  EXPECT_TRUE(st().held.empty());
+  EXPECT_TRUE(st().me.has_value());
+  EXPECT_EQ(yard->server().count(), 0u);
+}
+
+TEST_F(Harness, AResultBeforeTheFirstReadIsDropped) {
+  refuse_threads = true;
+  open(yard->server().socket_path());
+  bool ran = false;
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.change_in(c.key, cx, [&](model::Model&) {
+      ran = true;
+      return model::Effects{};
+    });
+    EXPECT_FALSE(c.fresh_in(c.key, model::Read::Crew, 1, cx, [&](model::Model&) { return model::Effects{}; }));
+  });
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(Harness, AYardThatCannotBeOpenedShowsWhyAndRunsNothing) {
+  serve_ann(*yard);
+  write_settings(sockets_settings({{"here", yard->server().socket_path()}, {"bad", "relative/yard.sock"}}, "here"));
+  open("/nowhere/yard.sock");
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  const state::Held* bad = held("bad");
+  ASSERT_NE(bad, nullptr);
+  EXPECT_FALSE(bad->client);
+  EXPECT_FALSE(bad->follow);
+  EXPECT_FALSE(bad->receiving);
+  EXPECT_EQ(bad->trouble_kind, state::NoTrouble);
+  EXPECT_NE(bad->trouble->find("is no path of a socket"), std::string::npos);
+  EXPECT_EQ(st().status_words.at("bad"), "cannot be opened");
+  EXPECT_EQ(threads.size(), 1u);
+}
+
+TEST_F(Harness, AThreadTheSystemRefusesIsSaidAndTheClientKept) {
+  refuse_threads = true;
+  open(yard->server().socket_path());
+  EXPECT_EQ(st().trouble->rfind("cabwright could not start following the yard: ", 0), 0u) << *st().trouble;
+  EXPECT_TRUE(st().client);
+  EXPECT_EQ(st().trouble_kind, state::Retried);
+  EXPECT_TRUE(st().status_words.empty());
+  EXPECT_TRUE(threads.empty());
+}
+
+TEST_F(Harness, ATroubleIsShownAndTheNextFullReadClearsIt) {
+  yard->refuse("Head", "busy", "the yard\\u0007 is busy");
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.status_words.count("this machine") > 0; }));
+  EXPECT_EQ(st().status_words.at("this machine"), "busy");
+  EXPECT_EQ(*st().trouble, "The yard is busy. The window tries again shortly.");
+  EXPECT_EQ(st().trouble_kind, state::Retried);
+  EXPECT_TRUE(st().away());
+  serve_ann(*yard);
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  EXPECT_FALSE(st().trouble);
+  EXPECT_TRUE(st().status_words.empty());
+  EXPECT_FALSE(st().away());
+}
+
+TEST_F(Harness, AFirstReadKeepsItsSeenMarkOnceAndAskedNewsBelowTheHead) {
+  struct Case {
+    const char* name;
+    std::string more;  // settings
+    std::optional<std::uint64_t> kept;
+    bool asked;
+  };
+  const std::vector<Case> cases = {
+      {"no mark", "", 5, false},
+      {"a mark below the head", R"(,"timetable_seen":{"here":3})", 3, true},
+      {"a mark above the head", R"(,"timetable_seen":{"here":8})", 8, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto y = support::FakeYard::socket();
+    serve_ann(*y);
+    write_settings(sockets_settings({{"here", y->server().socket_path()}}, "here", c.more));
+    driver = std::make_unique<kit::Driver>();
+    open("/nowhere/yard.sock");
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    driver->run_until_parked();
+    EXPECT_EQ(st().settings.timetable_seen_of("here"), c.kept);
+    // The timetable's news is read from the event stream between the two marks.
+    bool asked = false;
+    for (const auto& r : y->requests()) asked = asked || r.target == "/events?after=3";
+    EXPECT_EQ(asked, c.asked);
+    w = {};
+  }
+}
+
+TEST_F(Harness, MovingToAnotherModeKeepsThePlaceAndWritesTheModeOnce) {
+  serve_ann(*yard);
+  yard->result("UserAsks", R"({"open":[{"bead":"cw-1","ask":1,"question":"which?","asker":"cy",)"
+                           R"("since":"2026-12-27T09:00:00Z"}],"decided":[]})");
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model && !c.model->open_asks.empty(); }));
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) { return m.select(Selected::Decision{"cw-1"}); });
+  });
+  EXPECT_EQ(st().settings.mode_of("this machine"), model::Mode::Decisions);
+  EXPECT_NE(support::read_file(settings_path()).find("decisions"), std::string::npos);
+  EXPECT_EQ(st().places.at("this machine").row(model::Mode::Chat), Selected(Selected::Conversation{"cy"}));
+  EXPECT_EQ(st().kept_spot->first, "cy");
+  // Back to the same conversation: the spot is given back and taken out.
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  EXPECT_FALSE(st().kept_spot);
+  EXPECT_EQ(st().settings.mode_of("this machine"), model::Mode::Chat);
+}
+
+TEST_F(Harness, ResultsOfNoOpenYardAndStaleStampsAreDropped) {
+  serve_ann(*yard);
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  const std::size_t before = yard->server().count();
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.run_in(99, {model::Effect::Crew{}}, cx); });
+  EXPECT_EQ(yard->server().count(), before);
+  bool applied = true;
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    const std::uint64_t old = c.model->reads.stamp();
+    const std::uint64_t newer = c.model->reads.stamp();
+    EXPECT_TRUE(c.fresh_in(c.key, model::Read::Crew, newer, cx, [](model::Model&) { return model::Effects{}; }));
+    applied = c.fresh_in(c.key, model::Read::Crew, old, cx, [](model::Model&) { return model::Effects{}; });
+  });
+  EXPECT_FALSE(applied);
+}
+
+TEST_F(Harness, AResultAskedWhileShownLandsOnTheYardAfterItWasLeft) {
+  auto far = support::FakeYard::socket();
+  serve_ann(*yard);
+  serve_ann(*far);
+  write_settings(sockets_settings({{"near", yard->server().socket_path()}, {"far", far->server().socket_path()}},
+                                  "near"));
+  open("/nowhere/yard.sock");
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model && c.held.at("far").model.has_value(); }));
+  yard->result("Crew", R"([{"name":"dee","state":"running","status":"idle"}])");
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.run_in(c.key, {model::Effect::Crew{}}, cx);
+    c.reopen_anew(std::string("far"), cx);
+  });
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    const auto& m = c.held.at("near").model;
+    return m && !m->crew.empty() && m->crew[0].name == "dee";
+  }));
+  EXPECT_EQ(st().yard_name, "far");
+  EXPECT_EQ(st().key, 2u);
+  EXPECT_EQ(st().model->crew[0].name, "cy");
+  EXPECT_EQ(st().leave_count, 1u);
+}
+
+TEST_F(Harness, NewsOfHeldAndShownYardsMakeOneNotificationAfterTheBurst) {
+  auto far = support::FakeYard::socket();
+  serve_ann(*yard);
+  serve_ann(*far);
+  auto near_feed = yard->next_stream();
+  auto far_feed = far->next_stream();
+  write_settings(sockets_settings({{"near", yard->server().socket_path()}, {"far", far->server().socket_path()}},
+                                  "near", R"(,"notifications":{"on":true,"mail":true,"decisions":true,"notices":true})"));
+  open("/nowhere/yard.sock");
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model && c.held.at("far").model.has_value(); }));
+  EXPECT_EQ(told->asked, 1);
+  EXPECT_TRUE(st().permission && st().permission->granted());
+  near_feed->push(mail_event(6, "cy", "ann", "from near"));
+  far_feed->push(mail_event(6, "cy", "ann", "from far"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.burst.items().size() == 2; }));
+  EXPECT_TRUE(told->shown.empty());
+  driver->advance(3s);
+  ASSERT_EQ(told->shown.size(), 1u);
+  EXPECT_EQ(told->shown[0].title, "2 new in 2 yards");
+  EXPECT_TRUE(st().burst.items().empty());
+  // A switch of yards in the middle of a burst changes nothing of it.
+  near_feed->push(mail_event(7, "cy", "ann", "again"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.burst.items().size() == 1; }));
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.reopen_anew(std::string("far"), cx); });
+  driver->advance(3s);
+  ASSERT_EQ(told->shown.size(), 2u);
+  EXPECT_EQ(told->shown[1].yard, "near");
+  EXPECT_EQ(told->shown[1].title, "near · cy");
+}
+
+TEST_F(Harness, NewsInViewIsToldOnlyWhileTheWindowIsNotInFront) {
+  serve_ann(*yard);
+  auto feed = yard->next_stream();
+  write_settings(R"({"notifications":{"on":true,"mail":true}})");
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) { return m.select(model::Selected::Conversation{"cy"}); });
+  });
+  driver->set_active(true);
+  feed->push(mail_event(6, "cy", "ann", "seen here"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head == 6; }));
+  EXPECT_TRUE(st().burst.items().empty());
+  driver->set_active(false);
+  feed->push(mail_event(7, "cy", "ann", "not seen"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head == 7; }));
+  ASSERT_EQ(st().burst.items().size(), 1u);
+  EXPECT_TRUE(st().burst.items()[0].second.in_view);
+}
+
+TEST_F(Harness, AChangedSwitchDropsTheBurstAndItsWaitPostsNothing) {
+  serve_ann(*yard);
+  auto feed = yard->next_stream();
+  write_settings(R"({"notifications":{"on":true,"mail":true}})");
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  feed->push(mail_event(6, "cy", "ann", "hello"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.burst.items().empty(); }));
+  driver->advance(1s);
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    settings::Settings s = c.settings;
+    s.notifications.notices = true;
+    c.set(s, cx);
+  });
+  EXPECT_TRUE(st().burst.items().empty());
+  driver->advance(3s);
+  EXPECT_TRUE(told->shown.empty());
+}
+
+TEST_F(Harness, TheBadgeCountsUnreadLettersAndWaitingDecisionsOfEveryYard) {
+  serve_ann(*yard);
+  yard->result("UserInbox", R"({"mail":[{"seq":3,"from":"cy","to":"ann","text":"a","read":false},)"
+                            R"({"seq":4,"from":"cy","to":"ann","text":"b","read":false}],"unread":2})");
+  yard->result("UserAsks", R"({"open":[{"bead":"cw-1","ask":1,"question":"which?","asker":"cy",)"
+                           R"("since":"2026-12-27T09:00:00Z"}],"decided":[]})");
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  driver->run_until_parked();
+  ASSERT_FALSE(badges.empty());
+  EXPECT_EQ(badges.back(), state::Counts::of(*st().model).badge());
+  EXPECT_EQ(state::Counts::of(*st().model).decisions, 1u);
+  EXPECT_EQ(std::count(badges.begin(), badges.end(), badges.back()), 1) << "set only when it changes";
+}
+
+TEST_F(Harness, ClosingHidesOnlyWhileAMenuBarItemIsShown) {
+  serve_ann(*yard);
+  open(yard->server().socket_path());
+  EXPECT_TRUE(st().settings.menu_bar);
+  driver->window().request_close();
+  driver->run_until_parked();
+  EXPECT_FALSE(driver->has_window()) << "no tray item: the window closes";
+}
+
+TEST_F(Harness, AnUnsentMailGoesBackToTheLineOrToItsDraft) {
+  serve_ann(*yard);
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) { return m.select(model::Selected::Conversation{"cy"}); });
+    c.words.update([](input::Line& l, kit::Context<input::Line>&) { l.set_text("typed since"); });
+    c.unsent("this machine", "cy", "cy", rail::Unsent{std::nullopt, "kept words", {}, "the yard was away"}, cx);
+  });
+  EXPECT_EQ(st().model->notice, "not sent to cy: the yard was away");
+  EXPECT_EQ(st().words.read().value(), "kept words typed since");
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.unsent("this machine", "bo", "bo", rail::Unsent{std::nullopt, "to bo", {}, "no"}, cx);
+  });
+  EXPECT_EQ(st().drafts.by_yard.at("this machine").at("bo").text, "to bo");
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.unsent("far", "bo", "bo", rail::Unsent{std::nullopt, "other", {}, "no"}, cx);
+  });
+  EXPECT_EQ(st().model->notice, "not sent to bo in far: no");
+  EXPECT_EQ(st().drafts.yard, "this machine");
+}
+
+TEST_F(Harness, ANoticeBeforeTheModelWaitsForIt) {
+  refuse_threads = true;
+  open(yard->server().socket_path());
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.notice("first", cx);
+    c.notice("", cx);
+  });
+  EXPECT_EQ(st().notice_before_model, "first");
+}
+
+TEST(Held, AMoveTakesTheControlAlongAndOnlyTheLastOwnerStopsIt) {
+  session::FollowControl control;
+  {
+    state::Held first;
+    first.follow = control;
+    state::Held second(std::move(first));
+    EXPECT_FALSE(first.follow);
+    state::Held third;
+    third = std::move(second);
+    EXPECT_FALSE(second.follow);
+    {
+      state::Held gone(std::move(first));  // the moved-from state holds nothing to stop
+    }
+    EXPECT_FALSE(control.stopped());
+  }
+  EXPECT_TRUE(control.stopped());
+}
+
+TEST_F(Harness, PutStopsAControlLeftInTheShownFields) {
+  refuse_threads = true;
+  open(yard->server().socket_path());
+  session::FollowControl left;
+  act([&](Cabwright& c, Cabwright::Cx&) {
+    c.follow = left;
+    c.put(state::Held{});
+  });
+  EXPECT_TRUE(left.stopped());
+}
+
+TEST(FailureNotice, JoinsTheFiveSentencesInOrderMadePlain) {
+  model::State s;
+  s.pairing_error = "the pairing could not be read: no";
+  s.arrivals_error = "the arrivals could not be read: a\x07" "b";
+  s.telemetry_error = "the telemetry switch could not be read: kept";
+  EXPECT_EQ(failure_notice(s), "the arrivals could not be read: ab; the pairing could not be read: no");
+  EXPECT_FALSE(s.arrivals_error || s.pairing_error);
+  EXPECT_TRUE(s.telemetry_error);
+  model::State none;
+  EXPECT_FALSE(failure_notice(none));
+}
+
+// A member's hosted yard that its owner no longer opens to the member.
+class Removed : public Harness {
+ protected:
+  void SetUp() override {
+    serve_ann(*yard);
+    write_settings(R"({"yards":[{"name":"here","socket":")" + yard->server().socket_path() +
+                   R"("},{"name":"club","address":"https://edge.example","token_file":"club.token",)"
+                   R"("session_file":"club.session","handle":"ann","edge_yard":"bo/club"}],"open":")" + open_name +
+                   R"("})");
+    open("/nowhere/yard.sock");
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_name == "here" ? c.model.has_value() : true; }));
+  }
+  std::string open_name = "club";
+};
+
+TEST_F(Removed, GoneWhileShownItIsLeftAndTheSettingsYardOpened) {
+  ASSERT_EQ(st().yard_name, "club");
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.told_of(c.key, session::Update::YardGone{}, cx); });
+  EXPECT_EQ(st().yard_name, "here");
+  EXPECT_FALSE(st().settings.yard("club"));
+  EXPECT_FALSE(held("club"));
+  EXPECT_FALSE(st().held.count("here"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  EXPECT_EQ(st().model->notice, "bo removed your access to club.");
+  EXPECT_EQ(support::read_file(settings_path()).find("club"), std::string::npos);
+}
+
+TEST_F(Removed, GoneWhileHeldItsStateIsForgotten) {
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    const std::uint64_t club = c.key;
+    c.reopen_anew(std::string("here"), cx);
+    EXPECT_EQ(c.held.at("club").key, club);
+    c.told_of(club, session::Update::YardGone{}, cx);
+  });
+  EXPECT_EQ(st().yard_name, "here");
+  EXPECT_FALSE(held("club"));
+  EXPECT_FALSE(st().settings.yard("club"));
+  EXPECT_FALSE(st().status_words.count("club"));
+}
+
+}  // namespace
+}  // namespace window::test
