@@ -9,6 +9,13 @@
 # A QT module, test or benchmark is skipped when CABWRIGHT_QT is off.
 
 set(CAB_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# GCC 12 at -O3 warns falsely with -Wrestrict inside libstdc++'s inlined std::string
+# concatenation (a memcpy "overlapping" by 2^63 bytes; GCC bug 105329, mended in GCC 13). It
+# falls on any file that joins a literal and a string, so a list of files broke the Release
+# build with each new one: it is off for GCC 12 in Release builds only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND CAB_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 if(CABWRIGHT_FUZZ)
   # Everything a fuzz target links is built with coverage for libFuzzer.
@@ -94,10 +101,9 @@ endfunction()
 
 find_package(OpenSSL 3 REQUIRED)
 
-# GCC 12 at -O3 warns falsely inside libstdc++'s own inlined code: -Wrestrict on std::string
-# concatenation (a memcpy "overlapping" by 2^63 bytes) and -Wmaybe-uninitialized on a moved
-# std::variant. Each warning is silenced only in the files it falls in, only for GCC, only in
-# the Release build (the other build types optimise less and stay clean).
+# GCC 12 at -O3 warns falsely inside libstdc++'s own inlined code: -Wmaybe-uninitialized on a
+# moved std::variant. Such a warning is silenced only in the files it falls in, only for GCC,
+# only in the Release build (the other build types optimise less and stay clean).
 #   cab_gcc_release_quiet(WARNING name FILES path ...)   paths from the top of the project
 # Files of folders that this configuration does not build are passed over.
 function(cab_gcc_release_quiet)

@@ -1,5 +1,6 @@
 // The process entry of cabwright.
 #include "files/temp.h"
+#include "input/keys.h"
 #include "kit/app.h"
 #include "kit/qt.h"
 #include "kit/window.h"
@@ -82,10 +83,10 @@ int main(int argc, char** argv) {
     if (reopen->start(shell::activation_token(env)) == shell::Reopen::Outcome::handed_over) return 0;
   }
 
-  // SEAM: the key tables of the line and of the window arrive with their own changes:
-  //   launch.bind_line_keys = input::bind_keys;
+  // SEAM: the window's key table arrives with its own change:
   //   launch.bind_window_keys = window::bind_keys;
   shell::Launch launch;
+  launch.bind_line_keys = input::bind_keys;
   launch.open = shell::root_view<window::Cabwright>([yard_env, login](kit::Window& w, kit::App& a) {
     return window::Cabwright::watching(yard_env, login, settings::file(), w, a, window::firstrun::Means::real());
   });

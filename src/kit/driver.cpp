@@ -22,6 +22,9 @@ class FakeClipboard : public Clipboard {
  public:
   void write(ClipboardItem item) override { item_ = std::move(item); }
   std::optional<ClipboardItem> read() override { return item_; }
+  void write_primary(std::string text) override { primary_ = std::move(text); }
+
+  std::optional<std::string> primary_;
 
  private:
   std::optional<ClipboardItem> item_;
@@ -375,6 +378,7 @@ bool Driver::drop(std::string_view id, const std::vector<std::string>& paths, st
 
 std::optional<ClipboardItem> Driver::clipboard() { return platform_->clip_.read(); }
 void Driver::set_clipboard(ClipboardItem item) { platform_->clip_.write(std::move(item)); }
+std::optional<std::string> Driver::primary() { return platform_->clip_.primary_; }
 
 std::string Driver::dump() {
   run_until_parked();

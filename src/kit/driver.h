@@ -78,6 +78,8 @@ class Driver {
 
   std::optional<ClipboardItem> clipboard();
   void set_clipboard(ClipboardItem item);
+  // What was last put on the primary selection.
+  std::optional<std::string> primary();
 
   std::string dump();
   QImage render();

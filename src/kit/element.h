@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kit/geometry.h"
+#include "kit/input_hints.h"
 #include "kit/keys.h"
 #include "kit/style.h"
 #include "kit/text.h"
@@ -106,6 +107,7 @@ class InputHandler {
   virtual void unmark(Window& w, App& app) = 0;
   // Where a range is drawn, in window points (the caret rectangle for an empty range).
   virtual std::optional<Rect> bounds_for(TextRange range) = 0;
+  virtual InputHints hints() { return {}; }
 };
 
 // The scroll state of one scrolled box or list, kept by the view between frames. The offset

@@ -55,6 +55,8 @@ class Clipboard {
   virtual void write(ClipboardItem item) = 0;
   virtual std::optional<ClipboardItem> read() = 0;
   void write_text(std::string text) { write(ClipboardItem{std::move(text), std::nullopt}); }
+  // The X11 primary selection (what a middle click pastes), where the system has one.
+  virtual void write_primary(std::string text) { (void)text; }
 };
 
 // One open system window, driven by a kit::Window.

@@ -252,6 +252,12 @@ class QtSurface : public QRasterWindow {
       case QEvent::InputMethodQuery: {
         auto* q = static_cast<QInputMethodQueryEvent*>(e);
         if (q->queries() & Qt::ImEnabled) q->setValue(Qt::ImEnabled, kw_ && kw_->ime_enabled());
+        if (q->queries() & Qt::ImHints) {
+          const bool secret = kw_ && kw_->ime_hints().secret;
+          q->setValue(Qt::ImHints, secret ? int(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                                                Qt::ImhNoAutoUppercase)
+                                          : int(Qt::ImhNone));
+        }
         if (q->queries() & Qt::ImCursorRectangle) {
           auto r = kw_ ? kw_->ime_cursor_rect() : std::nullopt;
           q->setValue(Qt::ImCursorRectangle, r ? QRectF(r->x, r->y, std::max(1.f, r->w), r->h) : QRectF());
@@ -348,6 +354,10 @@ class QtClipboard : public Clipboard {
       if (img.loadFromData(bytes)) mime->setImageData(img);
     }
     QGuiApplication::clipboard()->setMimeData(mime);
+  }
+  void write_primary(std::string text) override {
+    QClipboard* c = QGuiApplication::clipboard();
+    if (c->supportsSelection()) c->setText(QString::fromStdString(text), QClipboard::Selection);
   }
   std::optional<ClipboardItem> read() override {
     const QMimeData* m = QGuiApplication::clipboard()->mimeData();

@@ -95,6 +95,7 @@ class Window {
   std::optional<Rect> ime_cursor_rect();
   // The focused text and its selection, for input methods that read around the caret.
   std::optional<std::pair<std::string, TextRange>> ime_surrounding();
+  InputHints ime_hints();
   bool ime_enabled() const;
   bool can_drop(Point p) const;
   bool drop_files(Point p, const std::vector<std::string>& paths);

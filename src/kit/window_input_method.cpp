@@ -35,8 +35,13 @@ std::optional<Rect> Window::ime_cursor_rect() {
 
 std::optional<std::pair<std::string, TextRange>> Window::ime_surrounding() {
   auto* in = focused_input();
-  if (!in) return std::nullopt;
+  if (!in || in->hints().secret) return std::nullopt;
   return std::make_pair(in->text(), in->selected_range());
+}
+
+InputHints Window::ime_hints() {
+  auto* in = focused_input();
+  return in ? in->hints() : InputHints{};
 }
 
 bool Window::ime_enabled() const { return focused_input() != nullptr; }

@@ -16,8 +16,8 @@ bool word_char(char c) { return alnum(c) || c == '_'; }
 // another script is not cut out of it.
 bool wordish(char c) { return word_char(c) || (static_cast<unsigned char>(c) >= 0x80); }
 
-// The byte ranges of bare web links: "http://" or "https://" up to white space or an
-// angle bracket.
+}  // namespace
+
 std::vector<Range> links(std::string_view t) {
   std::vector<Range> out;
   std::size_t i = 0;
@@ -44,6 +44,8 @@ std::vector<Range> links(std::string_view t) {
   }
   return out;
 }
+
+namespace {
 
 struct Id {
   std::size_t end;

@@ -75,4 +75,8 @@ struct RefSpan {
 // that hyphenated words ("follow-up") are not taken for beads.
 std::vector<Ref> refs(std::string_view text);
 
+// The byte ranges of bare web links: "http://" or "https://" up to white space or an
+// angle bracket.
+std::vector<Range> links(std::string_view text);
+
 }  // namespace sel

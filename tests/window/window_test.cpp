@@ -333,7 +333,7 @@ TEST_F(Harness, AnUnsentMailGoesBackToTheLineOrToItsDraft) {
   ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.change(cx, [](model::Model& m) { return m.select(model::Selected::Conversation{"cy"}); });
-    c.words.update([](input::Line& l, kit::Context<input::Line>&) { l.set_text("typed since"); });
+    c.words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("typed since", lx); });
     c.unsent("this machine", "cy", "cy", rail::Unsent{std::nullopt, "kept words", {}, "the yard was away"}, cx);
   });
   EXPECT_EQ(st().model->notice, "not sent to cy: the yard was away");

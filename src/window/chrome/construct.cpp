@@ -11,6 +11,13 @@ namespace window {
 
 namespace {
 
+// An empty line that shows `placeholder` until something is typed.
+kit::Entity<input::Line> line_with(kit::App& app, std::string placeholder) {
+  auto line = input::Line::make(app);
+  line.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_placeholder(std::move(placeholder), lx); });
+  return line;
+}
+
 kit::Async<> heed(kit::Receiver<notify::Click> clicks, kit::Weak<Cabwright> weak) {
   while (auto click = co_await clicks.recv()) {
     bool there = weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.forward(click->first, click->second, cx); });
@@ -91,7 +98,7 @@ void Cabwright::make_lines(Cx& cx) {
   on(words, &Cabwright::send);
   cx.subscribe<input::Pasted>(words, [](Cabwright& w, Cx& cx, const input::Pasted&) { w.paste(cx); }).detach();
   cx.subscribe<input::Emptied>(words, [](Cabwright& w, Cx& cx, const input::Emptied&) { w.remove_last(cx); }).detach();
-  secret_line = input::Line::make(app, true);
+  secret_line = input::Line::masked(app);
   on(secret_line, &Cabwright::give);
   typeback_line = input::Line::make(app);
   cx.observe(words, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
@@ -100,20 +107,20 @@ void Cabwright::make_lines(Cx& cx) {
       if (auto ask = w.model->current_ask()) w.model->clear_account(ask->first, ask->second);
       cx.notify();
     }).detach();
-  decided_filter = input::Line::make(app, false, "Filter decided ( / )");
+  decided_filter = line_with(app, "Filter decided ( / )");
   cx.observe(decided_filter, [](Cabwright& w, Cx& cx) {
       if (w.model && w.model->set_decided_filter(w.decided_filter.read().value())) cx.notify();
     }).detach();
-  phone_name = input::Line::make(app, false, "iphone");
+  phone_name = line_with(app, "iphone");
   on(phone_name, &Cabwright::open_phone_pairing);
   cx.observe(phone_name, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
-  add_name = input::Line::make(app, false, "studio");
-  add_socket = input::Line::make(app, false, "/home/ada/.shuntr/yard.sock");
-  add_address = input::Line::make(app, false, "https://yard.example.net");
-  add_edge_yard = input::Line::make(app, false, "airy");
-  add_code = input::Line::make(app, false, "k7p2-x9qm");
-  add_email = input::Line::make(app, false, "ada@example.net");
-  add_password = input::Line::make(app, true);
+  add_name = line_with(app, "studio");
+  add_socket = line_with(app, "/home/ada/.shuntr/yard.sock");
+  add_address = line_with(app, "https://yard.example.net");
+  add_edge_yard = line_with(app, "airy");
+  add_code = line_with(app, "k7p2-x9qm");
+  add_email = line_with(app, "ada@example.net");
+  add_password = input::Line::masked(app);
   for (const auto* line : {&add_name, &add_socket, &add_address, &add_edge_yard, &add_code, &add_email, &add_password}) {
     on(*line, &Cabwright::submit_yard);
   }
@@ -121,9 +128,9 @@ void Cabwright::make_lines(Cx& cx) {
   on(view_line, &Cabwright::submit_view);
   run_line = input::Line::make(app);
   on(run_line, &Cabwright::submit_run);
-  voice_key_line = input::Line::make(app, true);
+  voice_key_line = input::Line::masked(app);
   on(voice_key_line, &Cabwright::submit_voice_key);
-  agents_note = input::Line::make(app, false, "I teach history and do not read code");
+  agents_note = line_with(app, "I teach history and do not read code");
   on(agents_note, &Cabwright::save_agents);
   selection = app.make_value(sel::Selection{});
   cx.observe(selection, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
@@ -185,14 +192,12 @@ void Cabwright::open_settings(Cx& cx) {
   if (blank(view)) view = entry.usual_view(env.socket).value_or("");
   const std::string run = blank(view) ? std::string() : run_placeholder(view);
   view_line.update([&](input::Line& l, kit::Context<input::Line>& lx) {
-    l.set_text(entry.web_view);
-    l.set_placeholder(view);
-    lx.notify();
+    l.set_text(entry.web_view, lx);
+    l.set_placeholder(view, lx);
   });
   run_line.update([&](input::Line& l, kit::Context<input::Line>& lx) {
-    l.set_text(entry.run_base);
-    l.set_placeholder(run);
-    lx.notify();
+    l.set_text(entry.run_base, lx);
+    l.set_placeholder(run, lx);
   });
   (void)cx;
 }

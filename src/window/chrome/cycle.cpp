@@ -219,8 +219,7 @@ void Cabwright::turned(const std::optional<model::Selected>& before, Cx& cx) {
   keep_typed(before);
   std::string kept = typed_for(now_sel);
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) {
-    l.set_text(std::move(kept));
-    lx.notify();
+    l.set_text(std::move(kept), lx);
   });
   (void)cx;
 }

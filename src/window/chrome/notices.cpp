@@ -122,8 +122,7 @@ void Cabwright::unsent(const std::string& yard_of, const std::string& place, con
   if (same && conversation != nullptr && conversation->name == place) {
     std::string typed_since = words.read().value();
     words.update([&](input::Line& l, kit::Context<input::Line>& lx) {
-      l.set_text(input::line_breaks(draft::rejoin(u.words, std::move(typed_since))));
-      lx.notify();
+      l.set_text(draft::rejoin(u.words, std::move(typed_since)), lx);
     });
   } else {
     auto& d = drafts.entry(place);

@@ -215,8 +215,7 @@ void Cabwright::first_read(model::Model& m, model::Effects& effects, const state
 
 void Cabwright::take_words(std::string kept) {
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) {
-    l.set_text(input::line_breaks(draft::rejoin(std::move(kept), l.value())));
-    lx.notify();
+    l.set_text(draft::rejoin(std::move(kept), l.value()), lx);
   });
 }
 
