@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@
 #include "session/follow_control.h"
 #include "session/update.h"
 #include "settings/settings.h"
+#include "tray/said.h"
+#include "window/app/actions.h"
 #include "window/firstrun/means.h"
 #include "window/rail/picture.h"
 #include "window/state/held.h"
@@ -89,6 +92,10 @@ struct Cabwright {
   std::optional<kit::Task<>> heeding;
   notify::Burst burst;
   std::uint64_t burst_generation = 0;
+  // SEAM: the sending side of the menu-bar item's choices; it goes into the tray item
+  // (`tray::Tray`) once the window shows one.
+  std::optional<kit::Sender<tray::Chosen>> tray_chosen;
+  std::optional<kit::Task<>> heeding_tray;
   firstrun::Means means;
   kit::WindowHandle window_handle;
   bool active = false;
@@ -216,11 +223,44 @@ struct Cabwright {
   void keep_typed(const std::optional<model::Selected>& row);
   std::string typed_for(const std::optional<model::Selected>& row);
 
+  // ---- Application-level actions ----
+  // A plain operation on the window state, given the window and the state's context.
+  using AppHandler = std::function<void(Cabwright&, kit::Window&, Cx&)>;
+  // Registers a listener of A for the rest of the application's life. It holds only the
+  // window's handle and a weak handle to its state, and runs the handler after the update
+  // that dispatched the action, while both still exist.
+  template <class A>
+  static void on_app_action(kit::App& app, kit::WindowHandle window, kit::Weak<Cabwright> weak, AppHandler handler);
+  // One deferred step of such a listener.
+  static void defer_app_step(kit::App& app, kit::WindowHandle window, kit::Weak<Cabwright> weak,
+                             const AppHandler& handler);
+  void larger(kit::Window& window, Cx& cx);
+  void smaller(kit::Window& window, Cx& cx);
+  void usual_size(kit::Window& window, Cx& cx);
+  void next_look(kit::Window& window, Cx& cx);
+  // The n-th listed yard's key.
+  void to_yard(std::size_t n, kit::Window& window, Cx& cx);
+
+  // ---- The tasks that take the platform's answers, on the UI thread ----
+  // One permission answer, stored and drawn.
+  static kit::Async<> ask_permission(kit::Receiver<notify::Permission> answers, kit::Weak<Cabwright> weak);
+  // Clicked notifications, each brought forward in the order clicked.
+  static kit::Async<> heed(kit::Receiver<notify::Click> clicks, kit::Weak<Cabwright> weak);
+  // Choices of the menu-bar item's menu.
+  static kit::Async<> heed_tray(kit::Receiver<tray::Chosen> choices, kit::Weak<Cabwright> weak);
+  // Asks the notification service for permission and takes its answer.
+  void request_permission(Cx& cx);
+
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);
   void pictures(Cx& cx);
   void seek_wanted(Cx& cx);
-  void forward(const std::string& yard, const std::optional<model::Selected>& row, Cx& cx);
+  void forward(std::optional<std::string> yard, std::optional<model::Selected> row, Cx& cx);
+  void switch_to(const std::string& name, kit::Window& window, Cx& cx);
+  void toggle_switcher(kit::Window& window, Cx& cx);
+  void toggle_settings(kit::Window& window, Cx& cx);
+  void show_about(kit::Window& window, Cx& cx);
+  void flip_away_details(kit::Window& window, Cx& cx);
   void refresh_switch(Cx& cx);
   void schedule_return_in(std::uint64_t yard_key, Cx& cx);
   void schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx);
@@ -256,6 +296,7 @@ struct Cabwright {
   void construct(Cx& cx);
   void open_settings(Cx& cx);
   void observe_window(kit::Window& window, Cx& cx);
+  void register_actions(kit::Window& window, Cx& cx);
   void make_lines(Cx& cx);
   void badge_and_tray();
   void pin_talk();
@@ -280,5 +321,6 @@ std::optional<std::string> failure_notice(model::State& state);
 
 }  // namespace window
 
+#include "window/app/on_app_action.h"
 #include "window/chrome/ask.h"
 #include "window/chrome/change.h"

@@ -18,22 +18,6 @@ kit::Entity<input::Line> line_with(kit::App& app, std::string placeholder) {
   return line;
 }
 
-kit::Async<> heed(kit::Receiver<notify::Click> clicks, kit::Weak<Cabwright> weak) {
-  while (auto click = co_await clicks.recv()) {
-    bool there = weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.forward(click->first, click->second, cx); });
-    if (!there) co_return;
-  }
-}
-
-kit::Async<> ask_permission(kit::Receiver<notify::Permission> answers, kit::Weak<Cabwright> weak) {
-  auto answer = co_await answers.recv();
-  if (!answer) co_return;
-  weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
-    w.permission = std::move(*answer);
-    cx.notify();
-  });
-}
-
 // The settings entry the address lines show: the shown yard's, else the one to open, else
 // the first; the settings always list a yard.
 const settings::Yard& entry_shown(const settings::Settings& s, const std::string& shown) {
@@ -78,6 +62,9 @@ kit::Entity<Cabwright> Cabwright::watching(yard::Env env, std::string login,
     w.observe_window(window, cx);
     w.notifier = w.means.notifier();
     w.heeding = cx.spawn(heed(w.notifier->activated(), cx.weak()));
+    auto [chosen, choices] = kit::channel<tray::Chosen>();
+    w.tray_chosen = std::move(chosen);
+    w.heeding_tray = cx.spawn(heed_tray(std::move(choices), cx.weak()));
     const QByteArray png = dock::icon_png();
     if (auto icon = kit::Image::decode(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
       w.icon = *icon;
@@ -140,8 +127,7 @@ void Cabwright::observe_window(kit::Window& window, Cx& cx) {
   auto weak = cx.weak();
   window.observe_appearance([weak](kit::Window&, kit::App&) { weak.update([](Cabwright&, Cx& cx) { cx.notify(); }); })
       .detach();
-  // SEAM: the application-level actions (OpenSettings to Yard9, AwayDetails) arrive with
-  // the window's actions.
+  register_actions(window, cx);
   window.observe_activation([weak](kit::Window& win, kit::App&) {
       weak.update([&](Cabwright& w, Cx&) { w.active = win.active(); });
     }).detach();
@@ -182,7 +168,7 @@ void Cabwright::construct(Cx& cx) {
   if (settings_file) settings = settings::Settings::read(*settings_file);
   open_settings(cx);
   cx.app().set_global(settings.look);
-  if (settings.notifications.on) cx.spawn(ask_permission(notifier->ask(), cx.weak())).detach();
+  if (settings.notifications.on) request_permission(cx);
   reopen_anew(std::nullopt, cx);
 }
 
@@ -204,6 +190,7 @@ void Cabwright::open_settings(Cx& cx) {
 
 void Cabwright::set(settings::Settings next, Cx& cx) {
   if (next == settings) return;
+  const bool switched_on = next.notifications.on && !settings.notifications.on;
   if (!(next.notifications == settings.notifications)) {
     burst.clear();
     ++burst_generation;
@@ -218,6 +205,7 @@ void Cabwright::set(settings::Settings next, Cx& cx) {
       settings_error = written.error();
     }
   }
+  if (switched_on) request_permission(cx);
   cx.notify();
 }
 

@@ -10,7 +10,15 @@ void Cabwright::pictures(Cx&) {}
 // Selecting a row waited for (navigation).
 void Cabwright::seek_wanted(Cx&) {}
 // Bringing a yard and row forward (navigation).
-void Cabwright::forward(const std::string&, const std::optional<model::Selected>&, Cx&) {}
+void Cabwright::forward(std::optional<std::string>, std::optional<model::Selected>, Cx&) {}
+// Opening a listed yard and the yard switcher (yard management).
+void Cabwright::switch_to(const std::string&, kit::Window&, Cx&) {}
+void Cabwright::toggle_switcher(kit::Window&, Cx&) {}
+// The settings panel (settings panel).
+void Cabwright::toggle_settings(kit::Window&, Cx&) {}
+// The about card and the away view's details (main window).
+void Cabwright::show_about(kit::Window&, Cx&) {}
+void Cabwright::flip_away_details(kit::Window&, Cx&) {}
 // Re-reading the switcher's yard program (yard management).
 void Cabwright::refresh_switch(Cx&) {}
 // The timers of put-aside asks and of an open phone pairing (deciding asks, pairing).
