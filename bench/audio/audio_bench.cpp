@@ -12,7 +12,7 @@ constexpr std::size_t FRAMES = 480;  // 10 ms at 48 kHz
 constexpr int CHANNELS = 2;
 
 void speaker(benchmark::State& state) {
-  auto queue = std::make_shared<audio::Playback>();
+  auto queue = std::make_shared<voice::Playback>();
   audio::Render render(CHANNELS, 48000, queue);
   std::vector<float> buffer(FRAMES * CHANNELS);
   for (auto _ : state) {
@@ -32,17 +32,17 @@ void speaker(benchmark::State& state) {
 BENCHMARK(speaker)->Repetitions(10)->ReportAggregatesOnly(true);
 
 void microphone(benchmark::State& state) {
-  std::size_t sent = 0;
-  audio::Capture capture(
-      [&sent](std::vector<std::int16_t> block) {
-        sent += block.size();
-        return true;
-      },
-      48000, CHANNELS);
+  // The blocks go through the session's own command channel, emptied between buffers.
+  auto [tx, rx] = util::channel<voice::Cmd>();
+  audio::Capture capture(voice::Mic(std::move(tx)), 48000, CHANNELS);
   std::vector<float> buffer(FRAMES * CHANNELS);
   for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = 0.5f * std::sin(static_cast<float>(i) * 0.01f);
+  std::size_t sent = 0;
   for (auto _ : state) {
     capture.heard(std::span<const float>(buffer));
+    state.PauseTiming();
+    while (auto c = rx.try_recv()) sent += std::get<voice::Cmd::Samples>(c->value).samples.size();
+    state.ResumeTiming();
     benchmark::DoNotOptimize(sent);
   }
 }

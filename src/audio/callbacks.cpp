@@ -24,7 +24,7 @@ std::int16_t from_float<std::int16_t>(float s) {
 
 }  // namespace
 
-Capture::Capture(Mic mic, int rate, int channels)
+Capture::Capture(voice::Mic mic, int rate, int channels)
     : mic_(std::move(mic)), resampler_(static_cast<double>(rate) / RATE), channels_(at_least_one(channels)) {}
 
 void Capture::heard(std::span<const float> samples) { mix(samples); }
@@ -53,12 +53,12 @@ void Capture::pass_on() {
     std::transform(outgoing_.begin() + static_cast<std::ptrdiff_t>(at),
                    outgoing_.begin() + static_cast<std::ptrdiff_t>(at + BLOCK), block.begin(), to_i16);
     // A block the session no longer takes is dropped.
-    (void)mic_(std::move(block));
+    (void)mic_.send(std::move(block));
   }
   outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-Render::Render(int channels, int rate, SharedQueue queue)
+Render::Render(int channels, int rate, voice::SharedQueue queue)
     : resampler_(static_cast<double>(RATE) / rate), block_(STEP), floats_(STEP), queue_(std::move(queue)),
       channels_(at_least_one(channels)), rate_(rate) {
   std::lock_guard lock(queue_->mutex);

@@ -10,6 +10,8 @@
 
 #include "audio/resampler.h"
 #include "audio/sound.h"
+#include "voice/queue.h"
+#include "voice/voice.h"
 
 namespace audio {
 
@@ -17,7 +19,7 @@ namespace audio {
 // rate and handed on in blocks of 480.
 class Capture {
  public:
-  Capture(Mic mic, int rate, int channels);
+  Capture(voice::Mic mic, int rate, int channels);
 
   // One buffer of interleaved device samples.
   void heard(std::span<const float> samples);
@@ -28,7 +30,7 @@ class Capture {
   void mix(std::span<const T> samples);
   void pass_on();
 
-  Mic mic_;
+  voice::Mic mic_;
   Resampler resampler_;
   std::vector<float> mono_, resampled_, outgoing_;
   std::size_t channels_;
@@ -37,7 +39,7 @@ class Capture {
 // The speaker callback's state: the session's queue brought to the speaker's rate.
 class Render {
  public:
-  Render(int channels, int rate, SharedQueue queue);
+  Render(int channels, int rate, voice::SharedQueue queue);
 
   // Fills one buffer of interleaved device samples.
   void fill(std::span<float> out);
@@ -55,7 +57,7 @@ class Render {
   std::size_t ready_at_ = 0;
   std::vector<std::int16_t> block_;
   std::vector<float> floats_, scratch_;
-  SharedQueue queue_;
+  voice::SharedQueue queue_;
   std::size_t channels_;
   std::uint64_t epoch_;
   int rate_;

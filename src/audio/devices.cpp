@@ -132,7 +132,7 @@ struct Streams {
   }
 };
 
-util::Result<std::unique_ptr<Streams>> build(Mic mic, SharedQueue queue) {
+util::Result<std::unique_ptr<Streams>> build(voice::Mic mic, voice::SharedQueue queue) {
   auto s = std::make_unique<Streams>();
   const QAudioDevice out = QMediaDevices::defaultAudioOutput();
   if (out.isNull() || QMediaDevices::audioOutputs().isEmpty()) return util::err("this machine has no default speaker");
@@ -199,7 +199,7 @@ Devices::~Devices() {
 const std::string& Devices::microphone() const { return thread_->microphone; }
 const std::string& Devices::speaker() const { return thread_->speaker; }
 
-util::Result<Devices> consenting(Mic mic, SharedQueue queue) {
+util::Result<Devices> consenting(voice::Mic mic, voice::SharedQueue queue) {
   auto t = std::make_unique<Devices::Thread>();
   using Word = std::variant<std::pair<std::string, std::string>, std::string>;
   std::promise<Word> ready;

@@ -12,6 +12,8 @@
 
 #include "audio/sound.h"
 #include "util/result.h"
+#include "voice/queue.h"
+#include "voice/voice.h"
 
 namespace audio {
 
@@ -39,7 +41,7 @@ class Devices {
 // Opens both devices, feeding the microphone to `mic` and playing `queue`. Blocks while
 // the audio thread opens them: call it off the UI thread. Linux asks no consent here; a
 // desktop that refuses the microphone refuses the stream.
-util::Result<Devices> consenting(Mic mic, SharedQueue queue);
+util::Result<Devices> consenting(voice::Mic mic, voice::SharedQueue queue);
 
 // The short name of a sample format: "f32", "i16", "i32", "u8".
 std::string format_name(QAudioFormat::SampleFormat format);

@@ -11,20 +11,6 @@ std::int16_t to_i16(float sample) {
   return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
-std::size_t Queue::take(std::span<std::int16_t> block) {
-  const std::uint64_t before = played;
-  const std::size_t whole = samples.size();
-  const std::size_t n = std::min(block.size(), whole);
-  std::copy_n(samples.begin(), n, block.begin());
-  samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(n));
-  played += n;
-  if (played >= speech_end) {
-    samples.clear();
-    played = before + whole;
-  }
-  return n;
-}
-
 float to_f32(std::int16_t sample) { return static_cast<float>(sample) / 32768.0f; }
 
 }  // namespace audio

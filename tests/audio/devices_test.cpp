@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -29,15 +30,26 @@ struct Heard {
   std::size_t blocks = 0;
   std::int16_t loudest = 0;
 
-  audio::Mic mic() {
-    return [this](std::vector<std::int16_t> block) {
+  std::optional<util::Receiver<voice::Cmd>> commands;
+
+  // The session's end of the microphone, read on the audio thread as each block is sent.
+  voice::Mic mic() {
+    auto [tx, rx] = util::channel<voice::Cmd>();
+    commands.emplace(std::move(rx));
+    commands->on_ready([this] {
       std::lock_guard lock(m);
-      ++blocks;
-      for (auto s : block) loudest = std::max<std::int16_t>(loudest, static_cast<std::int16_t>(std::abs(s)));
+      while (auto c = commands->try_recv()) {
+        ++blocks;
+        for (auto s : std::get<voice::Cmd::Samples>(c->value).samples) {
+          loudest = std::max<std::int16_t>(loudest, static_cast<std::int16_t>(std::abs(s)));
+        }
+      }
       cv.notify_all();
-      return true;
-    };
+    });
+    return voice::Mic(std::move(tx));
   }
+  // Every microphone end is gone.
+  bool let_go() const { return commands->ended(); }
   // The limit only ends a test that has already failed.
   bool wait_for(const std::function<bool()>& done) {
     std::unique_lock lock(m);
@@ -47,7 +59,7 @@ struct Heard {
 
 TEST(Devices, ATonePlayedIsHeardAgain) {
   ASSERT_TRUE(named && server().running()) << "pulseaudio did not start";
-  auto queue = std::make_shared<audio::Playback>();
+  auto queue = std::make_shared<voice::Playback>();
   {
     std::lock_guard lock(queue->mutex);
     for (int i = 0; i < audio::RATE * 2; ++i) {
@@ -67,17 +79,15 @@ TEST(Devices, ATonePlayedIsHeardAgain) {
 TEST(Devices, DroppingThemClosesBothAndLetsTheSessionGo) {
   ASSERT_TRUE(named && server().running());
   Heard heard;
-  auto token = std::make_shared<int>(0);
-  auto queue = std::make_shared<audio::Playback>();
+  auto queue = std::make_shared<voice::Playback>();
   {
-    auto devices = audio::consenting([token, mic = heard.mic()](std::vector<std::int16_t> b) { return mic(std::move(b)); },
-                                     queue);
+    auto devices = audio::consenting(heard.mic(), queue);
     ASSERT_TRUE(devices.ok()) << devices.error();
     EXPECT_TRUE(heard.wait_for([&] { return heard.blocks > 0; }));
-    EXPECT_GT(token.use_count(), 1);
+    EXPECT_FALSE(heard.let_go());
   }
   // Both callbacks are gone with their streams: nothing holds the microphone end or the queue.
-  EXPECT_EQ(token.use_count(), 1);
+  EXPECT_TRUE(heard.let_go());
   EXPECT_EQ(queue.use_count(), 1);
 }
 

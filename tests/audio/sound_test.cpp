@@ -8,11 +8,11 @@
 
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace {
 
 using audio::Capture;
-using audio::Queue;
 using audio::Render;
 using audio::Resampler;
 
@@ -83,13 +83,17 @@ TEST(Conversions, ScaleBy32767OneWayAnd32768TheOther) {
   EXPECT_EQ(audio::to_f32(16384), 0.5f);
 }
 
+// The session's end of the microphone: every block sent is seen at once, on the sending thread.
 struct Blocks {
   std::vector<std::vector<std::int16_t>> seen;
-  audio::Mic mic() {
-    return [this](std::vector<std::int16_t> b) {
-      seen.push_back(std::move(b));
-      return true;
-    };
+  std::optional<util::Receiver<voice::Cmd>> commands;
+  voice::Mic mic() {
+    auto [tx, rx] = util::channel<voice::Cmd>();
+    commands.emplace(std::move(rx));
+    commands->on_ready([this] {
+      while (auto c = commands->try_recv()) seen.push_back(std::get<voice::Cmd::Samples>(c->value).samples);
+    });
+    return voice::Mic(std::move(tx));
   }
 };
 
@@ -123,8 +127,8 @@ TEST(Capture, SixteenBitSamplesAndAShortLastFrame) {
   EXPECT_EQ(blocks.seen[1][1], 0);
 }
 
-audio::SharedQueue queued(std::vector<std::int16_t> samples, std::uint64_t speech_end) {
-  auto q = std::make_shared<audio::Playback>();
+voice::SharedQueue queued(std::vector<std::int16_t> samples, std::uint64_t speech_end) {
+  auto q = std::make_shared<voice::Playback>();
   q->queue.samples.assign(samples.begin(), samples.end());
   q->queue.speech_end = speech_end;
   return q;
