@@ -5,9 +5,9 @@ Writes a 1024 by 1024, 8-bit RGBA PNG. Run it again only when the mark changes:
     python3 packaging/make-icon.py packaging/cabwright.png
 """
 import math
-import struct
 import sys
-import zlib
+
+from pngfile import png
 
 SIZE = 1024
 
@@ -51,15 +51,6 @@ def pixel(px, py):
     return tuple(round(c * 255) for c in colour) + (round(tile * 255),)
 
 
-def png(rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
 
 
 def main():
@@ -70,7 +61,7 @@ def main():
             row.extend(pixel(px, py))
         rows.append(row)
     with open(sys.argv[1], "wb") as out:
-        out.write(png(rows))
+        out.write(png(rows, SIZE))
 
 
 if __name__ == "__main__":

@@ -6,9 +6,9 @@ of pixels around each bar is half covered so the edges stay smooth at 18 points.
 again only when the mark changes:
     python3 packaging/make-tray-mark.py packaging/tray-mark.png
 """
-import struct
 import sys
-import zlib
+
+from pngfile import png
 
 SIZE = 128
 # (first column, last column, first row, last row), inclusive.
@@ -28,14 +28,6 @@ def alpha(x, y):
     return max(cover(x, y, bar) for bar in RAILS + SLEEPERS)
 
 
-def png(rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def main():
@@ -46,7 +38,7 @@ def main():
             row += [0, 0, 0, round(255 * alpha(x, y))]
         rows.append(row)
     with open(sys.argv[1], "wb") as out:
-        out.write(png(rows))
+        out.write(png(rows, SIZE))
 
 
 if __name__ == "__main__":
