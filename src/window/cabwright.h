@@ -103,8 +103,10 @@ struct Cabwright {
   std::uint64_t badge_count = 0;
   // SEAM: the menu-bar item arrives with the tray; until then none is ever shown.
   bool tray_shown = false;
-  // The program's icon, decoded once.
+  // The program's icon, decoded once, on first use: it is a large image and nothing drawn
+  // at start shows it.
   std::shared_ptr<const kit::Image> icon;
+  const kit::Image* program_icon();
 
   // ---- The input lines ----
   kit::Entity<input::Line> words, secret_line, decided_filter, typeback_line, phone_name;

@@ -65,14 +65,20 @@ kit::Entity<Cabwright> Cabwright::watching(yard::Env env, std::string login,
     auto [chosen, choices] = kit::channel<tray::Chosen>();
     w.tray_chosen = std::move(chosen);
     w.heeding_tray = cx.spawn(heed_tray(std::move(choices), cx.weak()));
-    const QByteArray png = dock::icon_png();
-    if (auto icon = kit::Image::decode(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
-      w.icon = *icon;
-    }
     // The rest once the state stands in its entity, so that no live thread or task moves.
     cx.defer_update([](Cabwright& w, Cx& cx) { w.construct(cx); });
     return w;
   });
+}
+
+const kit::Image* Cabwright::program_icon() {
+  if (!icon) {
+    const QByteArray png = dock::icon_png();
+    if (auto decoded = kit::Image::decode(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
+      icon = *decoded;
+    }
+  }
+  return icon.get();
 }
 
 void Cabwright::make_lines(Cx& cx) {
