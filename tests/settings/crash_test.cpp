@@ -119,11 +119,14 @@ class CrashSafety : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
 
-  // A quarter of the kills inside a write, where the file system lets them fall there.
+  // A good share of the kills inside a write, where the file system lets them fall there.
+  // Kills timed by the writes' own reports landed 0 of 200 inside; on a quiet disk about
+  // half do now, and one in eight leaves room for a loaded machine and sanitizer builds,
+  // where a quarter was seen missed (10 of 47).
   void expect_inside(const Tally& t) {
     RecordProperty("kills_inside", std::to_string(t.inside) + " of " + std::to_string(t.rounds));
     if (dir.in_memory()) return;
-    EXPECT_GE(t.inside * 4, t.rounds) << t.inside << " of " << t.rounds << " kills fell inside a write";
+    EXPECT_GE(t.inside * 8, t.rounds) << t.inside << " of " << t.rounds << " kills fell inside a write";
   }
 
   DiskScratch dir;
