@@ -31,6 +31,8 @@ TEST_F(Board, APanelOfDepotsFirstWithItsSummaryAndFoldedQuietLines) {
   EXPECT_EQ(texts("panel headcode cw-12"), "12");
   EXPECT_EQ(color("panel headcode cw-12"), hex(pal().accent_text));
   EXPECT_NE(texts("panel").find("Elsewhere · 1"), std::string::npos);
+  ASSERT_TRUE(drawn("panel headcode cw-30"));
+  EXPECT_GT(find("panel headcode cw-30")->children.back().rect.w, 0);  // in a wrapping row too
   ASSERT_TRUE(driver->click("panel quiet"));
   EXPECT_EQ(texts("panel quiet"), "▾ Quiet · quiet-depot · nothing in transit");
   EXPECT_TRUE(drawn("panel name quiet-depot"));

@@ -124,8 +124,10 @@ kit::Node Cabwright::panel_headcode(const api::FlowBead& bead, const std::option
   if (auto w = words::worker_words(bead)) board::add_tip(row, model::plain(w->tip), p);
   if (bead.working) row.child(kit::div().size(kit::px(6)).flex_none().rounded_full().bg(ink(p.good)));
   kit::Node code = board::in_font(
+      // Grows from its own width, not from none: in the elsewhere card's wrapping row a
+      // headcode has no width but what its text asks for.
       kit::text(model::plain(model::short_id(bead.bead))).text_size(kit::rems(0.75)).line_height(kit::rems(1))
-          .flex_1().min_w(kit::px(0)).truncate()
+          .grow().shrink().min_w(kit::px(0)).truncate()
           .text_color(ink(words::headcode_color(bead.working, bead.remark, bead.tone, bead.held_by, user, p))),
       font);
   if (bead.working) code.weight(600);
