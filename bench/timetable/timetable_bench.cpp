@@ -40,6 +40,19 @@ void with_qt() {
   }();
 }
 
+// Frames of the window, drawn and painted anew each time.
+void frames(kit::Window& win, benchmark::State& state) {
+  QImage img(960, 640, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    win.request_redraw();
+    win.draw();
+    QPainter p(&img);
+    win.paint(p);
+    p.end();
+    benchmark::DoNotOptimize(img.bits());
+  }
+}
+
 // The central pane the selection asks for, drawn by the window state's own operations.
 struct Pane {
   kit::Entity<Cabwright> cab;
@@ -93,18 +106,7 @@ struct Shown {
     driver->run_until_parked();
   }
 
-  void frames(benchmark::State& state) {
-    auto& win = driver->window();
-    QImage img(960, 640, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-      win.request_redraw();
-      win.draw();
-      QPainter p(&img);
-      win.paint(p);
-      p.end();
-      benchmark::DoNotOptimize(img.bits());
-    }
-  }
+  void frames(benchmark::State& state) { ::frames(driver->window(), state); }
 };
 
 // The depot with the most beads in its flows.
@@ -210,16 +212,7 @@ void BM_KitBoxes(benchmark::State& state) {
   kit::Driver d;
   d.resize({960, 640});
   d.open<Boxes>([&](kit::Window&, kit::App& a) { return a.make_value(Boxes{}); });
-  auto& w = d.window();
-  QImage img(960, 640, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    w.request_redraw();
-    w.draw();
-    QPainter p(&img);
-    w.paint(p);
-    p.end();
-    benchmark::DoNotOptimize(img.bits());
-  }
+  frames(d.window(), state);
 }
 BENCHMARK(BM_KitBoxes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

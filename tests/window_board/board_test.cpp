@@ -33,6 +33,11 @@ TEST_F(Board, APanelOfDepotsFirstWithItsSummaryAndFoldedQuietLines) {
   EXPECT_NE(texts("panel").find("Elsewhere · 1"), std::string::npos);
   ASSERT_TRUE(drawn("panel headcode cw-30"));
   EXPECT_GT(find("panel headcode cw-30")->children.back().rect.w, 0);  // in a wrapping row too
+  // A worked bead's headcode tells by whom, in what and on which model.
+  ASSERT_TRUE(driver->hover("panel headcode cw-11"));
+  driver->advance(1s);
+  ASSERT_TRUE(win().tooltip_shown());
+  EXPECT_NE(driver->dump().find("\"able\\nreview · m1\""), std::string::npos);
   ASSERT_TRUE(driver->click("panel quiet"));
   EXPECT_EQ(texts("panel quiet"), "▾ Quiet · quiet-depot · nothing in transit");
   EXPECT_TRUE(drawn("panel name quiet-depot"));
