@@ -56,17 +56,17 @@ void frames(kit::Window& win, benchmark::State& state) {
 // The central pane the selection asks for, drawn by the window state's own operations.
 struct Pane {
   kit::Entity<Cabwright> cab;
-  kit::Node render(kit::Window&, kit::Context<Pane>&) {
+  kit::Node render(kit::Window& win, kit::Context<Pane>&) {
     return cab.update([&](Cabwright& c, Cabwright::Cx& cx) {
       const theme::Palette& p = theme::Palette::light();
       kit::Node root = kit::div().size_full().flex_row();
       const Model& m = *c.model;
       root.child(kit::div().w(kit::px(240)).flex_none().flex_col().child(c.list_timetable(m, p, cx)));
       const Selected& s = *m.selected;
-      if (s.is<Selected::Arrivals>()) root.child(c.talk_arrivals(m, p, cx));
-      if (s.is<Selected::NoLine>()) root.child(c.talk_no_line(m, p, cx));
-      if (const auto* l = s.as<Selected::Line>()) root.child(c.talk_line(m, l->name, p, cx));
-      if (const auto* b = s.as<Selected::Bead>()) root.child(c.talk_bead(b->name, m, c.bead_scroll, p, cx));
+      if (s.is<Selected::Arrivals>()) root.child(c.talk_arrivals(m, p, win, cx));
+      if (s.is<Selected::NoLine>()) root.child(c.talk_no_line(m, p, win, cx));
+      if (const auto* l = s.as<Selected::Line>()) root.child(c.talk_line(m, l->name, p, win, cx));
+      if (const auto* b = s.as<Selected::Bead>()) root.child(c.talk_bead(b->name, m, c.bead_scroll, p, win, cx));
       return root;
     });
   }

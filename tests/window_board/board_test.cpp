@@ -17,7 +17,7 @@ TEST_F(Board, APanelOfDepotsFirstWithItsSummaryAndFoldedQuietLines) {
   EXPECT_EQ(find("arrivals panel")->style.text.weight, 600);
   EXPECT_EQ(color("arrivals departures"), hex(pal().muted));
   // The depot with an error is active; the quiet one is folded away.
-  EXPECT_TRUE(drawn("panel name broken\\_depot"));
+  EXPECT_TRUE(drawn("panel name \"broken depot\""));
   EXPECT_NE(texts("panel").find("cannot read shuntr.toml"), std::string::npos);
   EXPECT_EQ(texts("panel quiet"), "▸ Quiet · quiet-depot · nothing in transit");
   EXPECT_FALSE(drawn("panel name quiet-depot"));
@@ -187,8 +187,8 @@ TEST_F(Board, YardTextIsFilteredAndNamesWithBlanksMakeDistinctIds) {
       {"name":"a b","travelling":1,"flows":[{"name":"c","stages":[{"stage":"s","beads":[{"bead":"x-1","title":"t\u0007one"}]}]}]},
       {"name":"a","travelling":1,"flows":[{"name":"b c","stages":[{"stage":"s","beads":[{"bead":"x-2","title":"two"}]}]}]}]})");
   open_board();
-  EXPECT_TRUE(drawn("panel name a\\_b c"));
-  EXPECT_TRUE(drawn("panel name a b\\_c"));
+  EXPECT_TRUE(drawn("panel name \"a b\" c"));
+  EXPECT_TRUE(drawn("panel name a \"b c\""));
   select(S::Line{"a b"});
   EXPECT_EQ(texts("card x-1"), "1|tone|");
 }

@@ -43,7 +43,7 @@ inline const char* const ARRIVALS = R"({"rows":[
 struct Probe {
   kit::Entity<window::Cabwright> cab;
   kit::Subscription redraws;
-  kit::Node render(kit::Window&, kit::Context<Probe>&) {
+  kit::Node render(kit::Window& win, kit::Context<Probe>&) {
     return cab.update([&](window::Cabwright& c, window::Cabwright::Cx& cx) {
       const theme::Palette& p = theme::Palette::light();
       kit::Node root = kit::div().with_id("probe").size_full().flex_row().text_color(window::board::ink(p.text));
@@ -52,16 +52,18 @@ struct Probe {
       root.child(kit::div().with_id("list").w(kit::px(240)).flex_none().flex_col().child(c.list_timetable(m, p, cx)));
       kit::Node pane = kit::div().with_id("talk").flex_1().flex_col().min_w(kit::px(0)).h_full();
       const auto& s = m.selected;
-      if (s && s->is<model::Selected::Arrivals>()) pane.child(c.talk_arrivals(m, p, cx));
-      if (s && s->is<model::Selected::NoLine>()) pane.child(c.talk_no_line(m, p, cx));
-      if (const auto* l = s ? s->as<model::Selected::Line>() : nullptr) pane.child(c.talk_line(m, l->name, p, cx));
+      if (s && s->is<model::Selected::Arrivals>()) pane.child(c.talk_arrivals(m, p, win, cx));
+      if (s && s->is<model::Selected::NoLine>()) pane.child(c.talk_no_line(m, p, win, cx));
+      if (const auto* l = s ? s->as<model::Selected::Line>() : nullptr) {
+        pane.child(c.talk_line(m, l->name, p, win, cx));
+      }
       if (const auto* b = s ? s->as<model::Selected::Bead>() : nullptr) {
-        pane.child(c.talk_bead(b->name, m, c.bead_scroll, p, cx));
+        pane.child(c.talk_bead(b->name, m, c.bead_scroll, p, win, cx));
       }
       root.child(std::move(pane));
       if (c.drawer_bead) {
         root.child(kit::div().with_id("drawer").w(kit::px(270)).flex_none().flex_col().h_full()
-                       .child(c.talk_bead(*c.drawer_bead, m, c.drawer_scroll, p, cx)));
+                       .child(c.talk_bead(*c.drawer_bead, m, c.drawer_scroll, p, win, cx)));
       }
       return root;
     });
@@ -149,7 +151,7 @@ class Board : public window::test::Harness {
   }
 
   void select(model::Selected row) {
-    act([&](window::Cabwright& c, window::Cabwright::Cx& cx) { c.select(row, win(), cx); });
+    act([&](window::Cabwright& c, window::Cabwright::Cx& cx) { c.select(row, cx); });
   }
   bool bead_read(const std::string& id) {
     return until([&](const window::Cabwright& c) { return c.model && c.model->beads.count(id); });

@@ -1,7 +1,6 @@
 // The timetable's word forms and colours, pure.
 #include <gtest/gtest.h>
 
-#include "window/board/ids.h"
 #include "window/panel/panel.h"
 #include "window/words/timetable_words.h"
 #include "window_board/flows.h"
@@ -100,9 +99,6 @@ TEST(Words, StagesAndColumns) {
   depots[0].flows.push_back(api::Flow{.stages = {stage("a", {})}});
   EXPECT_EQ(window::panel::panel_columns(depots), 2u);
 
-  EXPECT_EQ(window::board::id_part("a b\\c"), "a\\_b\\\\c");
-  EXPECT_NE(window::board::id_part("a b") + " " + window::board::id_part("c"),
-            window::board::id_part("a") + " " + window::board::id_part("b c"));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ std::optional<std::string> Cabwright::bead_link(const std::string& id) const {
 }
 
 kit::Node Cabwright::talk_bead(const std::string& id, const model::Model& m, kit::ScrollHandle scroll,
-                               const theme::Palette& p, Cx& cx) {
+                               const theme::Palette& p, kit::Window&, Cx& cx) {
   kit::Node screen = kit::div().with_id("bead screen").flex_col().flex_1().h_full().min_w(kit::px(0))
                          .min_h(kit::px(0));
   const auto detail = m.arrival_detail(id);
@@ -180,7 +180,7 @@ void Cabwright::open_bead(const std::string& id, kit::Window& window, Cx& cx) {
   const float talk = std::max(20 * r, 320.0f);
   const float list = std::min(r * 270.0f / 16.0f, 0.48f * width);
   if (width - 64 - list - talk < talk) {
-    select(model::Selected::Bead{id}, window, cx);
+    select(model::Selected::Bead{id}, cx);
     return;
   }
   if (drawer_bead != id) drawer_scroll.scroll_to_top();

@@ -38,7 +38,7 @@ kit::Node departures_heading(const theme::Palette& p) {
 
 }  // namespace
 
-kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& p, Cx& cx) {
+kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& p, kit::Window&, Cx& cx) {
   kit::Node board = kit::div().with_id("arrivals board").flex_col().flex_1().h_full().min_w(kit::px(0))
                         .min_h(kit::px(0));
   if (auto strip = reconnect_strip(p)) board.child(std::move(*strip));
@@ -46,7 +46,7 @@ kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& 
   kit::Node heading = kit::div().flex_row().items_start().justify_between().gap(kit::rems(0.5));
   heading.child(board::with_tip(kit::text("arrivals").with_id("arrivals head").weight(600)
                                     .line_height(kit::rems(1.25)),
-                                "arrivals: the panel of beads still travelling", p));
+                                "arrivals: the panel of beads still travelling"));
   heading.child(kit::div().flex_row().flex_none().items_start().gap(kit::rems(0.75))
                     .child(toggle_word("Panel", false, !m.departures, p, cx))
                     .child(toggle_word("Departures", true, m.departures, p, cx)));
@@ -74,8 +74,8 @@ kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& 
                                     [weak = cx.weak()](const kit::MouseDownEvent&, kit::Window& win, kit::App&) {
                                       weak.update([&](Cabwright& c, Cx&) { c.banner_focus.focus(win); });
                                     })
-                     .on_click(board::on_click_do(cx, [](Cabwright& c, kit::Window& win, Cx& cx) {
-                       c.set_mode(model::Mode::Decisions, win, cx);
+                     .on_click(board::on_click_do(cx, [](Cabwright& c, kit::Window&, Cx& cx) {
+                       c.set_mode(model::Mode::Decisions, cx);
                      }))
                      .child(kit::text(words).text_size(kit::rems(0.875)).weight(600).text_color(ink(p.accent_text))));
     }
@@ -118,7 +118,7 @@ kit::Node Cabwright::departure_row(const model::Model& m, std::size_t i, const s
                       .hover([bg = ink(p.hover)](kit::Style& s) { s.background = bg; })
                       .on_click(board::selecting(cx, model::Selected::Bead{a.bead}));
   if (auto placed = m.flow_bead(a.bead)) {
-    if (auto w = words::worker_words(*placed->bead)) board::add_tip(row, model::plain(w->tip), p);
+    if (auto w = words::worker_words(*placed->bead)) board::add_tip(row, model::plain(w->tip));
   }
   row.child(board::cell(EXPECTED).child(board::in_font(
       kit::text(model::plain(a.expected)).truncate().text_size(kit::rems(0.75))

@@ -18,9 +18,7 @@ kit::ClickHandler on_click_do(Cabwright::Cx& cx, Step step) {
 
 // A click selects the row.
 inline kit::ClickHandler selecting(Cabwright::Cx& cx, model::Selected row) {
-  return on_click_do(cx, [row = std::move(row)](Cabwright& c, kit::Window& win, Cabwright::Cx& cx) {
-    c.select(row, win, cx);
-  });
+  return on_click_do(cx, [row = std::move(row)](Cabwright& c, kit::Window&, Cabwright::Cx& cx) { c.select(row, cx); });
 }
 
 }  // namespace window::board

@@ -3,14 +3,14 @@
 #include "model/text.h"
 #include "model/timetable.h"
 #include "window/board/clicks.h"
-#include "window/board/ids.h"
+#include "window/words/words.h"
 #include "window/board/paint.h"
 #include "window/panel/panel.h"
 #include "window/words/timetable_words.h"
 
 namespace window {
 
-using board::id_part;
+using words::id_part;
 using board::ink;
 
 namespace {
@@ -121,7 +121,7 @@ kit::Node Cabwright::panel_headcode(const api::FlowBead& bead, const std::option
   const std::string& user = model ? model->who : std::string();
   kit::Node row = kit::div().with_id("panel headcode " + bead.bead).flex_row().items_center().gap(kit::rems(0.25))
                       .cursor(kit::Cursor::Pointer).on_click(board::selecting(cx, model::Selected::Bead{bead.bead}));
-  if (auto w = words::worker_words(bead)) board::add_tip(row, model::plain(w->tip), p);
+  if (auto w = words::worker_words(bead)) board::add_tip(row, model::plain(w->tip));
   if (bead.working) row.child(kit::div().size(kit::px(6)).flex_none().rounded_full().bg(ink(p.good)));
   kit::Node code = board::in_font(
       // Grows from its own width, not from none: in the elsewhere card's wrapping row a

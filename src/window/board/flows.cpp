@@ -6,14 +6,14 @@
 #include "model/words.h"
 #include "select/mono.h"
 #include "window/board/clicks.h"
-#include "window/board/ids.h"
+#include "window/words/words.h"
 #include "window/board/paint.h"
 #include "window/panel/panel.h"
 #include "window/words/timetable_words.h"
 
 namespace window {
 
-using board::id_part;
+using words::id_part;
 using board::ink;
 
 namespace {
@@ -44,7 +44,7 @@ kit::Node small_muted(std::string text, const theme::Palette& p) {
 }  // namespace
 
 kit::Node Cabwright::bead_card(const api::FlowBead& bead, const api::FlowStage* stage, model::Time now,
-                               const std::optional<std::string>& font, const theme::Palette& p, Cx& cx) {
+                               const std::string& font, const theme::Palette& p, kit::Window&, Cx& cx) {
   const std::string& user = model ? model->who : std::string();
   const auto worker = words::worker_words(bead);
   std::vector<std::string> parts;
@@ -58,7 +58,7 @@ kit::Node Cabwright::bead_card(const api::FlowBead& bead, const api::FlowStage* 
                        .gap(kit::rems(0.25)).p(kit::rems(0.5)).mt(kit::rems(0.5)).border(1).border_color(ink(p.rule))
                        .rounded(8).bg(ink(p.surface)).cursor(kit::Cursor::Pointer)
                        .on_click(board::selecting(cx, model::Selected::Bead{bead.bead}));
-  if (worker) board::add_tip(card, model::plain(worker->tip), p);
+  if (worker) board::add_tip(card, model::plain(worker->tip));
   card.child(board::in_font(kit::text(model::plain(model::short_id(bead.bead))).text_size(kit::rems(0.75)).weight(600)
                                 .text_color(ink(p.text)),
                             font));
@@ -103,8 +103,8 @@ kit::Node Cabwright::backlog_column(const api::Flow& flow, const api::FlowStage&
   return col;
 }
 
-kit::Node Cabwright::flow_section(const api::Flow& flow, model::Time now, const std::optional<std::string>& font,
-                                  const theme::Palette& p, Cx& cx) {
+kit::Node Cabwright::flow_section(const api::Flow& flow, model::Time now, const std::string& font,
+                                  const theme::Palette& p, kit::Window& window, Cx& cx) {
   const std::string source = flow.type.empty() ? flow.source : flow.type + " · " + flow.source;
   kit::Node columns = kit::div().with_id("columns " + id_part(flow.name)).flex_row().overflow_x_scroll();
   for (const api::FlowStage& stage : flow.stages) {
@@ -124,7 +124,7 @@ kit::Node Cabwright::flow_section(const api::Flow& flow, model::Time now, const 
     if (stage.beads.empty() && !landings) {
       col.child(small_muted("nothing here", p).pt(kit::rems(0.5)));
     } else {
-      for (const api::FlowBead& b : stage.beads) col.child(bead_card(b, &stage, now, font, p, cx));
+      for (const api::FlowBead& b : stage.beads) col.child(bead_card(b, &stage, now, font, p, window, cx));
       if (stage.terminal) {
         for (const api::FlowLanding& l : flow.landings) col.child(landing_row(l, now, p, cx));
       }
@@ -138,7 +138,8 @@ kit::Node Cabwright::flow_section(const api::Flow& flow, model::Time now, const 
       .child(std::move(columns));
 }
 
-kit::Node Cabwright::talk_line(const model::Model& m, const std::string& line, const theme::Palette& p, Cx& cx) {
+kit::Node Cabwright::talk_line(const model::Model& m, const std::string& line, const theme::Palette& p,
+                               kit::Window& window, Cx& cx) {
   kit::Node pane = kit::div().with_id("line view").flex_col().flex_1().h_full().min_w(kit::px(0)).min_h(kit::px(0));
   if (auto strip = reconnect_strip(p)) pane.child(std::move(*strip));
   const api::FlowDepot* depot = nullptr;
@@ -156,13 +157,13 @@ kit::Node Cabwright::talk_line(const model::Model& m, const std::string& line, c
                        .overflow_y_scroll().p(kit::rems(1)).gap(kit::rems(1));
   if (depot) {
     const model::Time at = now();
-    const std::optional<std::string>& font = sel::mono();
-    for (const api::Flow& f : depot->flows) body.child(flow_section(f, at, font, p, cx));
+    const std::string font = sel::mono().value_or("");
+    for (const api::Flow& f : depot->flows) body.child(flow_section(f, at, font, p, window, cx));
     if (!depot->elsewhere.empty()) {
       kit::Node cards = kit::div().flex_row().flex_wrap().gap(kit::rems(0.5));
       for (const api::FlowBead& b : depot->elsewhere) {
         cards.child(kit::div().w(kit::rems(11)).min_w(kit::px(176)).flex_none()
-                        .child(bead_card(b, nullptr, at, font, p, cx)));
+                        .child(bead_card(b, nullptr, at, font, p, window, cx)));
       }
       body.child(kit::div().flex_col()
                      .child(kit::text("elsewhere").text_size(kit::rems(0.875)).weight(600))

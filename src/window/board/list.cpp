@@ -40,8 +40,8 @@ kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette&
   return rows;
 }
 
-kit::Node Cabwright::no_line_bead_row(const api::FlowBead& bead, const std::string& user, const theme::Palette& p,
-                                      Cx& cx) {
+kit::Node Cabwright::no_line_bead_row(const api::FlowBead& bead, const theme::Palette& p, kit::Window&, Cx& cx) {
+  const std::string user = model ? model->who : std::string();
   kit::Node detail = kit::div().flex_row().items_center().gap(kit::rems(0.25))
                          .child(kit::text(model::plain(bead.bead)).flex_1().min_w(kit::px(0)).truncate()
                                     .text_size(kit::rems(0.75)).text_color(ink(p.muted)));
@@ -62,7 +62,7 @@ kit::Node Cabwright::no_line_bead_row(const api::FlowBead& bead, const std::stri
                  .child(std::move(detail)));
 }
 
-kit::Node Cabwright::talk_no_line(const model::Model& m, const theme::Palette& p, Cx& cx) {
+kit::Node Cabwright::talk_no_line(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx) {
   kit::Node pane = kit::div().with_id("no line view").flex_col().flex_1().h_full().min_w(kit::px(0))
                        .min_h(kit::px(0));
   if (auto strip = reconnect_strip(p)) pane.child(std::move(*strip));
@@ -78,9 +78,9 @@ kit::Node Cabwright::talk_no_line(const model::Model& m, const theme::Palette& p
     // Only the rows in view are drawn: a large yard has hundreds on no line.
     pane.child(kit::div().flex_col().flex_1().min_h(kit::px(0)).padding_x(kit::rems(1)).child(
         kit::list(bead_scroll, m.flows.unassigned.size(),
-                  [this, &m, p, c = cx](std::size_t i) mutable {
+                  [this, &m, p, &window, c = cx](std::size_t i) mutable {
                     return kit::div().flex_col().padding_y(kit::rems(0.375)).child(
-                        no_line_bead_row(m.flows.unassigned[i], m.who, p, c));
+                        no_line_bead_row(m.flows.unassigned[i], p, window, c));
                   })
             .with_id("no line")
             .flex_1()

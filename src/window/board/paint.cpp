@@ -1,18 +1,11 @@
 #include "window/board/paint.h"
 
 #include "model/text.h"
+#include "window/rail/tip.h"
 
 namespace window::board {
 
-kit::Node tip_view(const std::string& text, const theme::Palette& p) {
-  return kit::div().flex_col().padding_x(kit::rems(0.5)).padding_y(kit::rems(0.25)).rounded(6).border(1)
-      .border_color(ink(p.rule)).bg(ink(p.background)).text_color(ink(p.text)).text_size(kit::rems(0.75))
-      .max_w(kit::px(360)).child(kit::text(text));
-}
-
-void add_tip(kit::Node& n, std::string text, const theme::Palette& p) {
-  n.tooltip([text = std::move(text), p](kit::Window&, kit::App&) { return tip_view(text, p); });
-}
+void add_tip(kit::Node& n, std::string text) { n.tooltip(rail::tip(std::move(text))); }
 
 kit::Node cell(float w_rem) {
   return kit::div().w(kit::rems(w_rem)).min_w(kit::px(16 * w_rem)).flex_none().overflow_hidden();

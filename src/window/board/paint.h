@@ -1,5 +1,5 @@
-// What the timetable's drawings share: the palette's colours as the kit's, rem sizes, a
-// hover tooltip of one text, and the code font.
+// What the timetable's drawings share: the palette's colours, a hover tooltip of one text,
+// the code font, the table's cells and the notice at a view's foot.
 #pragma once
 
 #include <optional>
@@ -18,12 +18,16 @@ inline kit::Node&& in_font(kit::Node&& n, const std::optional<std::string>& font
   return std::move(n);
 }
 
-// The small tooltip view of one text (which may hold two lines).
-kit::Node tip_view(const std::string& text, const theme::Palette& p);
+// The same for a family that is empty when there is none.
+inline kit::Node&& in_font(kit::Node&& n, const std::string& font) {
+  if (!font.empty()) n.font(font);
+  return std::move(n);
+}
+
 // Hovering the element shows the text as its tooltip.
-void add_tip(kit::Node& n, std::string text, const theme::Palette& p);
-inline kit::Node&& with_tip(kit::Node&& n, std::string text, const theme::Palette& p) {
-  add_tip(n, std::move(text), p);
+void add_tip(kit::Node& n, std::string text);
+inline kit::Node&& with_tip(kit::Node&& n, std::string text) {
+  add_tip(n, std::move(text));
   return std::move(n);
 }
 

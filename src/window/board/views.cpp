@@ -65,14 +65,14 @@ std::optional<kit::Node> Cabwright::panel_summary(const model::Model& m, const t
     const model::WorkingSplit split = m.working_split();
     kit::Node part = kit::text(model::plain(words::working_words(working, split.kinds))).with_id("panel working")
                          .text_color(ink(p.text));
-    if (auto tip = words::working_tip(split.groups)) board::add_tip(part, model::plain(*tip), p);
+    if (auto tip = words::working_tip(split.groups)) board::add_tip(part, model::plain(*tip));
     parts.push_back(std::move(part));
   }
   if (waiting != 0) {
     parts.push_back(kit::text(std::to_string(waiting) + " waiting on you").with_id("panel waits").weight(600)
                         .text_color(ink(p.accent_text)).cursor(kit::Cursor::Pointer)
-                        .on_click(board::on_click_do(cx, [](Cabwright& c, kit::Window& win, Cx& cx) {
-                          c.set_mode(model::Mode::Decisions, win, cx);
+                        .on_click(board::on_click_do(cx, [](Cabwright& c, kit::Window&, Cx& cx) {
+                          c.set_mode(model::Mode::Decisions, cx);
                         })));
   }
   if (held != 0) parts.push_back(kit::text(std::to_string(held) + " held").text_color(ink(p.muted)));

@@ -66,12 +66,6 @@ std::optional<kit::Node> lamp_dot(std::string_view lamp, std::string id, const t
       .bg(board::ink(lamp == "turn" ? p.accent : p.alarm));
 }
 
-std::string plural(std::uint64_t count, std::string_view none, std::string_view one, std::string_view many) {
-  if (count == 0) return std::string(none);
-  if (count == 1) return "1 " + std::string(one);
-  return std::to_string(count) + " " + std::string(many);
-}
-
 std::string bead_back_name(const model::Selected& row, bool departures) {
   if (row.is<model::Selected::Arrivals>()) return departures ? "departures" : "panel";
   if (const auto* l = row.as<model::Selected::Line>()) return l->name;

@@ -13,6 +13,7 @@
 #include "kit/element.h"
 #include "model/timetable.h"
 #include "theme/palette.h"
+#include "window/words/words.h"
 
 namespace window::words {
 
@@ -44,9 +45,6 @@ bool waits_for_seat(const api::FlowBead& bead, const api::FlowStage& stage);
 std::string stage_group_words(const api::FlowStage& stage);
 // The dot of a lit lamp: accent for "turn", warning for "fault", none otherwise.
 std::optional<kit::Node> lamp_dot(std::string_view lamp, std::string id, const theme::Palette& p);
-
-// `none` for 0, "1 {one}", else "{n} {many}".
-std::string plural(std::uint64_t count, std::string_view none, std::string_view one, std::string_view many);
 
 // The name of the way back from a bead screen to the row it was opened from.
 std::string bead_back_name(const model::Selected& row, bool departures);
