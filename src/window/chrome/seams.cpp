@@ -76,11 +76,13 @@ kit::Node plain_text(const std::string& s, const theme::Palette& p) {
 // The root's action listeners (actions and key bindings).
 void Cabwright::route_actions(kit::Node&, kit::Window&, Cx&) {}
 // The list pane (actions and key bindings): a plain list of the mode's rows until it lands.
-kit::Node Cabwright::list(const model::Model* m, const theme::Palette& p, float band, kit::Window&, Cx&) {
+kit::Node Cabwright::list(const model::Model* m, const theme::Palette& p, float band, kit::Window&, Cx& cx) {
   kit::Node pane = kit::div().with_id("list").flex_col().grow().min_h(kit::px(0));
   if (band > 0) pane.child(ui::band(p, band));
   kit::Node rows = kit::div().flex_col().grow().overflow_y_scroll().track_scroll(list_scroll).padding_y(kit::px(6));
-  if (m != nullptr) {
+  if (m != nullptr && m->mode == model::Mode::Timetable) {
+    rows.child(list_timetable(*m, p, cx));
+  } else if (m != nullptr) {
     for (const auto& r : m->rows()) {
       rows.child(kit::div().with_id("row " + r.name).flex_row().gap(kit::px(8)).padding_x(kit::px(12))
                      .padding_y(kit::px(4)).bg(r.selected ? p.selected : theme::Color{})
