@@ -28,8 +28,11 @@
 #include "session/follow_control.h"
 #include "session/update.h"
 #include "settings/settings.h"
+#include "theme/palette.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
+#include "window/chrome/writer.h"
+#include "window/keys/overlay.h"
 #include "window/firstrun/means.h"
 #include "window/rail/picture.h"
 #include "window/state/held.h"
@@ -253,6 +256,77 @@ struct Cabwright {
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
 
+  // ---- Keys, modes, selection, the Escape chain and the list pane ----
+  // The settings file's one writer, made at the first write, and the task that takes its
+  // outcomes into `settings_error`.
+  std::unique_ptr<SettingsWriter> writer;
+  std::optional<kit::Task<>> saving;
+  void save(const settings::Settings& doc, Cx& cx);
+  // The keys overlay is shown.
+  bool keys_shown = false;
+  // The yard switcher: absent while closed, else the highlighted place in the yard list.
+  std::optional<std::size_t> switcher;
+  // The root element's one key context, chosen afresh on every draw.
+  std::string_view root_context(kit::Window& window) const;
+  // The pane kind whose keys the overlay lists.
+  keys::Pane keys_pane() const;
+  // The listeners of the window's actions, in their order, on the root element.
+  void listeners(kit::Node& root, Cx& cx);
+  // Modes and selection.
+  void set_mode(model::Mode mode, kit::Window& window, Cx& cx);
+  void step(std::int64_t by, kit::Window& window, Cx& cx);
+  void select(model::Selected row, kit::Window& window, Cx& cx);
+  // The words line after a move to a conversation, the window's own focus otherwise.
+  void focus_after_move(kit::Window& window);
+  // The card shown, its choices and its bead text.
+  std::optional<model::AskKey> card() const;
+  void choice(std::int64_t by, Cx& cx);
+  void pick(std::uint64_t option, Cx& cx);
+  void expand(Cx& cx);
+  void toggle_quiet(Cx& cx);
+  void decline(Cx& cx);
+  void ask_about(kit::Window& window, Cx& cx);
+  void route_decide(kit::Window& window, Cx& cx);
+  // Notices and put-aside asks.
+  void dismiss(Cx& cx);
+  void dismiss_all(Cx& cx);
+  // The Escape chain: one thing undone per press.
+  void leave(kit::Window& window, Cx& cx);
+  bool leave_layer(kit::Window& window, Cx& cx);
+  // The secret values typed so far, and the secret line, forgotten.
+  void forget_typed_secret();
+  void open_reference(const sel::RefTarget& target, kit::Window& window, Cx& cx);
+  // Reading place and scrolling.
+  void jump(kit::Window& window, Cx& cx);
+  void jump_newest(kit::Window& window, Cx& cx);
+  void jump_oldest(kit::Window& window, Cx& cx);
+  void page(bool down, kit::Window& window, Cx& cx);
+  void copy(kit::Window& window, Cx& cx);
+  std::optional<std::pair<std::string, model::Target>> open() const;
+  // The list pane.
+  kit::Node list(const model::Model& m, const theme::Palette& p, float band, Cx& cx);
+  kit::Node list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node row(const model::Row& r, const model::Selected& of, const theme::Palette& p, Cx& cx);
+  kit::Node column(kit::Node list, const theme::Palette& p, float band, Cx& cx);
+  // Other features' operations these call (SEAMs until they arrive).
+  void decide(Cx& cx);
+  void approve(Cx& cx);
+  void decline_now(Cx& cx);
+  void later_now(Cx& cx);
+  void focus_words(kit::Window& window, Cx& cx);
+  void focus_filter(kit::Window& window, Cx& cx);
+  void ask_about_now(kit::Window& window, Cx& cx);
+  void add_yard_from_switcher(kit::Window& window, Cx& cx);
+  void select_ask(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void toggle_decided(Cx& cx);
+  void switch_reset(Cx& cx);
+  void agents_reset(Cx& cx);
+  void view_probe(Cx& cx);
+  void run_probe(Cx& cx);
+  void stop_left(Cx& cx);
+  std::vector<kit::Node> switch_rows(const theme::Palette& p, Cx& cx);
+  kit::Node list_decisions(const model::Model& m, const theme::Palette& p, float band, Cx& cx);
+
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);
   void pictures(Cx& cx);
@@ -318,6 +392,9 @@ struct Cabwright {
 
 // The mode a row belongs to.
 model::Mode mode_of(const model::Selected& row);
+// Whether a bead opens in the drawer beside the conversation at this window width (in the
+// kit's points) and text size.
+bool drawer_fits(float window_width, std::uint8_t text_size);
 // The notice of a full read's failure sentences, joined with "; "; none when there are none.
 std::optional<std::string> failure_notice(model::State& state);
 

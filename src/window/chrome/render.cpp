@@ -130,12 +130,15 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
   }
   const theme::Palette& p = palette_of(window, cx.app());
   kit::Node body = kit::div().flex_row().grow().min_h(kit::px(0));
-  body.child(list_column(*this, p));
+  body.child(model ? list(*model, p, 0, cx) : list_column(*this, p));
   body.child(talk_pane(*this, p));
-  return kit::div().with_id("cabwright").size_full().flex_col().bg(ink(p.background)).text_color(ink(p.text))
+  kit::Node root = kit::div().with_id("cabwright").size_full().flex_col().bg(ink(p.background)).text_color(ink(p.text))
+      .key_context(std::string(root_context(window))).track_focus(focus)
       .child(header(*this, p))
       .child(std::move(body))
       .child(words_line(*this, p));
+  listeners(root, cx);
+  return root;
 }
 
 }  // namespace window

@@ -7,10 +7,6 @@ namespace window {
 void Cabwright::shown(Cx&) {}
 // The pictures the shown lines need (the conversation screen).
 void Cabwright::pictures(Cx&) {}
-// Selecting a row waited for (navigation).
-void Cabwright::seek_wanted(Cx&) {}
-// Bringing a yard and row forward (navigation).
-void Cabwright::forward(std::optional<std::string>, std::optional<model::Selected>, Cx&) {}
 // Opening a listed yard and the yard switcher (yard management).
 void Cabwright::switch_to(const std::string&, kit::Window&, Cx&) {}
 void Cabwright::toggle_switcher(kit::Window&, Cx&) {}
@@ -38,5 +34,29 @@ void Cabwright::submit_view(Cx&) {}
 void Cabwright::submit_run(Cx&) {}
 void Cabwright::submit_voice_key(Cx&) {}
 void Cabwright::save_agents(Cx&) {}
+
+// SEAM: deciding asks.
+void Cabwright::decide(Cx&) {}
+void Cabwright::approve(Cx&) {}
+void Cabwright::decline_now(Cx&) {}
+void Cabwright::later_now(Cx&) {}
+// SEAM: the decisions column and the cards.
+void Cabwright::focus_words(kit::Window&, Cx&) {}
+void Cabwright::focus_filter(kit::Window&, Cx&) {}
+void Cabwright::ask_about_now(kit::Window&, Cx&) {}
+void Cabwright::select_ask(const std::string&, std::uint64_t, Cx&) {}
+void Cabwright::toggle_decided(Cx&) {}
+kit::Node Cabwright::list_decisions(const model::Model&, const theme::Palette& p, float band, Cx& cx) {
+  return column(kit::div().with_id("rows").grow(), p, band, cx);
+}
+// SEAM: yard management.
+void Cabwright::add_yard_from_switcher(kit::Window&, Cx&) {}
+void Cabwright::switch_reset(Cx&) {}
+void Cabwright::stop_left(Cx&) {}
+std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette&, Cx&) { return {}; }
+// SEAM: the settings panel.
+void Cabwright::agents_reset(Cx&) {}
+void Cabwright::view_probe(Cx&) {}
+void Cabwright::run_probe(Cx&) {}
 
 }  // namespace window
