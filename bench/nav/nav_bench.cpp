@@ -16,6 +16,7 @@
 #include "model_from_yard/support.h"
 #include "support/sample.h"
 #include "window/cabwright.h"
+#include "../window/headless.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ using window::Cabwright;
 
 const support::SampleRecords& sample() { return model::test::large_records(); }
 
-void with_qt() {
-  static std::unique_ptr<QGuiApplication> qt = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_nav";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
-}
 
 std::filesystem::path scratch_settings() {
   char folder[] = "/tmp/bench_nav.XXXXXX";
@@ -49,13 +41,8 @@ struct Shown {
   std::filesystem::path file = scratch_settings();
 
   Shown() {
-    with_qt();
-    window::firstrun::Means means;
-    means.clock = [] { return *model::parse_time("2026-12-27T12:00:00Z"); };
-    static const model::FixedZone utc{std::chrono::seconds(0)};
-    means.zone = &utc;
-    means.notifier = [] { return notify::mute(); };
-    means.start_thread = [](std::function<void()>) {};
+    bench::with_qt();
+    const window::firstrun::Means means = bench::quiet_means();
     yard::Env env;
     env.socket = "/nonexistent/yard.sock";
     driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
