@@ -339,6 +339,45 @@ TEST_F(Keys, JumpsAndPagesNeedASelectionAndAClosedPanel) {
   EXPECT_EQ(st().talk_scroll.offset().y, 0.0f);
 }
 
+TEST_F(Keys, EnterReachesTheAwayDetailsOnlyWhereNoContextTakesIt) {
+  open_sample();
+  int details = 0;
+  auto counting = driver->app().on_action<AwayDetails>([&](const AwayDetails&, kit::App&) { ++details; });
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.switcher = 7;
+    cx.notify();
+  });
+  EXPECT_TRUE(driver->press("enter"));
+  EXPECT_EQ(details, 0);
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.switcher.reset();
+    c.select(S::Yard{}, win(), cx);
+  });
+  EXPECT_TRUE(driver->press("enter"));
+  EXPECT_EQ(details, 0);
+  act([&](Cabwright& c, Cabwright::Cx& cx) { c.settings_open = true; cx.notify(); });
+  EXPECT_TRUE(driver->press("enter"));
+  EXPECT_EQ(details, 1);
+}
+
+TEST_F(Keys, TheNewestLetterIsJumpedToOnlyInAConversation) {
+  open_sample();
+  select(S::Arrivals{});
+  act([](Cabwright& c, Cabwright::Cx&) { c.below = 3; });
+  EXPECT_TRUE(driver->press("secondary-end"));
+  EXPECT_EQ(st().below, 3u);
+  select(S::Conversation{"able"});
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.below = 3;
+    win().focus(c.focus);
+    // The panel open does not stop it.
+    c.settings_open = true;
+    c.jump_newest(win(), cx);
+  });
+  EXPECT_EQ(st().below, 0u);
+  EXPECT_TRUE(st().words.read().focus.is_focused(win()));
+}
+
 TEST(Drawer, ABeadOpensBesideTheConversationWhenTheWindowHasTheRoom) {
   EXPECT_TRUE(drawer_fits(974, 14));
   EXPECT_FALSE(drawer_fits(973, 14));
