@@ -417,6 +417,29 @@ TEST_F(Keys, ForwardSelectsInTheShownYardAndDropsARowOfAnother) {
   EXPECT_EQ(*selected(), S(S::Conversation{"able"}));
 }
 
+TEST_F(Keys, ForwardToAHeldYardLeavesTheShownOneUntilItCanSwitch) {
+  serve_ann(*yard);
+  write_settings(R"({"yards":[{"name":"this machine"},{"name":"two","socket":")" + yard->server().socket_path() +
+                 R"("}],"open":"this machine"})");
+  open_sample();
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    auto h = c.held.find("two");
+    return h != c.held.end() && h->second.model.has_value();
+  }));
+  select(S::Yard{});
+  // Switching yards is yard management's; until it switches, the row of another yard is
+  // not looked for in the shown one.
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.forward(std::string("two"), S::Conversation{"able"}, cx); });
+  EXPECT_EQ(st().yard_name, "this machine");
+  EXPECT_EQ(*selected(), S(S::Yard{}));
+  // A wish is met in whichever shown yard first lists it.
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.wanted = S::Conversation{"cy"};
+    cx.notify();
+  });
+  EXPECT_EQ(*selected(), S(S::Conversation{"cy"}));
+}
+
 TEST_F(Keys, AWantedRowIsSelectedOnceTheShownYardListsIt) {
   open_sample();
   select(S::Yard{});
