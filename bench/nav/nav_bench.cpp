@@ -54,7 +54,7 @@ struct Shown {
       c.told(session::Update::Snapshot{std::make_unique<State>(
                  model::test::sample_state(sample(), sample().settings.operator_, 10000))},
              cx);
-      c.set_mode(model::Mode::Decisions, driver->window(), cx);
+      c.set_mode(model::Mode::Decisions, cx);
       c.change(cx, [](Model& m) {
         m.show_decided = true;
         return model::Effects{};
@@ -106,7 +106,7 @@ void BM_ModeSwitchUiThread(benchmark::State& state) {
     shown.w.update([&](Cabwright& c, Cabwright::Cx& cx) {
       const model::Mode now = c.settings.mode_of(c.yard_name);
       const model::Mode next = now == model::Mode::Decisions ? model::Mode::Timetable : model::Mode::Decisions;
-      c.set_mode(next, shown.driver->window(), cx);
+      c.set_mode(next, cx);
     });
     state.PauseTiming();
     shown.driver->run_until_parked();

@@ -23,17 +23,17 @@ TEST_F(Keys, TheRootCarriesOneContextChosenOnEveryDraw) {
   };
   const std::string first = st().model->order_in(M::Decisions).front().as<S::Decision>()->bead;
   const std::vector<Case> cases = {
-      {"the arrivals row", [&](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Arrivals{}, win(), cx); },
+      {"the arrivals row", [&](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Arrivals{}, cx); },
        "CabwrightNoLine"},
-      {"a conversation", [&](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Conversation{"able"}, win(), cx); },
+      {"a conversation", [&](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Conversation{"able"}, cx); },
        "Cabwright"},
-      {"a card with the window's focus", [&](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Decision{first}, win(), cx); },
+      {"a card with the window's focus", [&](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Decision{first}, cx); },
        "CabwrightNoLine"},
       {"a card with its words line focused",
        [&](Cabwright& c, Cabwright::Cx&) { win().focus(c.words.read().focus); }, "Cabwright"},
       {"the decided filter focused on the yard row",
        [&](Cabwright& c, Cabwright::Cx& cx) {
-         c.select(S::Yard{}, win(), cx);
+         c.select(S::Yard{}, cx);
          win().focus(c.decided_filter.read().focus);
        },
        "Cabwright"},
@@ -41,9 +41,9 @@ TEST_F(Keys, TheRootCarriesOneContextChosenOnEveryDraw) {
          win().focus(c.focus);
          c.settings_open = true;
        }, "Cabwright"},
-      {"the switcher over the panel", [&](Cabwright& c, Cabwright::Cx&) { c.switcher = 0; }, "CabwrightSwitch"},
+      {"the switcher over the panel", [&](Cabwright& c, Cabwright::Cx&) { c.switcher_at = 0; }, "CabwrightSwitch"},
       {"the stop question", [&](Cabwright& c, Cabwright::Cx&) {
-         c.switcher.reset();
+         c.switcher_at.reset();
          c.settings_open = false;
          c.stop_question = "Stop the yard?";
        }, "Cabwright"},
@@ -120,7 +120,6 @@ TEST_F(Keys, TheModeIsReadBackAfterARestart) {
   open_sample();
   EXPECT_EQ(st().yard_name, "this machine");
   EXPECT_EQ(*selected(), S(S::Arrivals{}));
-  EXPECT_EQ(st().keys_pane(), keys::Pane::Timetable);
   EXPECT_NE(win().find("row arrivals"), nullptr);
 }
 
@@ -172,23 +171,29 @@ TEST_F(Keys, TheSwitcherTakesItsOwnKeysOnly) {
                  R"({"name":"c","socket":"/nowhere/c.sock"}],"open":"this machine"})");
   open_sample();
   const S before = *selected();
-  act([](Cabwright& c, Cabwright::Cx&) { c.switcher = 0; });
+  act([](Cabwright& c, Cabwright::Cx&) { c.switcher_at = 0; });
   EXPECT_TRUE(driver->press("up"));
-  EXPECT_EQ(st().switcher, 0u);
+  EXPECT_EQ(st().switcher_at, 0u);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(driver->press("down"));
-  EXPECT_EQ(st().switcher, 2u);
+  EXPECT_EQ(st().switcher_at, 2u);
   driver->press("tab");
   driver->press("x");
   EXPECT_EQ(*selected(), before);
   EXPECT_TRUE(driver->press("?"));
   EXPECT_TRUE(st().keys_shown);
-  EXPECT_EQ(st().keys_pane(), keys::Pane::Switcher);
+  // The overlay lists the switcher's keys, ctrl named as such.
+  const kit::Node* overlay = win().find("keys overlay");
+  ASSERT_NE(overlay, nullptr);
+  const std::string drawn = win().dump();
+  EXPECT_NE(drawn.find("opens the yard they are on"), std::string::npos);
+  EXPECT_NE(drawn.find("ctrl+shift+l"), std::string::npos);
+  EXPECT_EQ(drawn.find("cmd+"), std::string::npos);
   EXPECT_TRUE(driver->press("escape"));
   EXPECT_FALSE(st().keys_shown);
   // An index past the list opens nothing and leaves the switcher.
-  act([](Cabwright& c, Cabwright::Cx&) { c.switcher = 7; });
+  act([](Cabwright& c, Cabwright::Cx&) { c.switcher_at = 7; });
   EXPECT_TRUE(driver->press("enter"));
-  EXPECT_EQ(st().switcher, 7u);
+  EXPECT_EQ(st().switcher_at, 7u);
 }
 
 TEST_F(Keys, XAndShiftXMarkTheNoticesReadOnTheYardRow) {
@@ -344,14 +349,14 @@ TEST_F(Keys, EnterReachesTheAwayDetailsOnlyWhereNoContextTakesIt) {
   int details = 0;
   auto counting = driver->app().on_action<AwayDetails>([&](const AwayDetails&, kit::App&) { ++details; });
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.switcher = 7;
+    c.switcher_at = 7;
     cx.notify();
   });
   EXPECT_TRUE(driver->press("enter"));
   EXPECT_EQ(details, 0);
   act([&](Cabwright& c, Cabwright::Cx& cx) {
-    c.switcher.reset();
-    c.select(S::Yard{}, win(), cx);
+    c.switcher_at.reset();
+    c.select(S::Yard{}, cx);
   });
   EXPECT_TRUE(driver->press("enter"));
   EXPECT_EQ(details, 0);
@@ -390,12 +395,12 @@ TEST_F(Keys, AReferenceToABeadOpensTheDrawerOrTheBeadScreen) {
   select(S::Conversation{"able"});
   const std::string bead = st().model->order_in(M::Decisions).front().as<S::Decision>()->bead;
   driver->resize({973, 640});
-  act([&](Cabwright& c, Cabwright::Cx& cx) { c.open_reference(sel::RefTarget{sel::RefTarget::Bead{bead}}, win(), cx); });
+  act([&](Cabwright& c, Cabwright::Cx& cx) { c.open_reference(sel::RefTarget{sel::RefTarget::Bead{bead}}, cx); });
   EXPECT_EQ(*selected(), S(S::Bead{bead}));
   EXPECT_FALSE(st().drawer_bead);
   select(S::Conversation{"able"});
   driver->resize({974, 640});
-  act([&](Cabwright& c, Cabwright::Cx& cx) { c.open_reference(sel::RefTarget{sel::RefTarget::Bead{bead}}, win(), cx); });
+  act([&](Cabwright& c, Cabwright::Cx& cx) { c.open_reference(sel::RefTarget{sel::RefTarget::Bead{bead}}, cx); });
   EXPECT_EQ(st().drawer_bead, bead);
   EXPECT_EQ(*selected(), S(S::Conversation{"able"}));
   // A waiting ask lands on its bead among the decisions.

@@ -23,12 +23,12 @@ class OnSample : public Harness {
   std::optional<model::Selected> selected() { return st().model ? st().model->selected : std::nullopt; }
   settings::Settings kept() { return settings::Settings::read(settings_path()); }
   void select(model::Selected row) {
-    act([&](Cabwright& c, Cabwright::Cx& cx) { c.select(row, win(), cx); });
+    act([&](Cabwright& c, Cabwright::Cx& cx) { c.select(row, cx); });
   }
   void mode(model::Mode m) {
-    act([&](Cabwright& c, Cabwright::Cx& cx) { c.set_mode(m, win(), cx); });
+    act([&](Cabwright& c, Cabwright::Cx& cx) { c.set_mode(m, cx); });
   }
-  std::string context() { return std::string(st().root_context(win())); }
+  std::string context() { return std::string(st().key_context(win())); }
 };
 
 }  // namespace window::test

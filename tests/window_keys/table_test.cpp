@@ -6,10 +6,12 @@
 
 #include "kit/driver.h"
 #include "window/keys/actions.h"
-#include "window/keys/overlay.h"
+#include "window/frame/pane.h"
 
 namespace window {
 namespace {
+
+using Row = std::pair<std::string, std::string>;
 
 struct Bound {
   const char* keys;
@@ -131,7 +133,7 @@ TEST(KeysOverlay, EveryPaneHasItsRowsAndTheSixGlobalOnes) {
       {Pane::Timetable, 9, 10},     {Pane::Pairing, 10, 11},   {Pane::Notices, 12, 13},
       {Pane::Covered, 8, 8},
   };
-  const std::vector<keys::Row> global = {
+  const std::vector<Row> global = {
       {"ctrl+[ · ctrl+]", "the modes back, forth"},
       {"ctrl+y", "lists the yards"},
       {"ctrl+1–9", "opens the yard at that place"},
@@ -144,22 +146,22 @@ TEST(KeysOverlay, EveryPaneHasItsRowsAndTheSixGlobalOnes) {
     for (bool drawer : {false, true}) {
       const auto rows = keys::keys_for(c.pane, drawer);
       ASSERT_EQ(rows.size(), drawer ? c.with_drawer : c.rows);
-      EXPECT_EQ(std::vector<keys::Row>(rows.end() - 6, rows.end()), global);
+      EXPECT_EQ(std::vector<Row>(rows.end() - 6, rows.end()), global);
       for (const auto& r : rows) {
-        EXPECT_EQ(r.keys.find("cmd"), std::string::npos) << r.keys;
-        EXPECT_EQ(r.keys.find("⌘"), std::string::npos) << r.keys;
+        EXPECT_EQ(r.first.find("cmd"), std::string::npos) << r.first;
+        EXPECT_EQ(r.first.find("⌘"), std::string::npos) << r.first;
       }
       if (drawer && c.with_drawer > c.rows) {
-        EXPECT_EQ(rows.front(), (keys::Row{"esc", "shuts the bead drawer"}));
+        EXPECT_EQ(rows.front(), (Row{"esc", "shuts the bead drawer"}));
       }
     }
   }
   // The decisions keep 22 rows with the drawer and change the words of their "esc" row.
   const auto plain = keys::keys_for(Pane::Decisions, false);
   const auto drawer = keys::keys_for(Pane::Decisions, true);
-  EXPECT_EQ(plain[11].keys, "esc");
-  EXPECT_EQ(drawer[11].words, "leaves the decline and shuts the bead drawer, then the words, the pick, then the words");
-  EXPECT_EQ(plain[10].keys, "ctrl+enter");
+  EXPECT_EQ(plain[11].first, "esc");
+  EXPECT_EQ(drawer[11].second, "leaves the decline and shuts the bead drawer, then the words, the pick, then the words");
+  EXPECT_EQ(plain[10].first, "ctrl+enter");
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
-#include "window/keys/overlay.h"
-
+// The rows of the keys overlay: for what the operator looks at, the keys that act there and
+// what each does, in the operator's words, then the keys that act everywhere.
 #include <string_view>
+
+#include "window/frame/pane.h"
 
 namespace window::keys {
 
 namespace {
+
+using Row = std::pair<std::string, std::string>;
+
+// The command modifier as the overlay names it.
+constexpr const char* MODIFIER = "ctrl";
 
 // A key text with the modifier put in every "{}".
 std::string mod(std::string_view text) {

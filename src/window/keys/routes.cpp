@@ -14,12 +14,6 @@ namespace {
 using S = model::Selected;
 using Cx = Cabwright::Cx;
 
-bool is_card_row(const S& s) { return s.is<S::Decision>() || s.is<S::Decided>(); }
-
-bool focused(const kit::Entity<input::Line>& line, const kit::Window& window) {
-  return line.read().focus.is_focused(window);
-}
-
 // The listener of A in the bubble phase: the state through its weak handle, nothing once
 // it has gone.
 template <class A, class F>
@@ -52,51 +46,15 @@ model::Mode before(model::Mode m) {
 
 }  // namespace
 
-std::string_view Cabwright::root_context(kit::Window& window) const {
-  if (switcher) return CONTEXT_SWITCH;
-  if (settings_open || stop_question || away()) return CONTEXT_ANY;
-  const std::optional<S> sel = model ? model->selected : std::nullopt;
-  if (sel && sel->is<S::Conversation>()) return CONTEXT_ANY;
-  if (focused(decided_filter, window) || focused(phone_name, window)) return CONTEXT_ANY;
-  if (sel && is_card_row(*sel) &&
-      (focused(words, window) || focused(secret_line, window) || focused(typeback_line, window))) {
-    return CONTEXT_ANY;
-  }
-  return CONTEXT_NO_LINE;
-}
-
-keys::Pane Cabwright::keys_pane() const {
-  using keys::Pane;
-  if (switcher) return Pane::Switcher;
-  if (settings_open) return Pane::Settings;
-  if (stop_question || away()) return Pane::Covered;
-  if (model && model->selected) {
-    switch (model->selected->variant()) {
-      case 0: case 1: return Pane::Decisions;
-      case 2: return Pane::Grants;
-      case 3: return Pane::Teammates;
-      case 4: return Pane::Pairing;
-      case 5: return Pane::Conversation;
-      case 6: return Pane::Notices;
-      default: return Pane::Timetable;
-    }
-  }
-  switch (settings.mode_of(yard_name)) {
-    case model::Mode::Decisions: return Pane::Decisions;
-    case model::Mode::Timetable: return Pane::Timetable;
-    default: return Pane::Conversation;
-  }
-}
-
-void Cabwright::listeners(kit::Node& root, Cx& cx) {
+void Cabwright::route_actions(kit::Node& root, kit::Window&, Cx& cx) {
   const kit::Weak<Cabwright> weak = cx.weak();
   on<Next>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) { w.step(1, win, cx); });
   on<Previous>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) { w.step(-1, win, cx); });
-  on<NextMode>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) {
-    w.set_mode(after(w.settings.mode_of(w.yard_name)), win, cx);
+  on<NextMode>(root, weak, [](Cabwright& w, kit::Window&, Cx& cx) {
+    w.set_mode(after(w.settings.mode_of(w.yard_name)), cx);
   });
-  on<PreviousMode>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) {
-    w.set_mode(before(w.settings.mode_of(w.yard_name)), win, cx);
+  on<PreviousMode>(root, weak, [](Cabwright& w, kit::Window&, Cx& cx) {
+    w.set_mode(before(w.settings.mode_of(w.yard_name)), cx);
   });
   on<input::Copy>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) { w.copy(win, cx); });
   on<Dismiss>(root, weak, [](Cabwright& w, kit::Window&, Cx& cx) { w.dismiss(cx); });
@@ -117,10 +75,7 @@ void Cabwright::listeners(kit::Node& root, Cx& cx) {
   });
   on<FocusFilter>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) { w.focus_filter(win, cx); });
   on<Leave>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) { w.leave(win, cx); });
-  on<ShowKeys>(root, weak, [](Cabwright& w, kit::Window&, Cx& cx) {
-    w.keys_shown = !w.keys_shown;
-    cx.notify();
-  });
+  on<ShowKeys>(root, weak, [](Cabwright& w, kit::Window&, Cx& cx) { w.toggle_keys(cx); });
   on<JumpNewest>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) { w.jump_newest(win, cx); });
   on<JumpOldest>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) { w.jump_oldest(win, cx); });
   on<PageUp>(root, weak, [](Cabwright& w, kit::Window& win, Cx& cx) { w.page(false, win, cx); });
@@ -128,35 +83,34 @@ void Cabwright::listeners(kit::Node& root, Cx& cx) {
 }
 
 void Cabwright::route_decide(kit::Window& window, Cx& cx) {
-  if (switcher) {
-    if (*switcher < settings.yards.size()) {
-      const std::string name = settings.yards[*switcher].name;
+  if (switcher_at) {
+    if (*switcher_at < settings.yards.size()) {
+      const std::string name = settings.yards[*switcher_at].name;
       switch_to(name, window, cx);
     }
     return;
   }
   if (!card() && banner_focus.is_focused(window)) {
-    set_mode(model::Mode::Decisions, window, cx);
+    set_mode(model::Mode::Decisions, cx);
     return;
   }
   decide(cx);
 }
 
 std::optional<model::AskKey> Cabwright::card() const {
-  if (settings_open || !model || !model->selected) return std::nullopt;
-  // SEAM: none while the feedback form is open, once the form exists.
+  if (settings_open || feedback || !model || !model->selected) return std::nullopt;
   if (model->selected->is<S::Decision>()) return model->current_ask();
   if (const auto* d = model->selected->as<S::Decided>()) return model::AskKey{d->bead, d->ask};
   return std::nullopt;
 }
 
 void Cabwright::choice(std::int64_t by, Cx& cx) {
-  if (switcher) {
+  if (switcher_at) {
     const std::size_t last = settings.yards.empty() ? 0 : settings.yards.size() - 1;
     if (by < 0) {
-      switcher = *switcher == 0 ? 0 : std::min(*switcher - 1, last);
+      switcher_at = *switcher_at == 0 ? 0 : std::min(*switcher_at - 1, last);
     } else {
-      switcher = std::min(*switcher + 1, last);
+      switcher_at = std::min(*switcher_at + 1, last);
     }
     cx.notify();
     return;

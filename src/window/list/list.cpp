@@ -8,6 +8,8 @@
 #include "model/text.h"
 #include "window/cabwright.h"
 #include "window/list/heads.h"
+#include "window/ui/ui.h"
+#include "window/words/words.h"
 
 namespace window {
 
@@ -23,17 +25,6 @@ theme::Color lamp_colour(model::Tone tone, const theme::Palette& p) {
     case model::Tone::Blocked: return p.accent;
     default: return p.alarm;
   }
-}
-
-// "N unread", or the empty text for none.
-std::string plural(std::uint64_t n, std::string empty, const std::string& one, const std::string& many) {
-  if (n == 0 && !empty.empty()) return empty;
-  if (n == 1) return "1 " + one;
-  return std::to_string(n) + " " + many;
-}
-
-kit::Node band(const theme::Palette& p, float height) {
-  return kit::div().w_full().h(kit::px(height)).flex_none().border_b(1).border_color(p.rule);
 }
 
 // The element id of a row. The yard's own row is "row yard"; a row whose name would give
@@ -65,7 +56,7 @@ kit::Node unread_mark(const model::Row& r, bool yard, const theme::Palette& p) {
         .bg(p.muted.with_alpha(0.25f)).items_center().justify_center()
         .child(kit::text(std::to_string(r.unread)).text_size(kit::rems(0.75f)).weight(600).text_color(p.text));
   }
-  return kit::text(plural(r.unread, "none unread", "unread", "unread")).flex_none().text_size(kit::rems(0.875f))
+  return kit::text(words::plural(r.unread, "none unread", "unread", "unread")).flex_none().text_size(kit::rems(0.875f))
       .text_color(p.accent_text);
 }
 
@@ -87,13 +78,17 @@ kit::Node Cabwright::row(const model::Row& r, const model::Selected& of, const t
   } else {
     item.hover([c = p.rule](kit::Style& s) { s.background = c; });
   }
-  item.on_click([weak = cx.weak(), of](const kit::ClickEvent&, kit::Window& win, kit::App&) {
-    (void)weak.update([&](Cabwright& w, Cx& cx) { w.select(of, win, cx); });
+  item.on_click([weak = cx.weak(), of](const kit::ClickEvent&, kit::Window&, kit::App&) {
+    (void)weak.update([&](Cabwright& w, Cx& cx) { w.select(of, cx); });
   });
   return item;
 }
 
-kit::Node Cabwright::list(const model::Model& m, const theme::Palette& p, float band_height, Cx& cx) {
+kit::Node Cabwright::list(const model::Model* shown, const theme::Palette& p, float band_height, kit::Window&,
+                          Cx& cx) {
+  // Before the first read there are no rows: the column stands empty.
+  if (shown == nullptr) return column(kit::div().with_id("rows").grow(), p, band_height, cx);
+  const model::Model& m = *shown;
   const model::Mode mode = settings.mode_of(yard_name);
   if (mode == model::Mode::Decisions) return list_decisions(m, p, band_height, cx);
   if (mode == model::Mode::Timetable) return column(list_timetable(m, p, cx), p, band_height, cx);
@@ -147,7 +142,7 @@ kit::Node Cabwright::column(kit::Node list_element, const theme::Palette& p, flo
   kit::Node col = kit::div().with_id("list").flex_col().w(kit::rems(16.875f)).max_w(kit::percent(48)).h_full()
                       .flex_none().bg(p.surface).border_r(1).border_color(p.rule);
   if (band_height > 0) {
-    kit::Node top = band(p, band_height).flex_row().items_center().pl(kit::px(20)).pr(kit::rems(0.75f));
+    kit::Node top = ui::band(p, band_height).flex_row().items_center().pl(kit::px(20)).pr(kit::rems(0.75f));
     top.children_from(std::move(status));
     col.child(std::move(top));
   } else if (!status.empty()) {

@@ -22,11 +22,11 @@ void Cabwright::forward(std::optional<std::string> yard, std::optional<model::Se
     (void)weak.update([&](Cabwright& w, Cx& cx) {
       if (!yard) return;
       if (row && *yard == w.yard_name) {
-        w.select(*row, *win, cx);
+        w.select(*row, cx);
         return;
       }
       w.switch_to(*yard, *win, cx);
-      if (row && w.yard_name == *yard) w.select(*row, *win, cx);
+      if (row && w.yard_name == *yard) w.select(*row, cx);
     });
   });
 }

@@ -19,17 +19,35 @@ bool Cabwright::leave_layer(kit::Window& window, Cx& cx) {
     cx.notify();
     return true;
   }
-  // SEAM: the about card, the feedback form, the session screen and the full-size image
-  // close here, in that order, once they exist.
+  if (about) {
+    shut_about(cx);
+    return true;
+  }
+  if (feedback) {
+    shut_feedback(window, cx);
+    return true;
+  }
+  if (screen_open) {
+    shut_screen(window, cx);
+    return true;
+  }
+  if (image_open) {
+    shut_image(window, cx);
+    return true;
+  }
   if (stop_question) {
     stop_left(cx);
     return true;
   }
-  if (switcher) {
+  if (switcher_at) {
     toggle_switcher(window, cx);
     return true;
   }
-  // SEAM: a yard card's open menu closes here once yard cards have menus.
+  if (menu_for) {
+    shut_menu();
+    cx.notify();
+    return true;
+  }
   if (settings_open) {
     toggle_settings(window, cx);
     return true;

@@ -7,7 +7,7 @@
 
 namespace window {
 
-void Cabwright::set_mode(model::Mode mode, kit::Window& window, Cx& cx) {
+void Cabwright::set_mode(model::Mode mode, Cx& cx) {
   const model::Mode was = settings.mode_of(yard_name);
   if (was == mode || !model) return;
   if (model->selected) {
@@ -31,7 +31,7 @@ void Cabwright::set_mode(model::Mode mode, kit::Window& window, Cx& cx) {
   kept = places.find(yard_name);
   const float distance = kept != places.end() ? kept->second.list[static_cast<std::size_t>(mode)] : 0.0f;
   list_scroll.set_offset({list_scroll.offset().x, -distance});
-  focus_after_move(window);
+  if (kit::Window* window = cx.app().window(window_handle)) focus_after_move(*window);
 }
 
 }  // namespace window

@@ -18,17 +18,17 @@ bool drawer_fits(float window_width, std::uint8_t text_size) {
 void Cabwright::open_reference(const sel::RefTarget& target, kit::Window& window, Cx& cx) {
   if (const auto* a = std::get_if<sel::RefTarget::Ask>(&target.value)) {
     if (a->open) {
-      select(model::Selected::Decision{a->bead}, window, cx);
+      select(model::Selected::Decision{a->bead}, cx);
       select_ask(a->bead, a->ask, cx);
       return;
     }
     if (model && !model->show_decided) toggle_decided(cx);
-    select(model::Selected::Decided{a->bead, a->ask}, window, cx);
+    select(model::Selected::Decided{a->bead, a->ask}, cx);
     return;
   }
   const std::string& bead = std::get<sel::RefTarget::Bead>(target.value).name;
   if (!drawer_fits(window.size().w, settings.text)) {
-    select(model::Selected::Bead{bead}, window, cx);
+    select(model::Selected::Bead{bead}, cx);
     return;
   }
   if (drawer_bead != bead) drawer_scroll.scroll_to_top();

@@ -21,7 +21,12 @@ void Cabwright::focus_after_move(kit::Window& window) {
 }
 
 void Cabwright::step(std::int64_t by, kit::Window& window, Cx& cx) {
-  // SEAM: with the feedback form open the step moves between its two lines, once it exists.
+  if (feedback) {
+    if (feedback->sent) return;
+    const bool on_message = feedback->message.read().focus.is_focused(window);
+    window.focus((on_message ? feedback->email : feedback->message).read().focus);
+    return;
+  }
   settings_open = false;
   const model::Mode mode = settings.mode_of(yard_name);
   if (!model) {
@@ -32,14 +37,15 @@ void Cabwright::step(std::int64_t by, kit::Window& window, Cx& cx) {
   focus_after_move(window);
 }
 
-void Cabwright::select(model::Selected row, kit::Window& window, Cx& cx) {
+void Cabwright::select(const model::Selected& row, Cx& cx) {
   settings_open = false;
+  kit::Window* window = cx.app().window(window_handle);
   if (!model) {
-    window.focus(focus);
+    if (window) window->focus(focus);
     return;
   }
-  change(cx, [row = std::move(row)](model::Model& m) { return m.select(row); });
-  focus_after_move(window);
+  change(cx, [row](model::Model& m) { return m.select(row); });
+  if (window) focus_after_move(*window);
 }
 
 void Cabwright::turned(const std::optional<model::Selected>& before, Cx& cx) {
