@@ -1,4 +1,5 @@
 // SEAM: operations that later changes fill; each does nothing until its feature arrives.
+#include "kit/window.h"
 #include "window/cabwright.h"
 #include "window/board/clicks.h"
 #include "window/board/neighbours.h"
@@ -10,10 +11,6 @@ namespace window {
 void Cabwright::shown(Cx&) {}
 // The pictures the shown lines need (the conversation screen).
 void Cabwright::pictures(Cx&) {}
-// Selecting a row waited for (navigation).
-void Cabwright::seek_wanted(Cx&) {}
-// Bringing a yard and row forward (navigation).
-void Cabwright::forward(std::optional<std::string>, std::optional<model::Selected>, Cx&) {}
 // Opening a listed yard and the yard switcher (yard management).
 void Cabwright::switch_to(const std::string&, kit::Window&, Cx&) {}
 void Cabwright::toggle_switcher(kit::Window&, Cx&) {}
@@ -39,16 +36,34 @@ void Cabwright::submit_run(Cx&) {}
 void Cabwright::submit_voice_key(Cx&) {}
 void Cabwright::save_agents(Cx&) {}
 
-// SEAM: a list row (navigation), in its plainest form until navigation defines it.
-kit::Node Cabwright::row(const model::Row& r, model::Selected selection, const theme::Palette& p, Cx& cx) {
-  kit::Node item = kit::div().with_id("row " + r.name).flex_row().gap(kit::px(8)).padding_x(kit::px(12))
-                       .padding_y(kit::px(4)).cursor(kit::Cursor::Pointer)
-                       .on_click(board::selecting(cx, std::move(selection)));
-  if (r.selected) item.bg(board::ink(p.selected));
-  item.child(kit::text(r.name).truncate().grow());
-  if (!r.word.empty()) item.child(kit::text(r.word).text_color(board::ink(p.muted)));
-  return item;
+// SEAM: deciding asks.
+void Cabwright::decide(Cx&) {}
+void Cabwright::approve(Cx&) {}
+void Cabwright::decline_now(Cx&) {}
+void Cabwright::later_now(Cx&) {}
+// SEAM: the decisions column and the cards.
+void Cabwright::focus_words(kit::Window&, Cx&) {}
+void Cabwright::focus_filter(kit::Window&, Cx&) {}
+void Cabwright::ask_about_now(kit::Window&, Cx&) {}
+void Cabwright::select_ask(const std::string&, std::uint64_t, Cx&) {}
+void Cabwright::toggle_decided(Cx&) {}
+kit::Node Cabwright::list_decisions(const model::Model&, const theme::Palette& p, float band, Cx& cx) {
+  return column(kit::div().with_id("rows").grow(), p, band, cx);
 }
+// SEAM: yard management.
+void Cabwright::add_yard_from_switcher(kit::Window&, Cx&) {}
+// SEAM: the conversation screen's image overlay gives the focus back to where it was.
+void Cabwright::shut_image(kit::Window& window, Cx& cx) {
+  image_open.reset();
+  window.focus(focus);
+  cx.notify();
+}
+void Cabwright::switch_reset(Cx&) {}
+std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette&, Cx&) { return {}; }
+// SEAM: the settings panel.
+void Cabwright::agents_reset(Cx&) {}
+void Cabwright::view_probe(Cx&) {}
+void Cabwright::run_probe(Cx&) {}
 // SEAM: a file of a letter or a note (the conversation screen): its name for now.
 kit::Node Cabwright::picture(const api::BlobRef& blob, bool, const theme::Palette& p, Cx&) {
   return kit::text(model::plain(blob.name)).text_size(kit::rems(0.875)).text_color(board::ink(p.muted));
@@ -73,26 +88,6 @@ kit::Node plain_text(const std::string& s, const theme::Palette& p) {
 }
 }  // namespace
 
-// The root's action listeners (actions and key bindings).
-void Cabwright::route_actions(kit::Node&, kit::Window&, Cx&) {}
-// The list pane (actions and key bindings): a plain list of the mode's rows until it lands.
-kit::Node Cabwright::list(const model::Model* m, const theme::Palette& p, float band, kit::Window&, Cx& cx) {
-  kit::Node pane = kit::div().with_id("list").flex_col().grow().min_h(kit::px(0));
-  if (band > 0) pane.child(ui::band(p, band));
-  kit::Node rows = kit::div().flex_col().grow().overflow_y_scroll().track_scroll(list_scroll).padding_y(kit::px(6));
-  if (m != nullptr && m->mode == model::Mode::Timetable) {
-    rows.child(list_timetable(*m, p, cx));
-  } else if (m != nullptr) {
-    for (const auto& r : m->rows()) {
-      rows.child(kit::div().with_id("row " + r.name).flex_row().gap(kit::px(8)).padding_x(kit::px(12))
-                     .padding_y(kit::px(4)).bg(r.selected ? p.selected : theme::Color{})
-                     .child(kit::text(model::plain(r.name)).truncate().grow())
-                     .child(plain_text(r.word, p)));
-    }
-  }
-  pane.child(std::move(rows));
-  return pane;
-}
 // The cards of asks (asks list and cards).
 kit::Node Cabwright::decision_card(const model::DecisionDetail&, const model::DecisionAsk& ask,
                                    const theme::Palette& p, kit::Window&, Cx&) {
@@ -148,15 +143,6 @@ std::string Cabwright::yard_waits(const std::string& name) const {
   if (word != status_words.end()) return "not reached: " + word->second;
   return m ? state::Counts::of(*m).line() : "looking for the yard";
 }
-// Modes and selection (actions and key bindings).
-// SEAM: in their plainest form until navigation defines them.
-void Cabwright::set_mode(model::Mode mode, Cx& cx) {
-  change(cx, [mode](model::Model& m) { return m.show(mode, std::nullopt); });
-}
-void Cabwright::select(const model::Selected& row, Cx& cx) {
-  change(cx, [row](model::Model& m) { return m.select(row); });
-}
-void Cabwright::dismiss_all(Cx&) {}
 // Dropped files (deciding asks, conversation screen).
 void Cabwright::dropped(std::vector<std::string>, Cx&) {}
 // Stopping the yard in spite of its agents (yard management).
@@ -164,12 +150,7 @@ void Cabwright::stop_confirmed(Cx&) {}
 
 }  // namespace window
 
-namespace window::keys {
-// The keys overlay's rows (actions and key bindings).
-std::vector<std::pair<std::string, std::string>> keys_for(Pane, bool) { return {}; }
-}  // namespace window::keys
-
-// SEAM: the "Screen" control (main window) and a list's section heading (asks column).
+// SEAM: the "Screen" control (main window).
 namespace window::screen {
 kit::Node screen_control(const std::string& session, std::string id, const theme::Palette& p, Cabwright::Cx& cx) {
   return board::with_tip(kit::div().with_id(std::move(id)).flex_none().cursor(kit::Cursor::Pointer)
@@ -182,11 +163,3 @@ kit::Node screen_control(const std::string& session, std::string id, const theme
 }
 }  // namespace window::screen
 
-namespace window::ask {
-kit::Node section_head(const std::string& title, const std::string& count, const theme::Palette& p) {
-  return kit::div().flex_row().items_baseline().gap(kit::rems(0.5)).padding_x(kit::rems(0.75))
-      .padding_y(kit::rems(0.5))
-      .child(kit::text(title).text_size(kit::rems(0.875)).weight(600))
-      .child(kit::text(count).text_size(kit::rems(0.875)).text_color(board::ink(p.muted)));
-}
-}  // namespace window::ask

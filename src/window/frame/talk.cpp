@@ -27,10 +27,11 @@ kit::Node scrolled(kit::Node content, kit::ScrollHandle handle) {
       .child(std::move(content));
 }
 
-kit::Node column() { return kit::div().flex_col().gap(rems(0.75)).p(rems(1)); }
+// A padded column of the pane's parts.
+kit::Node stack() { return kit::div().flex_col().gap(rems(0.75)).p(rems(1)); }
 
 kit::Node grants_pane(const model::Model& m, const theme::Palette& p) {
-  kit::Node pane = column();
+  kit::Node pane = stack();
   pane.child(kit::text("Grants").weight(600));
   if (m.grants.empty()) pane.child(frame::muted("none granted", p));
   for (const auto& g : m.grants) {
@@ -53,7 +54,7 @@ kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) 
   const model::Model& m = *model;
   const Selected& row = *m.selected;
   if (const auto* d = row.as<Selected::Decision>()) {
-    kit::Node cards = column();
+    kit::Node cards = stack();
     if (auto detail = m.decision_detail(d->bead, now())) {
       for (const auto& ask : detail->asks) cards.child(decision_card(*detail, ask, p, window, cx));
     }
