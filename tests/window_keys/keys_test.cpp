@@ -45,7 +45,7 @@ TEST_F(Keys, TheRootCarriesOneContextChosenOnEveryDraw) {
       {"the stop question", [&](Cabwright& c, Cabwright::Cx&) {
          c.switcher_at.reset();
          c.settings_open = false;
-         c.stop_question = "Stop the yard?";
+         c.stop_question = setup::Down{};
        }, "Cabwright"},
   };
   for (const auto& c : cases) {
@@ -194,6 +194,53 @@ TEST_F(Keys, TheSwitcherTakesItsOwnKeysOnly) {
   act([](Cabwright& c, Cabwright::Cx&) { c.switcher_at = 7; });
   EXPECT_TRUE(driver->press("enter"));
   EXPECT_EQ(st().switcher_at, 7u);
+}
+
+TEST_F(Keys, TheAboutCardCoversTheSwitcherAndTheCardBehindIt) {
+  open_sample();
+  mode(M::Decisions);
+  ASSERT_TRUE(st().card());
+  const auto card = *st().card();
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.switcher_at = 0;
+    c.about = state::About{};
+    cx.notify();
+  });
+  EXPECT_EQ(context(), "Cabwright");
+  EXPECT_EQ(win().find("cabwright")->context, "Cabwright");
+  // Neither the card's keys nor the switcher's act behind it.
+  driver->press("1");
+  driver->press("x");
+  EXPECT_EQ(st().model->choices.count(card), 0u);
+  driver->press("down");
+  EXPECT_EQ(st().switcher_at, 0u);
+  EXPECT_TRUE(driver->press("escape"));
+  EXPECT_FALSE(st().about);
+  EXPECT_EQ(st().switcher_at, 0u);
+  EXPECT_EQ(context(), "CabwrightSwitch");
+}
+
+TEST_F(Keys, TabMovesBetweenTheFeedbackFormsTwoLines) {
+  open_sample();
+  const S before = *selected();
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.feedback = feedback::Feedback{};
+    c.feedback->message = input::Line::make(cx.app());
+    c.feedback->email = input::Line::make(cx.app());
+    c.settings_open = true;
+    cx.notify();
+  });
+  EXPECT_TRUE(driver->press("tab"));
+  EXPECT_TRUE(st().feedback->message.read().focus.is_focused(win()));
+  EXPECT_TRUE(driver->press("shift-tab"));
+  EXPECT_TRUE(st().feedback->email.read().focus.is_focused(win()));
+  EXPECT_TRUE(driver->press("tab"));
+  EXPECT_TRUE(st().feedback->message.read().focus.is_focused(win()));
+  EXPECT_EQ(*selected(), before);
+  EXPECT_TRUE(st().settings_open);
+  act([](Cabwright& c, Cabwright::Cx&) { c.feedback->sent = true; });
+  EXPECT_TRUE(driver->press("tab"));
+  EXPECT_TRUE(st().feedback->message.read().focus.is_focused(win()));
 }
 
 TEST_F(Keys, XAndShiftXMarkTheNoticesReadOnTheYardRow) {
@@ -368,9 +415,8 @@ TEST_F(Keys, EnterReachesTheAwayDetailsOnlyWhereNoContextTakesIt) {
 TEST_F(Keys, TheNewestLetterIsJumpedToOnlyInAConversation) {
   open_sample();
   select(S::Arrivals{});
-  act([](Cabwright& c, Cabwright::Cx&) { c.below = 3; });
   EXPECT_TRUE(driver->press("secondary-end"));
-  EXPECT_EQ(st().below, 3u);
+  EXPECT_TRUE(st().focus.is_focused(win()));
   select(S::Conversation{"able"});
   act([&](Cabwright& c, Cabwright::Cx& cx) {
     c.below = 3;
@@ -395,12 +441,12 @@ TEST_F(Keys, AReferenceToABeadOpensTheDrawerOrTheBeadScreen) {
   select(S::Conversation{"able"});
   const std::string bead = st().model->order_in(M::Decisions).front().as<S::Decision>()->bead;
   driver->resize({973, 640});
-  act([&](Cabwright& c, Cabwright::Cx& cx) { c.open_reference(sel::RefTarget{sel::RefTarget::Bead{bead}}, cx); });
+  act([&](Cabwright& c, Cabwright::Cx& cx) { c.open_reference(sel::RefTarget{sel::RefTarget::Bead{bead}}, win(), cx); });
   EXPECT_EQ(*selected(), S(S::Bead{bead}));
   EXPECT_FALSE(st().drawer_bead);
   select(S::Conversation{"able"});
   driver->resize({974, 640});
-  act([&](Cabwright& c, Cabwright::Cx& cx) { c.open_reference(sel::RefTarget{sel::RefTarget::Bead{bead}}, cx); });
+  act([&](Cabwright& c, Cabwright::Cx& cx) { c.open_reference(sel::RefTarget{sel::RefTarget::Bead{bead}}, win(), cx); });
   EXPECT_EQ(st().drawer_bead, bead);
   EXPECT_EQ(*selected(), S(S::Conversation{"able"}));
   // A waiting ask lands on its bead among the decisions.
