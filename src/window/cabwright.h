@@ -411,6 +411,44 @@ struct Cabwright {
   void dropped(std::vector<std::string> paths, Cx& cx);
   void stop_confirmed(Cx& cx);
 
+  // ---- The timetable: arrival board, Panel, flows, "No line" and the bead screen ----
+  // The central pane's bead screen and its "No line" list scroll here.
+  kit::ScrollHandle bead_scroll;
+  void set_departures(bool value, Cx& cx);
+  void toggle_quiet(Cx& cx);
+  kit::Node toggle_word(const std::string& word, bool value, bool current, const theme::Palette& p, Cx& cx);
+  kit::Node departure_row(const model::Model& m, std::size_t i, const std::optional<std::string>& font,
+                          const theme::Palette& p, Cx& cx);
+  std::optional<kit::Node> panel_summary(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node panel_body(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node panel_quiet(const std::vector<const api::FlowDepot*>& quiet, bool shown, std::size_t columns,
+                        const std::optional<std::string>& font, const theme::Palette& p, Cx& cx);
+  kit::Node panel_depot(const api::FlowDepot& depot, std::size_t columns, const std::optional<std::string>& font,
+                        const theme::Palette& p, Cx& cx);
+  kit::Node panel_words(const api::FlowDepot& depot, const std::string& words, const theme::Palette& p, Cx& cx);
+  kit::Node panel_name(const std::string& name, const std::string& second, bool with_backlog, std::uint64_t backlog,
+                       model::Selected selection, std::string id, const theme::Palette& p, Cx& cx);
+  kit::Node panel_headcode(const api::FlowBead& bead, const std::optional<std::string>& font,
+                           const theme::Palette& p, Cx& cx);
+  kit::Node landing_row(const api::FlowLanding& landing, model::Time now, const theme::Palette& p, Cx& cx);
+  kit::Node backlog_column(const api::Flow& flow, const api::FlowStage& stage, const theme::Palette& p, Cx& cx);
+  // The central pane of a line: a section per flow of its depot, then its elsewhere beads.
+  kit::Node talk_line(const model::Model& m, const std::string& line, const theme::Palette& p, kit::Window& window,
+                      Cx& cx);
+  // The central pane of the "No line" row: the beads in transit on no line.
+  kit::Node talk_no_line(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  // The timetable's part of the list: heading, arrivals, lines, "No line" and the quiet fold.
+  kit::Node list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx);
+  // A followed bead reference: the drawer when the window has room for it, else the bead's row.
+  void open_bead(const std::string& id, kit::Window& window, Cx& cx);
+  // The bead screen's "Open" address: the yard's web view in effect, when it answers.
+  std::optional<std::string> bead_link(const std::string& id) const;
+  // SEAM: operations of navigation, the conversation screen and the settings panel that
+  // these screens call; each is defined there.
+  kit::Node row(const model::Row& r, model::Selected selection, const theme::Palette& p, Cx& cx);
+  kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
+  std::optional<bool> view_up_now() const;
+
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);
   void pictures(Cx& cx);

@@ -1,6 +1,9 @@
 // SEAM: operations that later changes fill; each does nothing until its feature arrives.
 #include "kit/window.h"
 #include "window/cabwright.h"
+#include "window/board/clicks.h"
+#include "window/board/neighbours.h"
+#include "window/board/paint.h"
 
 namespace window {
 
@@ -61,6 +64,12 @@ std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette&, Cx&) { retu
 void Cabwright::agents_reset(Cx&) {}
 void Cabwright::view_probe(Cx&) {}
 void Cabwright::run_probe(Cx&) {}
+// SEAM: a file of a letter or a note (the conversation screen): its name for now.
+kit::Node Cabwright::picture(const api::BlobRef& blob, bool, const theme::Palette& p, Cx&) {
+  return kit::text(model::plain(blob.name)).text_size(kit::rems(0.875)).text_color(board::ink(p.muted));
+}
+// SEAM: the web view's check (settings panel): not known until it is built.
+std::optional<bool> Cabwright::view_up_now() const { return std::nullopt; }
 
 }  // namespace window
 
@@ -99,25 +108,6 @@ kit::Node Cabwright::talk_conversation(const std::string&, const theme::Palette&
                    .child(kit::text(model::plain(e.text))));
   }
   return pane;
-}
-// The timetable's screens (arrivals, flows and the bead screen).
-kit::Node Cabwright::talk_arrivals(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
-  return kit::div().grow();
-}
-kit::Node Cabwright::flow_section(const api::Flow& flow, model::Time, const std::string&, const theme::Palette& p,
-                                  kit::Window&, Cx&) {
-  return plain_text(flow.name, p);
-}
-kit::Node Cabwright::bead_card(const api::FlowBead& bead, const api::FlowStage*, model::Time, const std::string&,
-                               const theme::Palette& p, kit::Window&, Cx&) {
-  return plain_text(bead.bead, p);
-}
-kit::Node Cabwright::no_line_bead_row(const api::FlowBead& bead, const theme::Palette& p, kit::Window&, Cx&) {
-  return plain_text(bead.bead, p);
-}
-kit::Node Cabwright::talk_bead(const std::string& bead, const model::Model&, kit::ScrollHandle,
-                               const theme::Palette& p, kit::Window&, Cx&) {
-  return kit::div().grow().child(plain_text(bead, p));
 }
 // The yard page (yard management).
 kit::Node Cabwright::talk_yard(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
@@ -159,4 +149,17 @@ void Cabwright::dropped(std::vector<std::string>, Cx&) {}
 void Cabwright::stop_confirmed(Cx&) {}
 
 }  // namespace window
+
+// SEAM: the "Screen" control (main window).
+namespace window::screen {
+kit::Node screen_control(const std::string& session, std::string id, const theme::Palette& p, Cabwright::Cx& cx) {
+  return board::with_tip(kit::div().with_id(std::move(id)).flex_none().cursor(kit::Cursor::Pointer)
+                             .on_click(board::on_click_do(cx, [session](Cabwright& c, kit::Window& win,
+                                                                        Cabwright::Cx& cx) {
+                               c.open_screen(session, win, cx);
+                             }))
+                             .child(kit::text("Screen").text_size(kit::rems(0.75)).text_color(board::ink(p.link))),
+                         "screen: what the session's pane shows");
+}
+}  // namespace window::screen
 
