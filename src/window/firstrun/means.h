@@ -7,12 +7,21 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "api/client.h"
+#include "fetch/machine.h"
+#include "fetch/progress.h"
 #include "model/time.h"
 #include "notify/notify.h"
 #include "session/follow.h"
+
+namespace kit {
+class App;
+}
 
 namespace window::firstrun {
 
@@ -34,6 +43,22 @@ struct Means {
   // Starts a thread named "yard" running the body; throws std::system_error when the system
   // refuses a thread.
   std::function<void(std::function<void()>)> start_thread;
+
+  // This machine's facts, gathered once.
+  fetch::Machine machine;
+  // Looks for shuntr and keeps the program's copy of it; blocks, any thread.
+  std::function<util::Result<fetch::InUse>()> find;
+  // Fetches and runs shuntr's installer, its progress lines to the channel when given;
+  // blocks, any thread.
+  std::function<util::Result<std::filesystem::path>(std::optional<fetch::Progress>)> install;
+  // Opens a web page in the default browser.
+  std::function<void(const std::string&, kit::App&)> open;
+  // The system's chooser of one folder; its answer comes later on the UI thread, none when
+  // cancelled.
+  std::function<void(kit::App&, std::function<void(std::optional<std::filesystem::path>)>)> choose_folder;
+  // The means act on this machine for real: only then does the first run ask a terminal's
+  // shell or run installers.
+  bool real_machine = false;
 
   static Means real();
 };
