@@ -301,9 +301,11 @@ TEST_F(FirstRunTest, InstallerProgressAndOneActionAtATime) {
   EXPECT_EQ(run().doing, "installing shuntr…");
   settle();
   EXPECT_EQ(*installs, 1);
-  // Each line replaces the one before; lines taken in one go show the last.
-  EXPECT_NE(std::find(busy.begin(), busy.end(), "installing shuntr… running it"), busy.end())
-      << ::testing::PrintToString(busy);
+  // Each line replaces the one before (lines taken in one go show the last; one that comes
+  // after the result is dropped).
+  EXPECT_TRUE(std::any_of(busy.begin(), busy.end(), [](const std::string& b) {
+    return b == "installing shuntr… fetching install.sh" || b == "installing shuntr… running it";
+  })) << ::testing::PrintToString(busy);
   EXPECT_EQ(run().step, Step::Needs);
   EXPECT_EQ(calls_of("doctor"), 1u);
   // Once a shuntr is held, "check again" during another action moves to Needs only.
