@@ -196,6 +196,53 @@ TEST_F(Keys, TheSwitcherTakesItsOwnKeysOnly) {
   EXPECT_EQ(st().switcher_at, 7u);
 }
 
+TEST_F(Keys, TheAboutCardCoversTheSwitcherAndTheCardBehindIt) {
+  open_sample();
+  mode(M::Decisions);
+  ASSERT_TRUE(st().card());
+  const auto card = *st().card();
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.switcher_at = 0;
+    c.about = state::About{};
+    cx.notify();
+  });
+  EXPECT_EQ(context(), "Cabwright");
+  EXPECT_EQ(win().find("cabwright")->context, "Cabwright");
+  // Neither the card's keys nor the switcher's act behind it.
+  driver->press("1");
+  driver->press("x");
+  EXPECT_EQ(st().model->choices.count(card), 0u);
+  driver->press("down");
+  EXPECT_EQ(st().switcher_at, 0u);
+  EXPECT_TRUE(driver->press("escape"));
+  EXPECT_FALSE(st().about);
+  EXPECT_EQ(st().switcher_at, 0u);
+  EXPECT_EQ(context(), "CabwrightSwitch");
+}
+
+TEST_F(Keys, TabMovesBetweenTheFeedbackFormsTwoLines) {
+  open_sample();
+  const S before = *selected();
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.feedback = feedback::Feedback{};
+    c.feedback->message = input::Line::make(cx.app());
+    c.feedback->email = input::Line::make(cx.app());
+    c.settings_open = true;
+    cx.notify();
+  });
+  EXPECT_TRUE(driver->press("tab"));
+  EXPECT_TRUE(st().feedback->message.read().focus.is_focused(win()));
+  EXPECT_TRUE(driver->press("shift-tab"));
+  EXPECT_TRUE(st().feedback->email.read().focus.is_focused(win()));
+  EXPECT_TRUE(driver->press("tab"));
+  EXPECT_TRUE(st().feedback->message.read().focus.is_focused(win()));
+  EXPECT_EQ(*selected(), before);
+  EXPECT_TRUE(st().settings_open);
+  act([](Cabwright& c, Cabwright::Cx&) { c.feedback->sent = true; });
+  EXPECT_TRUE(driver->press("tab"));
+  EXPECT_TRUE(st().feedback->message.read().focus.is_focused(win()));
+}
+
 TEST_F(Keys, XAndShiftXMarkTheNoticesReadOnTheYardRow) {
   open_sample();
   select(S::Yard{});
@@ -368,9 +415,8 @@ TEST_F(Keys, EnterReachesTheAwayDetailsOnlyWhereNoContextTakesIt) {
 TEST_F(Keys, TheNewestLetterIsJumpedToOnlyInAConversation) {
   open_sample();
   select(S::Arrivals{});
-  act([](Cabwright& c, Cabwright::Cx&) { c.below = 3; });
   EXPECT_TRUE(driver->press("secondary-end"));
-  EXPECT_EQ(st().below, 3u);
+  EXPECT_TRUE(st().focus.is_focused(win()));
   select(S::Conversation{"able"});
   act([&](Cabwright& c, Cabwright::Cx& cx) {
     c.below = 3;

@@ -1,4 +1,4 @@
-// The central pane of the "No line" row: the beads in transit that belong to no line.
+// The "No line" row's beads and its central pane.
 #include "model/text.h"
 #include "select/mono.h"
 #include "window/board/clicks.h"

@@ -138,16 +138,8 @@ kit::Node Cabwright::central(const theme::Palette& p, kit::Window& window, Cx& c
   }
   const float band = strip_draggable(window) ? frame::STRIP : 0.0f;
   kit::Node row = kit::div().with_id("central").flex_row().grow().min_w(px(0)).min_h(px(0));
-  row.child(kit::div()
-                .with_id("list column")
-                .flex_col()
-                .w(px(260))
-                .flex_none()
-                .min_h(px(0))
-                .bg(p.surface)
-                .border_r(1)
-                .border_color(p.rule)
-                .child(list(model ? &*model : nullptr, p, band, window, cx)));
+  // The list pane is its own column: its width, ground and border are the list's.
+  row.child(list(model ? &*model : nullptr, p, band, window, cx));
   kit::Node column = kit::div().with_id("talk column").flex_col().grow().min_w(px(0)).min_h(px(0));
   column.child(frame::title_strip(*this, p, window, cx));
   if (auto strip = reconnect_strip(p)) column.child(std::move(*strip));
