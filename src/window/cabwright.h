@@ -28,6 +28,8 @@
 #include "session/follow_control.h"
 #include "session/update.h"
 #include "settings/settings.h"
+#include "setup/shuntr.h"
+#include "theme/palette.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
 #include "window/firstrun/means.h"
@@ -154,8 +156,8 @@ struct Cabwright {
   std::optional<state::Adding> adding;
   bool answered_while_adding = false;
   std::vector<std::string> start_failure;
-  // SEAM: the open "Stop the yard?" question arrives with yard management.
-  std::optional<std::string> stop_question;
+  // The open "Stop the yard?" question: the first stop's answer that wants confirming.
+  std::optional<setup::Down> stop_question;
   bool settings_open = false;
   bool away_details = false;
   std::optional<state::Talk> voice_talk;
@@ -210,7 +212,7 @@ struct Cabwright {
 
   // ---- Yards ----
   void reopen_anew(std::optional<std::string> select, Cx& cx);
-  void leave_yard(Cx& cx);
+  void leave_yard(const std::string& next, bool keep, Cx& cx);
   void yard_removed(const std::string& name, Cx& cx);
   // The shown yard cannot be reached now but its last state stays on view.
   bool reconnecting() const;
@@ -252,6 +254,87 @@ struct Cabwright {
   static kit::Async<> heed_tray(kit::Receiver<tray::Chosen> choices, kit::Weak<Cabwright> weak);
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
+
+  // ---- Yard management: the yard list and its form, sign-in, pairing, the switcher,
+  // this machine's yard and their views ----
+  // The yard form's outcome or refusal, or a removal's report.
+  std::optional<std::string> yard_message;
+  // A pairing (or the edge's opening of one), and a sign-in, under way.
+  bool pairing = false;
+  bool signing_in = false;
+  // The yard whose card menu is open.
+  std::optional<std::string> card_menu;
+  // The switcher's highlighted row, an index into the yard list, while it is open.
+  std::optional<std::size_t> switcher_at;
+  // What is known of this machine's yard program for the open entry; the program and its
+  // PATH outlive a change of yard.
+  std::optional<std::string> shuntr_program;
+  std::optional<std::string> shuntr_path;
+  std::optional<setup::Status> shuntr_status;
+  bool no_yard = false;
+  bool switch_reading = false;
+  std::optional<state::SwitchWork> switch_work;
+  // A run of shuntr is out. Only its own result clears this: a reset of `switch_work` by a
+  // change of the list never lets a second run or a read start beside it.
+  bool switch_running = false;
+  std::optional<std::string> switch_note;
+  std::optional<kit::Task<>> installing;
+
+  // Opening, holding and switching.
+  std::string which_yard() const;
+  std::string yard_waits(const std::string& name) const;
+  state::YardIdentity yard_identity(const std::string& name) const;
+  std::optional<kit::Node> reconnect_strip(const theme::Palette& p) const;
+  // The kept place of the yard just shown, restored into its model and the views.
+  void show_place(Cx& cx);
+  // Moves the focus to the handle once the current update has ended.
+  void focus_later(kit::FocusHandle target, Cx& cx);
+  // Changing the yard list.
+  void add_yard(state::Adding way, kit::Window& window, Cx& cx);
+  void add_yard_from_switcher(kit::Window& window, Cx& cx);
+  void rename_start(const std::string& name, kit::Window& window, Cx& cx);
+  void shut_adding(Cx& cx);
+  void remove_yard(const std::string& name, Cx& cx);
+  // Saves the settings without the yard, then removes the files the removal marked due and
+  // words the report; when the write failed the files stay and the write's sentence is said.
+  void forget_yard(const std::string& name, settings::Removal removal,
+                   std::function<std::string(const settings::Removal&)> report, Cx& cx);
+  // Hosted sign-in and pairing this device.
+  void sign_in(Cx& cx);
+  void sign_in_again(const std::string& name, kit::Window& window, Cx& cx);
+  void pair(Cx& cx);
+  void open_pairing(const std::string& name, Cx& cx);
+  void pair_opened(const std::string& name, api::Opened opened, Cx& cx);
+  void pair_again(std::optional<std::string> name, kit::Window& window, Cx& cx);
+  // The switch state and this machine's yard.
+  state::SwitchFor switch_for() const;
+  std::optional<setup::Shuntr> switch_shuntr() const;
+  void read_switch(util::Result<state::SwitchRead> read, Cx& cx);
+  void switch_reset();
+  void start_yard(Cx& cx);
+  void stop_yard(Cx& cx);
+  void stop_confirmed(Cx& cx);
+  void stop_left(Cx& cx);
+  void set_login(bool on, Cx& cx);
+  void install_shuntr(Cx& cx);
+  // Whether the away view offers to set up a yard on this machine.
+  bool sets_up_here() const;
+  void set_up_here(kit::Window& window, Cx& cx);
+  // The views: the status row, the switcher overlay, the stop question, a yard's card and
+  // its start-at-login block, the yard page, the away view and its details line.
+  std::optional<kit::Node> switch_rows(const theme::Palette& p, Cx& cx);
+  kit::Node switcher(const theme::Palette& p, Cx& cx);
+  kit::Node stop_asked(const theme::Palette& p, Cx& cx);
+  kit::Node yard_card(const settings::Yard& entry, const theme::Palette& p, Cx& cx);
+  kit::Node login_card(const theme::Palette& p, Cx& cx);
+  kit::Node talk_yard(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node away(const theme::Palette& p, Cx& cx);
+  kit::Node away_details_line(const theme::Palette& p, Cx& cx);
+  // Of other features, not on this branch yet.
+  std::vector<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
+  void toggle_menu(const std::string& name, Cx& cx);
+  void shut_menu(Cx& cx);
+  void dismiss_all(Cx& cx);
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "dock/dock.h"
+#include "kit/opener.h"
 #include "notify_desktop/desktop.h"
 
 namespace window::firstrun {
@@ -28,6 +29,12 @@ Means Means::real() {
       body();
     }).detach();
   };
+  m.machine = fetch::Machine::here();
+  m.find = [machine = m.machine] { return machine.shuntr(); };
+  m.install = [machine = m.machine](std::optional<fetch::Progress> progress) {
+    return machine.install(fetch::Site::built(), progress);
+  };
+  m.open = [](const std::string& address, kit::App& app) { kit::open_url(app, address); };
   return m;
 }
 

@@ -10,9 +10,13 @@
 #include <memory>
 
 #include "api/client.h"
+#include "api/pairing.h"
+#include "fetch/machine.h"
+#include "kit/app.h"
 #include "model/time.h"
 #include "notify/notify.h"
 #include "session/follow.h"
+#include "setup/shuntr.h"
 
 namespace window::firstrun {
 
@@ -23,6 +27,10 @@ struct Times {
   std::chrono::milliseconds burst{3000};
   // The limits of every yard client the window opens.
   api::Timing client;
+  // The limits of signing in and pairing at an edge or a yard at an address.
+  api::EdgeTiming edge;
+  // How each run of shuntr from the window is watched.
+  setup::Timing shuntr;
 };
 
 struct Means {
@@ -34,6 +42,16 @@ struct Means {
   // Starts a thread named "yard" running the body; throws std::system_error when the system
   // refuses a thread.
   std::function<void(std::function<void()>)> start_thread;
+  // This machine's facts: its PATH is the fallback of every shuntr run.
+  fetch::Machine machine;
+  // Finds this machine's shuntr (with a note about a kept copy), or a sentence; blocks, on
+  // any thread.
+  std::function<util::Result<fetch::InUse>()> find;
+  // Fetches and runs shuntr's installer, sending its progress lines; the installed program
+  // or a sentence; blocks, on any thread.
+  std::function<util::Result<std::filesystem::path>(std::optional<fetch::Progress>)> install;
+  // Opens a web address in the default browser; on the UI thread.
+  std::function<void(const std::string&, kit::App&)> open;
 
   static Means real();
 };
