@@ -1,5 +1,6 @@
 // Signing in to an edge and pairing this device, over TLS to a fake edge and identity server
 // and to a fake yard at an address: the files written and their order, and every refusal.
+#include <csignal>
 #include <future>
 
 #include "api/edge.h"
@@ -14,6 +15,13 @@ namespace window::test {
 namespace {
 
 testing::Environment* const authority = testing::AddGlobalTestEnvironment(new support::Authority);
+
+// The program ignores SIGPIPE from its start; the fake edge's TLS writes to a window that
+// already hung up would otherwise end the test program.
+struct NoPipeSignal : testing::Environment {
+  void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
+};
+testing::Environment* const no_pipe = testing::AddGlobalTestEnvironment(new NoPipeSignal);
 
 using A = state::Adding;
 

@@ -32,7 +32,7 @@ class Machine : public Yards {
                                 socket_yard("other", other->server().socket_path())},
                                "here"));
     open_yards("/nowhere/yard.sock");
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value() && !c.switch_reading; }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value() && !c.trouble && !c.switch_reading; }));
   }
   // The calls the stand-in logged, as their argument vectors without the program.
   std::vector<std::vector<std::string>> calls() {
@@ -80,14 +80,20 @@ TEST_F(Machine, TheReadRunsShuntrWithItsHomeAndTheRowFollowsIt) {
   start();
   EXPECT_EQ(st().shuntr_program, std::string(STAND_IN));
   ASSERT_TRUE(st().shuntr_status);
-  EXPECT_EQ(calls(), (std::vector<std::vector<std::string>>{{"doctor", "--json", "--home", yard_home.native()},
-                                                            {"status", "--json", "--home", yard_home.native()}}));
+  // The first read learns the PATH from the doctor; the yard's first answer may read again.
+  const auto first = calls();
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[0], (std::vector<std::string>{"doctor", "--json", "--home", yard_home.native()}));
+  for (std::size_t i = 1; i < first.size(); ++i) {
+    EXPECT_EQ(first[i], (std::vector<std::string>{"status", "--json", "--home", yard_home.native()}));
+  }
   EXPECT_EQ(row(), (std::pair<std::string, std::string>{"Running", "switch stop"}));
   EXPECT_TRUE(std::holds_alternative<state::SwitchFor::HomeFolder>(st().switch_for().value));
   // Another read needs no doctor: the PATH is known.
+  const std::size_t reads = calls_of("status");
   act([](Cabwright& c, Cabwright::Cx& cx) { c.refresh_switch(cx); });
   EXPECT_EQ(calls_of("doctor"), 1u);
-  EXPECT_EQ(calls_of("status"), 2u);
+  EXPECT_EQ(calls_of("status"), reads + 1);
 }
 
 TEST_F(Machine, AStopWithBusyAgentsAsksFirst) {
@@ -178,9 +184,17 @@ TEST_F(Machine, TheInstallersLinesReplaceEachOtherAndAFailureStaysAsTheNote) {
   EXPECT_EQ(st().switch_work, W::Installing);
   EXPECT_EQ(row().first, "Installing shuntr…");
   ASSERT_TRUE(until([](const Cabwright& c) { return !c.switch_work; }));
+  // Each line replaced the one before (the observer may see several at once), and nothing
+  // came after the result.
   std::erase(notes, "cleaning up");
-  EXPECT_EQ(notes, (std::vector<std::string>{"fetching install.sh", "installing[1m shuntr",
-                                             "The installer could not be fetched."}));
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back(), "The installer could not be fetched.");
+  const std::vector<std::string> order{"fetching install.sh", "installing[1m shuntr",
+                                       "The installer could not be fetched."};
+  EXPECT_TRUE(std::includes(order.begin(), order.end(), notes.begin(), notes.end(),
+                            [&](const std::string& a, const std::string& b) {
+                              return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
+                            }));
   EXPECT_EQ(row(), (std::pair<std::string, std::string>{"Running · shuntr is not installed", "switch try again"}));
   EXPECT_EQ(calls_of("status"), 0u) << "no re-read after a failure";
 }
