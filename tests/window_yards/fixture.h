@@ -98,6 +98,10 @@ inline void flatten(const kit::Node& n, std::vector<std::string>& out) {
   if (!n.id.empty()) out.push_back(n.id);
   if (n.kind == kit::Node::Kind::Text) out.push_back("'" + n.content + "'");
   for (const auto& c : n.children) flatten(c, out);
+  // A list's items as it would lay them out, every one of them.
+  if (n.kind == kit::Node::Kind::List && n.extras && n.extras->render_item) {
+    for (std::size_t i = 0; i < n.extras->item_count; ++i) flatten(n.extras->render_item(i), out);
+  }
 }
 inline std::vector<std::string> flat(const kit::Node& n) {
   std::vector<std::string> out;

@@ -57,9 +57,10 @@ kit::Node header(const Cabwright& w, const theme::Palette& p) {
   return row;
 }
 
-kit::Node list_column(const Cabwright& w, const theme::Palette& p) {
+kit::Node list_column(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx) {
   kit::Node column = kit::div().with_id("list").flex_col().w(kit::px(240)).flex_none().overflow_y_scroll()
                          .track_scroll(w.list_scroll).bg(ink(p.surface)).padding_y(kit::px(6));
+  if (auto status = w.switch_rows(p, cx)) column.child(std::move(*status));
   if (!w.model) return column;
   for (const auto& r : w.model->rows()) {
     kit::Node item = kit::div().with_id("row " + r.name).flex_row().gap(kit::px(8)).padding_x(kit::px(12))
@@ -73,7 +74,9 @@ kit::Node list_column(const Cabwright& w, const theme::Palette& p) {
   return column;
 }
 
-kit::Node talk_pane(Cabwright& w, const theme::Palette& p) {
+kit::Node talk_pane(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx) {
+  if (w.model && w.stop_question) return kit::div().flex_col().grow().p(kit::px(16)).child(w.stop_asked(p, cx));
+  if (w.model && w.model->selected && w.model->selected->is<model::Selected::Yard>()) return w.talk_yard(*w.model, p, cx);
   kit::Node pane = kit::div().with_id("talk").flex_col().grow().overflow_y_scroll().track_scroll(w.talk_scroll)
                        .padding_x(kit::px(16)).padding_y(kit::px(8)).gap(kit::px(6));
   if (!w.model) return pane;
@@ -130,12 +133,28 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
   }
   const theme::Palette& p = palette_of(window, cx.app());
   kit::Node body = kit::div().flex_row().grow().min_h(kit::px(0));
-  body.child(list_column(*this, p));
-  body.child(talk_pane(*this, p));
-  return kit::div().with_id("cabwright").size_full().flex_col().bg(ink(p.background)).text_color(ink(p.text))
-      .child(header(*this, p))
-      .child(std::move(body))
-      .child(words_line(*this, p));
+  if (away() && !settings_open) {
+    body.child(away(p, cx));
+  } else {
+    body.child(list_column(*this, p, cx));
+    body.child(talk_pane(*this, p, cx));
+  }
+  kit::Node root = kit::div().with_id("cabwright").size_full().flex_col().bg(ink(p.background)).text_color(ink(p.text))
+                       .child(header(*this, p))
+                       .child(std::move(body))
+                       .child(words_line(*this, p));
+  // The switcher floats near the top; a press outside it closes it.
+  if (switcher_at) {
+    auto weak = cx.weak();
+    root.child(kit::div().with_id("switcher layer").absolute().inset(kit::px(0)).flex_col().items_center()
+                   .pt(kit::px(48)).on_layer(2)
+                   .on_mouse_down(kit::MouseButton::Left,
+                                  [weak](const kit::MouseDownEvent&, kit::Window& win, kit::App&) {
+                                    weak.update([&](Cabwright& w, Cx& cx) { w.toggle_switcher(win, cx); });
+                                  })
+                   .child(switcher(p, cx)));
+  }
+  return root;
 }
 
 }  // namespace window

@@ -1,6 +1,7 @@
 // The yard page: the yard's notices and the mail of writers with no row of their own, in one
 // list by sequence number, with the mark-all-read button and the keys of the page.
 #include <algorithm>
+#include <memory>
 #include <variant>
 
 #include "model/words.h"
@@ -53,7 +54,7 @@ kit::Node mail_line(const model::Entry& e, const model::Zone& zone, const theme:
 kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, Cx& cx) {
   kit::Node page = kit::div().with_id("yard page").flex_col().grow().min_h(kit::px(0));
   if (auto strip = reconnect_strip(p)) page.child(std::move(*strip));
-  const auto notices = m.notices();
+  auto notices = m.notices();
   const auto unread = static_cast<std::size_t>(std::count_if(notices.begin(), notices.end(), [](const auto& n) {
     return !n.read;
   }));
@@ -69,18 +70,28 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, C
   head.child(std::move(top));
   head.child(yards::small("What the yard reports, apart from every conversation, and mail from anyone who has no row.", p));
   page.child(std::move(head));
-  kit::Node list = kit::div().with_id("notices").flex_col().gap(kit::px(8)).grow().min_h(kit::px(0))
-                       .overflow_y_scroll().track_scroll(talk_scroll).padding_x(kit::px(16)).padding_y(kit::px(8));
-  const auto lines = yards::gathered(notices, m.entries_of(model::Selected::Yard{}, now(), zone()));
-  if (lines.empty()) {
-    list.child(kit::text("No notices. The yard reports here what you subscribe to.").text_color(ink(p.muted)));
-  }
-  for (const auto& [seq, said] : lines) {
-    if (const auto* n = std::get_if<model::Notice>(&said)) {
-      list.child(notice_line(*n, zone(), p));
-    } else {
-      list.child(mail_line(std::get<model::Entry>(said), zone(), p));
-    }
+  auto lines = std::make_shared<const std::vector<std::pair<std::uint64_t, yards::Said>>>(
+      yards::gathered(std::move(notices), m.entries_of(model::Selected::Yard{}, now(), zone())));
+  kit::Node list;
+  if (lines->empty()) {
+    list = kit::div().with_id("notices").flex_col().grow().padding_x(kit::px(16)).padding_y(kit::px(8))
+               .child(kit::text("No notices. The yard reports here what you subscribe to.").text_color(ink(p.muted)));
+  } else {
+    // Only the lines in view are laid out: a yard may report thousands.
+    list = kit::list(talk_scroll, lines->size(),
+                     [lines, zone = &zone(), p](std::size_t i) {
+                       const auto& said = (*lines)[i].second;
+                       kit::Node line = kit::div().padding_x(kit::px(16)).padding_y(kit::px(4));
+                       if (const auto* n = std::get_if<model::Notice>(&said)) {
+                         line.child(notice_line(*n, *zone, p));
+                       } else {
+                         line.child(mail_line(std::get<model::Entry>(said), *zone, p));
+                       }
+                       return line;
+                     })
+               .with_id("notices")
+               .grow()
+               .min_h(kit::px(0));
   }
   page.child(std::move(list));
   if (!m.notice.empty()) {

@@ -99,7 +99,10 @@ kit::Node Cabwright::switcher(const theme::Palette& p, Cx& cx) {
   const auto weak = cx.weak();
   kit::Node panel = kit::div().with_id("switcher").flex_col().w(kit::px(420)).max_h(kit::percent(80))
                         .overflow_y_scroll().bg(ink(p.background)).border(1).border_color(ink(p.rule)).rounded(8)
-                        .padding_y(kit::px(6)).occlude();
+                        .padding_y(kit::px(6))
+                        // A press inside is not the press outside that closes the panel.
+                        .on_mouse_down(kit::MouseButton::Left, [](const kit::MouseDownEvent&, kit::Window& win,
+                                                                  kit::App&) { win.stop_propagation(); });
   const auto& list = settings.yards;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const settings::Yard& y = list[i];
