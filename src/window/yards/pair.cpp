@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "api/pairing.h"
+#include "input/text.h"
 #include "kit/window.h"
 #include "model/text.h"
 #include "util/utf8.h"
@@ -11,6 +12,7 @@
 #include "window/state/pairing.h"
 #include "window/yards/background.h"
 #include "window/yards/edge_yard.h"
+#include "window/yards/secret.h"
 #include "window/yards/machine_name.h"
 #include "window/yards/written.h"
 #include "yard/kept.h"
@@ -34,7 +36,7 @@ struct PairJob {
   api::Address address;
   std::string code;
   std::string edge_yard;
-  std::optional<std::string> session;
+  std::optional<yards::Secret> session;
   api::EdgeTiming timing;
 
   util::Result<Got> operator()() const {
@@ -43,11 +45,15 @@ struct PairJob {
       return util::err("The token file " + token_file.native() + " cannot be written (" + place.error() +
                        "). The code was not sent, and is still good: name another file for this yard's token.");
     }
-    auto paired = api::pair_with(address, code, session, session ? edge_yard : std::string(), timing);
+    std::optional<std::string> token = session ? std::optional<std::string>(session->text) : std::nullopt;
+    auto paired = api::pair_with(address, code, token, session ? edge_yard : std::string(), timing);
+    if (token) input::wipe(*token);
     if (!paired) {
       return util::err(session ? state::pairing_failure(paired.error()) : model::plain(paired.error().to_string()));
     }
-    if (auto kept = std::move(*place).keep_as(paired->token, address, yard::TOKEN); !kept) {
+    auto kept = std::move(*place).keep_as(paired->token, address, yard::TOKEN);
+    input::wipe(paired->token);
+    if (!kept) {
       return util::err("The yard gave this device its token, and " + token_file.native() + " could not be written (" +
                        kept.error() + "). The token is lost: its operator removes the device (shuntr user device rm " +
                        model::plain(paired->user) + " " + model::plain(paired->device) +
@@ -159,7 +165,7 @@ void Cabwright::pair(Cx& cx) {
         "A code is wanted. The yard's operator opens a pairing and gives you its code: shuntr user device pair <user> "
         "<device>");
   }
-  std::optional<std::string> session;
+  std::optional<yards::Secret> session;
   std::string edge_yard;
   if (again) {
     auto file = env.session_of(settings, again->name, settings_file);
@@ -167,7 +173,7 @@ void Cabwright::pair(Cx& cx) {
     if (*file) {
       auto token = yard::session_for(**file, *address);
       if (!token) return refuse(token.error());
-      session = std::move(*token);
+      session = yards::Secret{std::move(*token)};
     }
     edge_yard = pasted ? *pasted : entry ? entry->edge_yard : std::string();
     if (auto no = yards::edge_yard_refused(edge_yard)) return refuse(*no);
@@ -197,10 +203,10 @@ void Cabwright::open_pairing(const std::string& name, Cx& cx) {
   if (auto no = yards::edge_yard_refused(entry->edge_yard)) return refuse(*no);
   pairing = true;
   yard_message = "Asking the edge to open a pairing for this device…";
-  auto job = [address = *address, token = std::move(*token), edge_yard = entry->edge_yard,
+  auto job = [address = *address, token = yards::Secret{std::move(*token)}, edge_yard = entry->edge_yard,
               timing = means.times.edge] {
     const std::string device = state::device_name(yards::machine_name().value_or(""));
-    return api::open_pairing_hosted(address, token, edge_yard, device, timing);
+    return api::open_pairing_hosted(address, token.text, edge_yard, device, timing);
   };
   yards::in_background(cx, std::move(job),
                        [name](Cabwright& w, util::Result<api::Opened, api::Error> r, Cx& cx) {

@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "api/edge.h"
+#include "input/text.h"
 #include "kit/window.h"
 #include "model/text.h"
 #include "util/utf8.h"
 #include "window/cabwright.h"
 #include "window/yards/background.h"
 #include "window/yards/edge_yard.h"
+#include "window/yards/secret.h"
 #include "window/yards/written.h"
 #include "yard/kept.h"
 #include "yard/paths.h"
@@ -26,29 +28,16 @@ struct Signed {
   std::optional<yards::Written> file;
 };
 
-// The password's bytes are overwritten before its buffer goes.
-void wipe(std::string& s) {
-  volatile char* p = s.data();
-  for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
-  s.clear();
-}
-
-// A password whose every copy is overwritten as it goes.
-struct Secret {
-  std::string text;
-  ~Secret() { wipe(text); }
-};
-
 struct SignInJob {
   api::Address address;
   std::string email;
-  Secret password;
+  yards::Secret password;
   std::filesystem::path session_file;
   api::EdgeTiming timing;
 
   util::Result<Signed> operator()() {
     auto in = api::sign_in(address, email, password.text, timing);
-    wipe(password.text);
+    input::wipe(password.text);
     if (!in) return util::err(model::plain(in.error().to_string()));
     auto failed = [&](const std::string& why) {
       return util::err("Signed in as " + model::plain(in->name) + ", but " + session_file.native() +
@@ -56,9 +45,10 @@ struct SignInJob {
     };
     auto place = yard::token_place(session_file);
     if (!place) return failed(place.error());
-    if (auto kept = std::move(*place).keep_as(in->session_token, address, yard::SESSION); !kept) {
-      return failed(kept.error());
-    }
+    auto kept = std::move(*place).keep_as(in->session_token, address, yard::SESSION);
+    // The session lives on in its file alone.
+    input::wipe(in->session_token);
+    if (!kept) return failed(kept.error());
     return Signed{in->name, in->handle, yards::Written::of(session_file, true)};
   }
 };
@@ -165,8 +155,8 @@ void Cabwright::sign_in(Cx& cx) {
   if (password.empty()) return refuse("A password is wanted: the Kratos account's.");
   signing_in = true;
   yard_message.reset();
-  SignInJob job{*address, email, Secret{std::move(password)}, session_file, means.times.edge};
-  wipe(password);
+  SignInJob job{*address, email, yards::Secret{std::move(password)}, session_file, means.times.edge};
+  input::wipe(password);
   yards::in_background(cx, std::move(job),
                        [way, plan = std::move(plan)](Cabwright& w, util::Result<Signed> r, Cx& cx) {
                          signed_in(w, way, plan, std::move(r), cx);
