@@ -28,12 +28,19 @@
 #include "session/follow_control.h"
 #include "session/update.h"
 #include "settings/settings.h"
+#include "setup/answers.h"
 #include "setup/shuntr.h"
 #include "theme/palette.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
+#include "window/chrome/writer.h"
+#include "window/frame/pane.h"
 #include "window/firstrun/means.h"
+#include "window/feedback/feedback.h"
+#include "window/rail/image_open.h"
 #include "window/rail/picture.h"
+#include "window/screen/screen_open.h"
+#include "window/state/about.h"
 #include "window/state/held.h"
 #include "window/state/place.h"
 #include "window/state/views.h"
@@ -94,16 +101,13 @@ struct Cabwright {
   std::optional<kit::Task<>> heeding;
   notify::Burst burst;
   std::uint64_t burst_generation = 0;
-  // SEAM: the sending side of the menu-bar item's choices; it goes into the tray item
-  // (`tray::Tray`) once the window shows one.
-  std::optional<kit::Sender<tray::Chosen>> tray_chosen;
   std::optional<kit::Task<>> heeding_tray;
   firstrun::Means means;
   kit::WindowHandle window_handle;
   bool active = false;
   std::uint8_t unlock_mode = 2;
   std::uint64_t badge_count = 0;
-  // SEAM: the menu-bar item arrives with the tray; until then none is ever shown.
+  // The tray item is on screen where a tray host shows it: only then may closing hide.
   bool tray_shown = false;
   // The program's icon, decoded once, on first use: it is a large image and nothing drawn
   // at start shows it.
@@ -156,7 +160,7 @@ struct Cabwright {
   std::optional<state::Adding> adding;
   bool answered_while_adding = false;
   std::vector<std::string> start_failure;
-  // The open "Stop the yard?" question: the first stop's answer that wants confirming.
+  // The open "Stop the yard?" question: the stop's answer that asks to confirm.
   std::optional<setup::Down> stop_question;
   bool settings_open = false;
   bool away_details = false;
@@ -255,6 +259,159 @@ struct Cabwright {
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
 
+  // ---- Keys, modes, selection, the Escape chain and the list pane ----
+  // The settings file's one writer, made at the first write, and the task that takes its
+  // outcomes into `settings_error`.
+  std::unique_ptr<SettingsWriter> writer;
+  std::optional<kit::Task<>> saving;
+  void save(const settings::Settings& doc, Cx& cx);
+  // Modes and selection; the mode and the row are set through `set_mode` and `select`.
+  void step(std::int64_t by, kit::Window& window, Cx& cx);
+  // The words line after a move to a conversation, the window's own focus otherwise.
+  void focus_after_move(kit::Window& window);
+  // The card shown, its choices and its bead text.
+  std::optional<model::AskKey> card() const;
+  void choice(std::int64_t by, Cx& cx);
+  void pick(std::uint64_t option, Cx& cx);
+  void expand(Cx& cx);
+  void toggle_quiet(Cx& cx);
+  void decline(Cx& cx);
+  void ask_about(kit::Window& window, Cx& cx);
+  void route_decide(kit::Window& window, Cx& cx);
+  // Notices and put-aside asks.
+  void dismiss(Cx& cx);
+  // The Escape chain: one thing undone per press.
+  void leave(kit::Window& window, Cx& cx);
+  bool leave_layer(kit::Window& window, Cx& cx);
+  // The secret values typed so far, and the secret line, forgotten.
+  void forget_typed_secret();
+  void open_reference(const sel::RefTarget& target, kit::Window& window, Cx& cx);
+  // Reading place and scrolling.
+  void jump(kit::Window& window, Cx& cx);
+  void jump_newest(kit::Window& window, Cx& cx);
+  void jump_oldest(kit::Window& window, Cx& cx);
+  void page(bool down, kit::Window& window, Cx& cx);
+  void copy(kit::Window& window, Cx& cx);
+  std::optional<std::pair<std::string, model::Target>> open() const;
+  // The list pane, framed by `list` (declared with the frame's calls).
+  kit::Node list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node row(const model::Row& r, const model::Selected& of, const theme::Palette& p, Cx& cx);
+  kit::Node column(kit::Node list, const theme::Palette& p, float band, Cx& cx);
+  // Other features' operations these call (SEAMs until they arrive).
+  void decide(Cx& cx);
+  void approve(Cx& cx);
+  void decline_now(Cx& cx);
+  void later_now(Cx& cx);
+  void focus_words(kit::Window& window, Cx& cx);
+  void focus_filter(kit::Window& window, Cx& cx);
+  void ask_about_now(kit::Window& window, Cx& cx);
+  void add_yard_from_switcher(kit::Window& window, Cx& cx);
+  void shut_image(kit::Window& window, Cx& cx);
+  void select_ask(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void toggle_decided(Cx& cx);
+  void switch_reset(Cx& cx);
+  void agents_reset(Cx& cx);
+  void view_probe(Cx& cx);
+  void run_probe(Cx& cx);
+  std::vector<kit::Node> switch_rows(const theme::Palette& p, Cx& cx);
+  kit::Node list_decisions(const model::Model& m, const theme::Palette& p, float band, Cx& cx);
+  // ---- The frame: drawing, strip, rail, overlays, hooks, about, feedback, screen ----
+  // The yard switcher's highlighted row; none while it is closed.
+  std::optional<std::size_t> switcher_at;
+  std::optional<rail::ImageOpen> image_open;
+  std::optional<screen::ScreenOpen> screen_open;
+  // Each read of the session screen takes the next stamp.
+  std::uint64_t screen_reads = 0;
+  kit::ScrollHandle screen_scroll;
+  std::optional<state::About> about;
+  std::optional<window::feedback::Feedback> feedback;
+  bool keys_shown = false;
+  // The mode of the rail tile under the pointer; 255 for none.
+  std::uint8_t rail_hover = 255;
+  // A left press in the title strip that waits to become a drag, and where it was.
+  bool strip_pressed = false;
+  kit::Point strip_press_at;
+  // The yard whose card menu is open.
+  std::optional<std::string> menu_for;
+  // The tray item, made with the window; its mark as last shown.
+  std::unique_ptr<firstrun::TrayItem> menu_bar;
+  theme::Look tray_mark = theme::Look::Auto;
+
+  // The window's own handle that has the focus now, to give it back later.
+  std::optional<kit::FocusHandle> focused_handle(const kit::Window& window) const;
+  // The root's one key context for this draw.
+  std::string key_context(const kit::Window& window) const;
+  // The title strip moves the window: it is not full screen and the means can move it.
+  bool strip_draggable(const kit::Window& window) const;
+  void reading_place(kit::Window& window);
+  kit::Node central(const theme::Palette& p, kit::Window& window, Cx& cx);
+  void overlays(kit::Node& root, const theme::Palette& p, kit::Window& window, Cx& cx);
+  // The central pane by the selection, and the bead drawer beside it.
+  kit::Node talk(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_drawer(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node yard_page(const theme::Palette& p, kit::Window& window, Cx& cx);
+  // The furniture's handlers.
+  void strip_down(const kit::MouseDownEvent& e, kit::Window& window, Cx& cx);
+  void strip_move(const kit::MouseMoveEvent& e, kit::Window& window, Cx& cx);
+  void strip_up();
+  void toggle_keys(Cx& cx);
+  void hover_mode(model::Mode mode, bool over, Cx& cx);
+  void shut_drawer(Cx& cx);
+  void stop_left(Cx& cx);
+  void shut_about(Cx& cx);
+  // The hooks: after every change, the launcher badge and the tray item.
+  void tray(const kit::App& app);
+  void toggle_menu(const std::string& name, Cx& cx);
+  void shut_menu();
+  // The about card, and the away view's details (application actions).
+  void show_about(kit::Window& window, Cx& cx);
+  void flip_away_details(kit::Window& window, Cx& cx);
+  // The session screen.
+  void open_screen(const std::string& session, kit::Window& window, Cx& cx);
+  void read_screen(Cx& cx);
+  void screen_read(std::uint64_t yard_key, const std::string& session, std::uint64_t stamp,
+                   util::Result<api::SessionScreen, api::Error> answer, Cx& cx);
+  void shut_screen(kit::Window& window, Cx& cx);
+  // The feedback form.
+  void show_feedback(kit::Window& window, Cx& cx);
+  void send_feedback(Cx& cx);
+  void feedback_sent(kit::EntityId from, std::optional<::feedback::Refusal> refused, Cx& cx);
+  void shut_feedback(kit::Window& window, Cx& cx);
+  kit::Node feedback_layer(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node feedback_tile(const theme::Palette& p, kit::Window& window, Cx& cx);
+
+  // Panes and operations of the other features, called by the frame (SEAMs until each lands).
+  void route_actions(kit::Node& root, kit::Window& window, Cx& cx);
+  kit::Node list(const model::Model* m, const theme::Palette& p, float band, kit::Window& window, Cx& cx);
+  kit::Node decision_card(const model::DecisionDetail& detail, const model::DecisionAsk& ask,
+                          const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_decided(const model::Model& m, const std::string& bead, std::uint64_t ask, const theme::Palette& p,
+                         kit::Window& window, Cx& cx);
+  kit::Node talk_conversation(const std::string& party, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_arrivals(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node flow_section(const api::Flow& flow, model::Time now, const std::string& id_font, const theme::Palette& p,
+                         kit::Window& window, Cx& cx);
+  kit::Node bead_card(const api::FlowBead& bead, const api::FlowStage* stage, model::Time now,
+                      const std::string& id_font, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node no_line_bead_row(const api::FlowBead& bead, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_bead(const std::string& bead, const model::Model& m, kit::ScrollHandle scroll,
+                      const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_yard(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_teammates(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node pairing_open(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_settings(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node away(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node image_layer(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node switcher(const theme::Palette& p, kit::Window& window, Cx& cx);
+  std::optional<kit::Node> reconnect_strip(const theme::Palette& p) const;
+  bool sets_up_here() const;
+  std::string yard_waits(const std::string& name) const;
+  void set_mode(model::Mode mode, Cx& cx);
+  void select(const model::Selected& row, Cx& cx);
+  void dismiss_all(Cx& cx);
+  void dropped(std::vector<std::string> paths, Cx& cx);
+  void stop_confirmed(Cx& cx);
+
   // ---- Yard management: the yard list and its form, sign-in, pairing, the switcher,
   // this machine's yard and their views ----
   // The yard form's outcome or refusal, or a removal's report.
@@ -262,10 +419,6 @@ struct Cabwright {
   // A pairing (or the edge's opening of one), and a sign-in, under way.
   bool pairing = false;
   bool signing_in = false;
-  // The yard whose card menu is open.
-  std::optional<std::string> card_menu;
-  // The switcher's highlighted row, an index into the yard list, while it is open.
-  std::optional<std::size_t> switcher_at;
   // What is known of this machine's yard program for the open entry; the program and its
   // PATH outlive a change of yard.
   std::optional<std::string> shuntr_program;
@@ -282,16 +435,13 @@ struct Cabwright {
 
   // Opening, holding and switching.
   std::string which_yard() const;
-  std::string yard_waits(const std::string& name) const;
   state::YardIdentity yard_identity(const std::string& name) const;
-  std::optional<kit::Node> reconnect_strip(const theme::Palette& p) const;
   // The kept place of the yard just shown, restored into its model and the views.
   void show_place(Cx& cx);
   // Moves the focus to the handle once the current update has ended.
   void focus_later(kit::FocusHandle target, Cx& cx);
   // Changing the yard list.
   void add_yard(state::Adding way, kit::Window& window, Cx& cx);
-  void add_yard_from_switcher(kit::Window& window, Cx& cx);
   void rename_start(const std::string& name, kit::Window& window, Cx& cx);
   void shut_adding(Cx& cx);
   void remove_yard(const std::string& name, Cx& cx);
@@ -299,6 +449,16 @@ struct Cabwright {
   // words the report; when the write failed the files stay and the write's sentence is said.
   void forget_yard(const std::string& name, settings::Removal removal,
                    std::function<std::string(const settings::Removal&)> report, Cx& cx);
+  // A removed yard's files wait for the settings without it to be on disk.
+  struct RemovalDue {
+    std::string name;
+    settings::Removal removal;
+    std::function<std::string(const settings::Removal&)> report;
+  };
+  std::vector<RemovalDue> removals_due;
+  // Each outcome of the settings writer: the files due go once the file no longer lists
+  // their yard; a failed write keeps them and says why.
+  void settings_written(const std::optional<std::string>& outcome, Cx& cx);
   // Hosted sign-in and pairing this device.
   void sign_in(Cx& cx);
   void sign_in_again(const std::string& name, kit::Window& window, Cx& cx);
@@ -310,31 +470,19 @@ struct Cabwright {
   state::SwitchFor switch_for() const;
   std::optional<setup::Shuntr> switch_shuntr() const;
   void read_switch(util::Result<state::SwitchRead> read, Cx& cx);
-  void switch_reset();
   void start_yard(Cx& cx);
   void stop_yard(Cx& cx);
-  void stop_confirmed(Cx& cx);
-  void stop_left(Cx& cx);
   void set_login(bool on, Cx& cx);
   void install_shuntr(Cx& cx);
-  // Whether the away view offers to set up a yard on this machine.
-  bool sets_up_here() const;
+  // Starts the first run from the away view's offer.
   void set_up_here(kit::Window& window, Cx& cx);
-  // The views: the status row, the switcher overlay, the stop question, a yard's card and
-  // its start-at-login block, the yard page, the away view and its details line.
-  std::optional<kit::Node> switch_rows(const theme::Palette& p, Cx& cx);
-  kit::Node switcher(const theme::Palette& p, Cx& cx);
-  kit::Node stop_asked(const theme::Palette& p, Cx& cx);
+  // The views beside the frame's calls: a yard's card and its start-at-login block, and the
+  // away view's details line.
   kit::Node yard_card(const settings::Yard& entry, const theme::Palette& p, Cx& cx);
   kit::Node login_card(const theme::Palette& p, Cx& cx);
-  kit::Node talk_yard(const model::Model& m, const theme::Palette& p, Cx& cx);
-  kit::Node away(const theme::Palette& p, Cx& cx);
   kit::Node away_details_line(const theme::Palette& p, Cx& cx);
   // Of other features, not on this branch yet.
   std::vector<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
-  void toggle_menu(const std::string& name, Cx& cx);
-  void shut_menu(Cx& cx);
-  void dismiss_all(Cx& cx);
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);
@@ -344,8 +492,6 @@ struct Cabwright {
   void switch_to(const std::string& name, kit::Window& window, Cx& cx);
   void toggle_switcher(kit::Window& window, Cx& cx);
   void toggle_settings(kit::Window& window, Cx& cx);
-  void show_about(kit::Window& window, Cx& cx);
-  void flip_away_details(kit::Window& window, Cx& cx);
   void refresh_switch(Cx& cx);
   void schedule_return_in(std::uint64_t yard_key, Cx& cx);
   void schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx);
@@ -383,7 +529,7 @@ struct Cabwright {
   void observe_window(kit::Window& window, Cx& cx);
   void register_actions(kit::Window& window, Cx& cx);
   void make_lines(Cx& cx);
-  void badge_and_tray();
+  void badge_and_tray(const kit::App& app);
   void pin_talk();
   void same_conversation(const Before& before);
   void same_yard_row(const Before& before);
@@ -401,6 +547,9 @@ struct Cabwright {
 
 // The mode a row belongs to.
 model::Mode mode_of(const model::Selected& row);
+// Whether a bead opens in the drawer beside the conversation at this window width (in the
+// kit's points) and text size.
+bool drawer_fits(float window_width, std::uint8_t text_size);
 // The notice of a full read's failure sentences, joined with "; "; none when there are none.
 std::optional<std::string> failure_notice(model::State& state);
 

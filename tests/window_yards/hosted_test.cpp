@@ -314,20 +314,5 @@ TEST_F(Far, RemovingAPairedYardTakesItsTokenFileOnceTheSettingsAreWritten) {
   EXPECT_NE(st().yard_message->find("shuntr user device rm ann lap"), std::string::npos);
 }
 
-TEST_F(Far, AFailedSettingsWriteKeepsTheFilesAndSaysTheWrite) {
-  far_form("south", far->address(), "K7Q2M9XA");
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.pairing; }));
-  const auto token = settings_path().parent_path() / "yard-south.token";
-  ASSERT_TRUE(std::filesystem::exists(token));
-  // The settings file can no longer be replaced: a folder stands in its place.
-  std::filesystem::remove(settings_path());
-  std::filesystem::create_directory(settings_path());
-  act([](Cabwright& w, Cabwright::Cx& cx) { w.remove_yard("south", cx); });
-  EXPECT_TRUE(std::filesystem::exists(token)) << "the listed yard on disk still needs it";
-  ASSERT_TRUE(st().settings_error);
-  EXPECT_EQ(st().yard_message, st().settings_error);
-  EXPECT_FALSE(st().settings.yard("south"));
-}
-
 }  // namespace
 }  // namespace window::test

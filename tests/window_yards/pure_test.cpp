@@ -1,6 +1,6 @@
 // The pure pieces of yard management: what a pasted pairing text holds, the device name, the
-// switcher's marks and tiles, the stop question's lines, the yard homes, the yard page's
-// order and the edge yards refused before sending.
+// switcher's marks, the yard homes, the yard page's order and the edge yards refused before
+// sending.
 #include <gtest/gtest.h>
 
 #include "window/state/adding.h"
@@ -8,7 +8,6 @@
 #include "window/yards/edge_yard.h"
 #include "window/yards/marks.h"
 #include "window/yards/said.h"
-#include "window/yards/stop_lines.h"
 
 namespace window::test {
 namespace {
@@ -78,62 +77,6 @@ TEST(Switcher, MarkColoursAreTheHashOfTheName) {
   const std::uint32_t dark[3] = {0xeba17e, 0xe2794a, 0xd3602f};
   EXPECT_EQ(yards::mark_colour("a", false), light[a % 3]);
   EXPECT_EQ(yards::mark_colour("a", true), dark[a % 3]);
-}
-
-TEST(Switcher, CountTiles) {
-  struct Case {
-    state::Counts counts;
-    std::uint64_t count;
-    std::string line;
-  };
-  const Case cases[] = {
-      {{}, 0, "nothing waiting"},
-      {{2, 0, 1, 0}, 3, "2 decisions · 1 mail"},
-      {{1, 3, 0, 5}, 1, "1 decision · 3 notices"},
-      {{0, 1, 2, 0}, 2, "2 mail · 1 notice"},
-  };
-  for (const auto& c : cases) {
-    const auto [count, line] = yards::tile_of(c.counts);
-    EXPECT_EQ(count, c.count);
-    EXPECT_EQ(line, c.line);
-  }
-}
-
-TEST(StopQuestion, IdleLines) {
-  auto agent = [](std::string name, std::string state) {
-    setup::Agent a;
-    a.kind = "crew";
-    a.name = std::move(name);
-    a.state = std::move(state);
-    return a;
-  };
-  struct Case {
-    std::vector<setup::Agent> agents;
-    std::uint64_t idle;
-    std::vector<std::string> middle;
-  };
-  const Case cases[] = {
-      {{}, 0, {"No agent runs."}},
-      {{}, 1, {"1 idle agent."}},
-      {{}, 4, {"4 idle agents."}},
-      {{agent("cy", "working")}, 0, {"These agents are in the middle of something:", "crew member cy"}},
-      {{agent("cy", "blocked"), agent("di", "idle")},
-       1,
-       {"These agents are in the middle of something:", "crew member cy, waits at a question in its pane",
-        "1 more is idle."}},
-      {{agent("cy", "unknown")}, 3,
-       {"These agents are in the middle of something:", "crew member cy, could not be asked", "3 more are idle."}},
-  };
-  for (const auto& c : cases) {
-    setup::Down down;
-    down.confirm = true;
-    down.agents = c.agents;
-    down.idle = c.idle;
-    std::vector<std::string> want{"Stop the yard?"};
-    want.insert(want.end(), c.middle.begin(), c.middle.end());
-    want.push_back("What they have not committed stays in their worktrees; the turn they are in is lost.");
-    EXPECT_EQ(yards::stop_lines(down), want);
-  }
 }
 
 TEST(SwitchFor, YardHomesOfEntries) {

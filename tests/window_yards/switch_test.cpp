@@ -62,9 +62,9 @@ class Machine : public Yards {
     std::pair<std::string, std::string> out;
     // Not run to the end: a run may be held out.
     w.update([&](Cabwright& c, Cabwright::Cx& cx) {
-      auto r = c.switch_rows(theme::Palette::light(), cx);
-      if (!r) return;
-      const auto lines = flat(*r);
+      auto rows = c.switch_rows(theme::Palette::light(), cx);
+      if (rows.empty()) return;
+      const auto lines = flat(rows.front());
       for (const auto& l : lines) {
         if (l.rfind("'", 0) == 0 && out.first.empty()) out.first = l.substr(1, l.size() - 2);
         if (l.rfind("switch ", 0) == 0 && l != "switch row" && l != "switch state") out.second = l;
@@ -233,7 +233,7 @@ TEST_F(Machine, AResetWhileARunIsOutStartsNothingBesideIt) {
   w.update([](Cabwright& c, Cabwright::Cx& cx) {
     c.start_yard(cx);
     // What a rename's settings write does while the start is out.
-    c.switch_reset();
+    c.switch_reset(cx);
     c.start_yard(cx);
     c.refresh_switch(cx);
   });

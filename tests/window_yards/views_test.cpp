@@ -26,7 +26,7 @@ class Views : public Yards {
     return drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.yard_card(*c.settings.yard(name), p, cx); });
   }
   std::vector<std::string> away() {
-    return drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.away(p, cx); });
+    return drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.away(p, driver->window(), cx); });
   }
   // Draws with `draw` and clicks the element of the id in the drawn tree, as the window does
   // after the update that drew it; false when there is no such element.
@@ -168,7 +168,7 @@ TEST_F(Views, TheYardPage) {
   write_settings(R"({"yards":[{"name":"here"}],"open":"here"})");
   open_yards(yard->server().socket_path());
   ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
-  const auto lines = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.model, p, cx); });
+  const auto lines = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.model, p, driver->window(), cx); });
   EXPECT_TRUE(has(lines, "mark all read"));
   EXPECT_TRUE(has(lines, "'mark 1 read (X)'"));
   EXPECT_TRUE(has(lines, "'b-1'"));
@@ -178,7 +178,7 @@ TEST_F(Views, TheYardPage) {
   EXPECT_LT(first, second);
   EXPECT_FALSE(has(lines, "'No notices. The yard reports here what you subscribe to.'"));
   act([](Cabwright& c, Cabwright::Cx&) { c.model->notifications.clear(); });
-  const auto empty = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.model, p, cx); });
+  const auto empty = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.model, p, driver->window(), cx); });
   EXPECT_TRUE(has(empty, "'No notices. The yard reports here what you subscribe to.'"));
   EXPECT_FALSE(has(empty, "mark all read"));
 }
@@ -198,7 +198,7 @@ TEST_F(Views, AwayAtThisMachinesUsualSocketOffersASetUp) {
   for (const char* way : {"way near", "way far", "way hosted"}) EXPECT_TRUE(has(lines, way));
   EXPECT_TRUE(has(lines, "'cabwright tries again, waiting longer between tries.'"));
   EXPECT_TRUE(has(lines, "'here · " + st().status_words.at("here") + "'"));
-  ASSERT_TRUE(click_in([&](Cabwright& c, Cabwright::Cx& cx) { return c.away(p, cx); }, "away details"));
+  ASSERT_TRUE(click_in([&](Cabwright& c, Cabwright::Cx& cx) { return c.away(p, driver->window(), cx); }, "away details"));
   ASSERT_TRUE(st().away_details);
   lines = away();
   EXPECT_TRUE(contains(lines, "'The socket: " + (home / "nothing").native()));
@@ -268,7 +268,7 @@ TEST_F(Views, TheSwitcherRows) {
     c.status_words["y0"] = "refused";
   });
   on_window([](Cabwright& c, kit::Window& win, Cabwright::Cx& cx) { c.toggle_switcher(win, cx); });
-  const auto lines = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.switcher(p, cx); });
+  const auto lines = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.switcher(p, driver->window(), cx); });
   EXPECT_TRUE(has(lines, "switch sign in club"));
   EXPECT_TRUE(has(lines, "switch again far"));
   EXPECT_FALSE(has(lines, "switch again y0")) << "a local yard has no button";
@@ -276,7 +276,7 @@ TEST_F(Views, TheSwitcherRows) {
   EXPECT_TRUE(has(lines, "'ctrl+9'"));
   EXPECT_FALSE(has(lines, "'ctrl+10'"));
   EXPECT_TRUE(has(lines, "switch add"));
-  ASSERT_TRUE(click_in([&](Cabwright& c, Cabwright::Cx& cx) { return c.switcher(p, cx); }, "switch add"));
+  ASSERT_TRUE(click_in([&](Cabwright& c, Cabwright::Cx& cx) { return c.switcher(p, driver->window(), cx); }, "switch add"));
   EXPECT_FALSE(st().switcher_at);
   EXPECT_EQ(st().settings.section, settings::Section::Yards);
 }

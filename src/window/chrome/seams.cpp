@@ -1,4 +1,5 @@
 // SEAM: operations that later changes fill; each does nothing until its feature arrives.
+#include "kit/window.h"
 #include "window/cabwright.h"
 
 namespace window {
@@ -7,15 +8,8 @@ namespace window {
 void Cabwright::shown(Cx&) {}
 // The pictures the shown lines need (the conversation screen).
 void Cabwright::pictures(Cx&) {}
-// Selecting a row waited for (navigation).
-void Cabwright::seek_wanted(Cx&) {}
-// Bringing a yard and row forward (navigation).
-void Cabwright::forward(std::optional<std::string>, std::optional<model::Selected>, Cx&) {}
 // The settings panel (settings panel).
 void Cabwright::toggle_settings(kit::Window&, Cx&) {}
-// The about card and the away view's details (main window).
-void Cabwright::show_about(kit::Window&, Cx&) {}
-void Cabwright::flip_away_details(kit::Window&, Cx&) {}
 // The timers of put-aside asks and of an open phone pairing (deciding asks, pairing).
 void Cabwright::schedule_return_in(std::uint64_t, Cx&) {}
 void Cabwright::schedule_pairing_end_in(std::uint64_t, Cx&) {}
@@ -33,24 +27,105 @@ void Cabwright::submit_run(Cx&) {}
 void Cabwright::submit_voice_key(Cx&) {}
 void Cabwright::save_agents(Cx&) {}
 
+// SEAM: deciding asks.
+void Cabwright::decide(Cx&) {}
+void Cabwright::approve(Cx&) {}
+void Cabwright::decline_now(Cx&) {}
+void Cabwright::later_now(Cx&) {}
+// SEAM: the decisions column and the cards.
+void Cabwright::focus_words(kit::Window&, Cx&) {}
+void Cabwright::focus_filter(kit::Window&, Cx&) {}
+void Cabwright::ask_about_now(kit::Window&, Cx&) {}
+void Cabwright::select_ask(const std::string&, std::uint64_t, Cx&) {}
+void Cabwright::toggle_decided(Cx&) {}
+kit::Node Cabwright::list_decisions(const model::Model&, const theme::Palette& p, float band, Cx& cx) {
+  return column(kit::div().with_id("rows").grow(), p, band, cx);
+}
+// SEAM: the conversation screen's image overlay gives the focus back to where it was.
+void Cabwright::shut_image(kit::Window& window, Cx& cx) {
+  image_open.reset();
+  window.focus(focus);
+  cx.notify();
+}
 // SEAM: the add-a-yard form (deciding asks, pairing and drafts).
 std::vector<kit::Node> Cabwright::yard_asked(const theme::Palette&, Cx&) { return {}; }
-// SEAM: the first run (first run) is not built yet; the away view's offer does nothing.
+// SEAM: the first run is not built yet; the away view's offer does nothing.
 void Cabwright::set_up_here(kit::Window&, Cx&) {}
-// SEAM: marking all of the yard's notices read (navigation).
-void Cabwright::dismiss_all(Cx&) {}
-// SEAM: the card menu's toggles (main window), the few lines they are.
-void Cabwright::toggle_menu(const std::string& name, Cx& cx) {
-  if (card_menu == name) {
-    card_menu.reset();
-  } else {
-    card_menu = name;
-  }
-  cx.notify();
-}
-void Cabwright::shut_menu(Cx& cx) {
-  card_menu.reset();
-  cx.notify();
-}
+// SEAM: the settings panel.
+void Cabwright::agents_reset(Cx&) {}
+void Cabwright::view_probe(Cx&) {}
+void Cabwright::run_probe(Cx&) {}
 
 }  // namespace window
+
+// ---- SEAM: panes and operations of other features that the frame calls ----
+#include "model/text.h"
+#include "model/words.h"
+#include "window/frame/pane.h"
+#include "window/state/counts.h"
+#include "window/ui/ui.h"
+
+namespace window {
+
+namespace {
+kit::Node plain_text(const std::string& s, const theme::Palette& p) {
+  return kit::text(model::plain(s)).text_color(p.muted);
+}
+}  // namespace
+
+// The cards of asks (asks list and cards).
+kit::Node Cabwright::decision_card(const model::DecisionDetail&, const model::DecisionAsk& ask,
+                                   const theme::Palette& p, kit::Window&, Cx&) {
+  return plain_text(ask.question, p);
+}
+kit::Node Cabwright::talk_decided(const model::Model&, const std::string& bead, std::uint64_t ask,
+                                  const theme::Palette& p, kit::Window&, Cx&) {
+  return plain_text(bead + " " + std::to_string(ask), p);
+}
+// The conversation screen: the thread as plain text until it lands.
+kit::Node Cabwright::talk_conversation(const std::string&, const theme::Palette& p, kit::Window&, Cx&) {
+  kit::Node pane = kit::div().with_id("thread").flex_col().grow().min_h(kit::px(0)).overflow_y_scroll()
+                       .track_scroll(talk_scroll).padding_x(kit::px(16)).padding_y(kit::px(8)).gap(kit::px(6));
+  if (!model) return pane;
+  for (const auto& e : model->entries(now(), zone())) {
+    pane.child(kit::div().with_id("entry " + std::to_string(e.seq)).flex_col()
+                   .child(plain_text(e.from + "  " + model::clock_time(e.at, zone()), p))
+                   .child(kit::text(model::plain(e.text))));
+  }
+  return pane;
+}
+// The timetable's screens (arrivals, flows and the bead screen).
+kit::Node Cabwright::talk_arrivals(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
+  return kit::div().grow();
+}
+kit::Node Cabwright::flow_section(const api::Flow& flow, model::Time, const std::string&, const theme::Palette& p,
+                                  kit::Window&, Cx&) {
+  return plain_text(flow.name, p);
+}
+kit::Node Cabwright::bead_card(const api::FlowBead& bead, const api::FlowStage*, model::Time, const std::string&,
+                               const theme::Palette& p, kit::Window&, Cx&) {
+  return plain_text(bead.bead, p);
+}
+kit::Node Cabwright::no_line_bead_row(const api::FlowBead& bead, const theme::Palette& p, kit::Window&, Cx&) {
+  return plain_text(bead.bead, p);
+}
+kit::Node Cabwright::talk_bead(const std::string& bead, const model::Model&, kit::ScrollHandle,
+                               const theme::Palette& p, kit::Window&, Cx&) {
+  return kit::div().grow().child(plain_text(bead, p));
+}
+// The teammates and pairing cards (deciding asks, pairing).
+kit::Node Cabwright::talk_teammates(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
+  return kit::div();
+}
+kit::Node Cabwright::pairing_open(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
+  return kit::div();
+}
+// The settings panel (settings panel).
+kit::Node Cabwright::talk_settings(const theme::Palette&, kit::Window&, Cx&) { return kit::div().grow(); }
+// The image overlay (conversation screen).
+kit::Node Cabwright::image_layer(const theme::Palette&, kit::Window&, Cx&) { return kit::div(); }
+// Dropped files (deciding asks, conversation screen).
+void Cabwright::dropped(std::vector<std::string>, Cx&) {}
+
+}  // namespace window
+

@@ -4,6 +4,7 @@
 
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/ui/ui.h"
 #include "window/yards/look.h"
 
 namespace window {
@@ -55,7 +56,7 @@ kit::Node Cabwright::away_details_line(const theme::Palette& p, Cx& cx) {
       }));
 }
 
-kit::Node Cabwright::away(const theme::Palette& p, Cx& cx) {
+kit::Node Cabwright::away(const theme::Palette& p, kit::Window&, Cx& cx) {
   const auto weak = cx.weak();
   std::optional<std::string> route;
   if (client) {
@@ -117,7 +118,7 @@ kit::Node Cabwright::away(const theme::Palette& p, Cx& cx) {
     }
     kit::Node ways = kit::div().flex_row().gap(kit::px(8));
     auto way = [&](const char* id, const char* label, state::Adding a) {
-      kit::Node b = yards::small_button(label, p).with_id(id)
+      kit::Node b = ui::small_button(label, p).with_id(id)
                         .on_click(yards::on_window(weak, [a](Cabwright& w, kit::Window& win, Cx& cx) {
                           w.add_yard(a, win, cx);
                         }));
@@ -137,13 +138,13 @@ kit::Node Cabwright::away(const theme::Palette& p, Cx& cx) {
   if (pair_button || sign_button) {
     kit::Node row = kit::div().flex_row().gap(kit::px(8));
     if (pair_button) {
-      row.child(yards::small_button("pair again", p).with_id("pair again")
+      row.child(ui::small_button("pair again", p).with_id("pair again")
                     .on_click(yards::on_window(weak, [](Cabwright& w, kit::Window& win, Cx& cx) {
                       w.pair_again(std::nullopt, win, cx);
                     })));
     }
     if (sign_button) {
-      row.child(yards::small_button("sign in again", p).with_id("sign in again")
+      row.child(ui::small_button("sign in again", p).with_id("sign in again")
                     .on_click(yards::on_window(weak, [name = yard_name](Cabwright& w, kit::Window& win, Cx& cx) {
                       w.sign_in_again(name, win, cx);
                     })));

@@ -6,6 +6,7 @@
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/ui/ui.h"
 #include "window/yards/look.h"
 
 namespace window {
@@ -37,20 +38,20 @@ kit::Node Cabwright::yard_card(const settings::Yard& y, const theme::Palette& p,
   left.child(yards::small(std::string(y.address.empty() ? "local" : "paired") + " · " + state_line, p).truncate());
   kit::Node buttons = kit::div().flex_row().gap(kit::px(6)).flex_none();
   if (!open_one) {
-    buttons.child(yards::small_button("open", p).with_id("yard open " + name)
+    buttons.child(ui::small_button("open", p).with_id("yard open " + name)
                       .on_click(yards::on_window(weak, [name](Cabwright& w, kit::Window& win, Cx& cx) {
                         w.switch_to(name, win, cx);
                       })));
   }
   if (member) {
-    buttons.child(yards::small_button("pair this device", p).with_id("yard pair this " + name)
+    buttons.child(ui::small_button("pair this device", p).with_id("yard pair this " + name)
                       .on_click(yards::on_window(weak, [name](Cabwright& w, kit::Window& win, Cx& cx) {
                         if (w.pairing || w.signing_in || w.env.yard) return;
                         w.pair_again(name, win, cx);
                         w.open_pairing(name, cx);
                       })));
   }
-  buttons.child(yards::small_button("…", p).with_id("yard menu " + name)
+  buttons.child(ui::small_button("…", p).with_id("yard menu " + name)
                     .tooltip([bg = ink(p.background)](kit::Window&, kit::App&) {
                       return kit::div().bg(bg).p(kit::px(6)).rounded(4).child(kit::text("Yard actions"));
                     })
@@ -61,7 +62,7 @@ kit::Node Cabwright::yard_card(const settings::Yard& y, const theme::Palette& p,
                  .child(std::move(buttons)));
   card.child(yards::small(model::plain(reach_of(y)), p).truncate());
   if (open_one && reached) card.child(yards::small(yard_waits(name), p).with_id("yard waits " + name));
-  if (card_menu == name) {
+  if (menu_for == name) {
     kit::Node menu = kit::div().with_id("yard menu list " + name).flex_col().bg(ink(p.background)).border(1)
                          .border_color(ink(p.rule)).rounded(6).padding_y(kit::px(4));
     auto item = [&](const char* word, const char* label, std::function<void(Cabwright&, kit::Window&, Cx&)> f) {
@@ -94,7 +95,7 @@ kit::Node Cabwright::yard_card(const settings::Yard& y, const theme::Palette& p,
                                                                        kit::App&) { win.focus(focus); });
     if (kit::Window* win = cx.app().window(window_handle)) box.child(input::view(add_name, *win, {"yard rename line"}));
     card.child(std::move(field.child(std::move(box))));
-    kit::Node save = yards::small_button("rename (enter)", p).with_id("yard rename save")
+    kit::Node save = ui::small_button("rename (enter)", p).with_id("yard rename save")
                          .on_click(yards::on_window(weak, [](Cabwright& w, kit::Window&, Cx& cx) { w.submit_yard(cx); }));
     if (pairing || signing_in) save.opacity(0.5f);
     card.child(kit::div().flex_row().child(std::move(save)));

@@ -1,10 +1,13 @@
 // Changing the yard list: the yard form opened and shut, a yard of this machine added, a
 // yard renamed with everything kept under its name, and a yard removed and forgotten.
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "kit/window.h"
 #include "util/utf8.h"
 #include "window/cabwright.h"
+#include "window/yards/background.h"
 
 namespace window {
 
@@ -40,7 +43,7 @@ void Cabwright::focus_later(kit::FocusHandle target, Cx& cx) {
 
 void Cabwright::add_yard(state::Adding way, kit::Window& window, Cx& cx) {
   if (pairing || signing_in || env.yard) return;
-  card_menu.reset();
+  menu_for.reset();
   const bool near = way.is<state::Adding::Near>();
   adding = std::move(way);
   yard_message.reset();
@@ -55,7 +58,7 @@ void Cabwright::add_yard(state::Adding way, kit::Window& window, Cx& cx) {
 void Cabwright::add_yard_from_switcher(kit::Window& window, Cx& cx) {
   switcher_at.reset();
   if (!settings_open) toggle_settings(window, cx);
-  card_menu.reset();
+  menu_for.reset();
   settings::Settings next = settings;
   next.section = settings::Section::Yards;
   set(std::move(next), cx);
@@ -64,7 +67,7 @@ void Cabwright::add_yard_from_switcher(kit::Window& window, Cx& cx) {
 
 void Cabwright::rename_start(const std::string& name, kit::Window& window, Cx& cx) {
   if (pairing || signing_in || env.yard) return;
-  card_menu.reset();
+  menu_for.reset();
   adding = state::Adding{state::Adding::Rename{name}};
   yard_message.reset();
   fill(add_name, name);
@@ -178,11 +181,12 @@ void Cabwright::yard_removed(const std::string& name, Cx& cx) {
 
 void Cabwright::forget_yard(const std::string& name, settings::Removal removal,
                             std::function<std::string(const settings::Removal&)> report, Cx& cx) {
-  card_menu.reset();
+  menu_for.reset();
   if (adding && adding->named() && *adding->named() == name) shut_adding(cx);
   set(removal.settings, cx);
-  if (settings_error) {
-    yard_message = *settings_error;
+  if (settings_file) {
+    yard_message.reset();
+    removals_due.push_back({name, std::move(removal), std::move(report)});
   } else {
     removal.remove_files();
     yard_message = report(removal);
@@ -199,6 +203,39 @@ void Cabwright::forget_yard(const std::string& name, settings::Removal removal,
   status_words.erase(name);
   places.erase(name);
   cx.notify();
+}
+
+void Cabwright::settings_written(const std::optional<std::string>& outcome, Cx& cx) {
+  if (removals_due.empty()) return;
+  auto due = std::exchange(removals_due, {});
+  if (outcome) {
+    // The file on disk may still list the yards: their files stay.
+    yard_message = *outcome;
+    cx.notify();
+    return;
+  }
+  for (auto& d : due) {
+    auto job = [file = *settings_file, d = std::move(d)]() mutable {
+      // Only a file that reads as settings and lacks the yard lets its files go: an
+      // unreadable one gives no answer.
+      std::error_code ec;
+      std::optional<settings::Settings> on_disk;
+      if (std::filesystem::is_regular_file(file, ec)) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!text.empty()) on_disk = settings::Settings::from_text(text);
+      }
+      const bool gone = on_disk && !on_disk->yard(d.name);
+      if (gone) d.removal.remove_files();
+      return std::pair{gone, std::move(d)};
+    };
+    yards::in_background(cx, std::move(job), [](Cabwright& w, std::pair<bool, RemovalDue> done, Cx& cx) {
+      // An earlier write came back first: the next outcome carries the one without it.
+      if (!done.first) return w.removals_due.push_back(std::move(done.second));
+      w.yard_message = done.second.report(done.second.removal);
+      cx.notify();
+    });
+  }
 }
 
 }  // namespace window

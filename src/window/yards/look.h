@@ -1,5 +1,5 @@
-// The small pieces the yard views are drawn with: colours by palette index, buttons, muted
-// small lines, and clicks delivered to the window as one update each.
+// The small pieces the yard views are drawn with: colours by palette index, muted small
+// lines, and clicks delivered to the window as one update each.
 #pragma once
 
 #include <string>
@@ -19,12 +19,6 @@ theme::Color colour(const theme::Palette& p, int index);
 // Secondary lines: small text in the muted colour.
 inline constexpr float SMALL = 0.875f;
 kit::Node small(std::string text, const theme::Palette& p);
-
-// A small framed text button, its label muted, lit on hover; the caller gives the id and
-// the click.
-kit::Node small_button(std::string label, const theme::Palette& p);
-// The low-emphasis button of the status row.
-kit::Node quiet_button(std::string label, std::string id, const theme::Palette& p);
 
 // A click that runs `f(window state, window, context)` in one update of the window; a click
 // after the window is gone does nothing.

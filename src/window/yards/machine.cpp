@@ -87,11 +87,6 @@ void Cabwright::stop_confirmed(Cx& cx) {
         });
 }
 
-void Cabwright::stop_left(Cx& cx) {
-  stop_question.reset();
-  cx.notify();
-}
-
 void Cabwright::set_login(bool on, Cx& cx) {
   auto sh = switch_shuntr();
   if (!sh || busy(*this)) return;

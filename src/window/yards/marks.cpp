@@ -17,16 +17,4 @@ std::uint32_t mark_colour(std::string_view name, bool dark) {
   return dark ? DARK[pick] : LIGHT[pick];
 }
 
-std::pair<std::uint64_t, std::string> tile_of(const state::Counts& c) {
-  std::string line;
-  auto add = [&](std::uint64_t n, const char* one, const char* more) {
-    if (n == 0) return;
-    line += (line.empty() ? "" : " · ") + std::to_string(n) + " " + (n == 1 ? one : more);
-  };
-  add(c.decisions, "decision", "decisions");
-  add(c.mail, "mail", "mail");
-  add(c.notices, "notice", "notices");
-  return {c.decisions + c.mail, line.empty() ? "nothing waiting" : line};
-}
-
 }  // namespace window::yards

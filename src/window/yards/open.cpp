@@ -66,7 +66,7 @@ void Cabwright::reopen_anew(std::optional<std::string> anew, Cx& cx) {
     open_settings(cx);
   }
   // What the switcher, the agents and the telemetry sections knew was of the yard left.
-  switch_reset();
+  switch_reset(cx);
   refresh_switch(cx);
   cx.notify();
 }
@@ -191,7 +191,7 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
 
 void Cabwright::switch_to(const std::string& name, kit::Window& window, Cx& cx) {
   switcher_at.reset();
-  card_menu.reset();
+  menu_for.reset();
   cx.notify();
   if (pairing || env.yard || !settings.yard(name)) return;
   window.focus(words.read().focus);

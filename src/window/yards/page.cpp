@@ -6,6 +6,8 @@
 
 #include "model/words.h"
 #include "window/cabwright.h"
+#include "window/ui/ui.h"
+#include "window/ui/ui.h"
 #include "window/yards/look.h"
 #include "window/yards/said.h"
 
@@ -51,7 +53,7 @@ kit::Node mail_line(const model::Entry& e, const model::Zone& zone, const theme:
 
 }  // namespace
 
-kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, Cx& cx) {
+kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, kit::Window&, Cx& cx) {
   kit::Node page = kit::div().with_id("yard page").flex_col().grow().min_h(kit::px(0));
   if (auto strip = reconnect_strip(p)) page.child(std::move(*strip));
   auto notices = m.notices();
@@ -62,7 +64,7 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, C
                        .border_color(ink(p.rule));
   kit::Node top = kit::div().flex_row().items_center().justify_between().child(kit::text("yard").weight(600));
   if (unread > 0) {
-    top.child(yards::small_button("mark " + std::to_string(unread) + " read (X)", p).with_id("mark all read")
+    top.child(ui::small_button("mark " + std::to_string(unread) + " read (X)", p).with_id("mark all read")
                   .on_click(yards::on_window(cx.weak(), [](Cabwright& w, kit::Window&, Cx& cx) {
                     w.dismiss_all(cx);
                   })));
@@ -98,9 +100,10 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, C
     page.child(kit::text("! " + m.notice).text_size(kit::rems(yards::SMALL)).text_color(ink(p.alarm))
                    .padding_x(kit::px(16)));
   }
-  // SEAM: the keys link ("keys hint yard") arrives with the main window's helpers.
-  page.child(kit::div().flex_row().gap(kit::px(6)).padding_x(kit::px(16)).padding_y(kit::px(6))
-                 .child(yards::small("x marks one notice read, X all of them; mail is read when shown here", p)));
+  page.child(kit::div().flex_row().items_center().gap(kit::px(6)).padding_x(kit::px(16)).padding_y(kit::px(6))
+                 .child(yards::small("x marks one notice read, X all of them; mail is read when shown here", p))
+                 .child(yards::small("·", p))
+                 .child(ui::keys_hint("keys hint yard", p, cx.weak())));
   return page;
 }
 

@@ -231,7 +231,7 @@ void Cabwright::pair_opened(const std::string& name, api::Opened opened, Cx& cx)
 void Cabwright::pair_again(std::optional<std::string> name, kit::Window& window, Cx& cx) {
   if (pairing || signing_in) return;
   if (!settings_open) toggle_settings(window, cx);
-  card_menu.reset();
+  menu_for.reset();
   settings::Settings next = settings;
   next.section = settings::Section::Yards;
   set(std::move(next), cx);

@@ -166,7 +166,7 @@ void Cabwright::sign_in(Cx& cx) {
 void Cabwright::sign_in_again(const std::string& name, kit::Window& window, Cx& cx) {
   if (pairing || signing_in || env.yard) return;
   if (!settings_open) toggle_settings(window, cx);
-  card_menu.reset();
+  menu_for.reset();
   settings::Settings next = settings;
   next.section = settings::Section::Yards;
   set(std::move(next), cx);

@@ -103,7 +103,7 @@ void Cabwright::read_switch(util::Result<state::SwitchRead> read, Cx& cx) {
   cx.notify();
 }
 
-void Cabwright::switch_reset() {
+void Cabwright::switch_reset(Cx&) {
   shuntr_status.reset();
   no_yard = false;
   switch_reading = false;

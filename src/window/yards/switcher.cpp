@@ -5,6 +5,8 @@
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/state/counts.h"
+#include "window/ui/ui.h"
 #include "window/yards/look.h"
 #include "window/yards/marks.h"
 
@@ -25,12 +27,14 @@ const char* NO_SHUNTR = "There is no shuntr on this machine.";
 
 }  // namespace
 
-std::optional<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
+std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
   const state::SwitchFor f = switch_for();
-  if (std::holds_alternative<state::SwitchFor::NotHere>(f.value)) return std::nullopt;
+  std::vector<kit::Node> rows;
+  if (std::holds_alternative<state::SwitchFor::NotHere>(f.value)) return rows;
   if (std::holds_alternative<state::SwitchFor::NoHome>(f.value)) {
-    return kit::div().with_id("switch row").padding_x(kit::px(12)).padding_y(kit::px(4))
-        .child(kit::text("the entry names no yard home").text_size(kit::rems(0.8f)).text_color(ink(p.muted)));
+    rows.push_back(kit::div().with_id("switch row").padding_x(kit::px(12)).padding_y(kit::px(4))
+        .child(kit::text("the entry names no yard home").text_size(kit::rems(0.8f)).text_color(ink(p.muted))));
+    return rows;
   }
   const bool answers = model && (!trouble || (answered_while_adding && !status_words.count(yard_name)));
   const bool followed_trouble = trouble && model && trouble_kind == state::Retried && !answered_while_adding;
@@ -81,7 +85,7 @@ std::optional<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx)
                 .text_color(ink(yards::colour(p, row.colour))));
   if (row.button) {
     const std::string id = row.button->second;
-    out.child(yards::quiet_button(row.button->first, id, p)
+    out.child(ui::quiet_button(row.button->first, id, p)
                   .on_click(yards::on_window(cx.weak(), [id](Cabwright& w, kit::Window&, Cx& cx) {
                     if (id == "switch start") {
                       w.start_yard(cx);
@@ -92,10 +96,11 @@ std::optional<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx)
                     }
                   })));
   }
-  return out;
+  rows.push_back(std::move(out));
+  return rows;
 }
 
-kit::Node Cabwright::switcher(const theme::Palette& p, Cx& cx) {
+kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window&, Cx& cx) {
   const auto weak = cx.weak();
   kit::Node panel = kit::div().with_id("switcher").flex_col().w(kit::px(420)).max_h(kit::percent(80))
                         .overflow_y_scroll().bg(ink(p.background)).border(1).border_color(ink(p.rule)).rounded(8)
@@ -133,7 +138,7 @@ kit::Node Cabwright::switcher(const theme::Palette& p, Cx& cx) {
     const auto word = status_words.find(y.name);
     kit::Node tile = kit::div().with_id("switch count " + y.name).flex_none();
     if (m != nullptr && word == status_words.end()) {
-      const auto [count, line] = yards::tile_of(state::Counts::of(*m));
+      const auto [count, line] = state::Counts::of(*m).switcher();
       tile.child(kit::text(std::to_string(count)).text_color(ink(count > 0 ? p.accent_text : p.muted)));
       tile.tooltip([line, bg = ink(p.background)](kit::Window&, kit::App&) {
         return kit::div().bg(bg).p(kit::px(6)).rounded(4).child(kit::text(line));
@@ -149,12 +154,12 @@ kit::Node Cabwright::switcher(const theme::Palette& p, Cx& cx) {
       kit::Node second = kit::div().flex_row().items_center().gap(kit::px(8));
       second.child(kit::text("not reached: " + word->second).text_size(kit::rems(0.75f)).text_color(ink(p.alarm)));
       if (word->second == "sign in again") {
-        second.child(yards::small_button("sign in again", p).with_id("switch sign in " + y.name)
+        second.child(ui::small_button("sign in again", p).with_id("switch sign in " + y.name)
                          .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
                            w.sign_in_again(name, win, cx);
                          })));
       } else if (!y.address.empty()) {
-        second.child(yards::small_button("pair again", p).with_id("switch again " + y.name)
+        second.child(ui::small_button("pair again", p).with_id("switch again " + y.name)
                          .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
                            w.pair_again(name, win, cx);
                          })));
@@ -180,7 +185,8 @@ kit::Node Cabwright::switcher(const theme::Palette& p, Cx& cx) {
                  .on_click(yards::on_window(weak, [](Cabwright& w, kit::Window& win, Cx& cx) {
                    w.add_yard_from_switcher(win, cx);
                  })));
-  // SEAM: the keys hint ("keys hint switch") arrives with the main window's helpers.
+  foot.child(kit::text("·"));
+  foot.child(ui::keys_hint("keys hint switch", p, weak));
   panel.child(std::move(foot));
   return panel;
 }
