@@ -11,13 +11,8 @@ namespace window {
 void Cabwright::shown(Cx&) {}
 // The pictures the shown lines need (the conversation screen).
 void Cabwright::pictures(Cx&) {}
-// Opening a listed yard and the yard switcher (yard management).
-void Cabwright::switch_to(const std::string&, kit::Window&, Cx&) {}
-void Cabwright::toggle_switcher(kit::Window&, Cx&) {}
 // The settings panel (settings panel).
 void Cabwright::toggle_settings(kit::Window&, Cx&) {}
-// Re-reading the switcher's yard program (yard management).
-void Cabwright::refresh_switch(Cx&) {}
 // The timers of put-aside asks and of an open phone pairing (deciding asks, pairing).
 void Cabwright::schedule_return_in(std::uint64_t, Cx&) {}
 void Cabwright::schedule_pairing_end_in(std::uint64_t, Cx&) {}
@@ -30,7 +25,6 @@ void Cabwright::paste(Cx&) {}
 void Cabwright::remove_last(Cx&) {}
 void Cabwright::give(Cx&) {}
 void Cabwright::open_phone_pairing(Cx&) {}
-void Cabwright::submit_yard(Cx&) {}
 void Cabwright::submit_view(Cx&) {}
 void Cabwright::submit_run(Cx&) {}
 void Cabwright::submit_voice_key(Cx&) {}
@@ -50,16 +44,16 @@ void Cabwright::toggle_decided(Cx&) {}
 kit::Node Cabwright::list_decisions(const model::Model&, const theme::Palette& p, float band, Cx& cx) {
   return column(kit::div().with_id("rows").grow(), p, band, cx);
 }
-// SEAM: yard management.
-void Cabwright::add_yard_from_switcher(kit::Window&, Cx&) {}
 // SEAM: the conversation screen's image overlay gives the focus back to where it was.
 void Cabwright::shut_image(kit::Window& window, Cx& cx) {
   image_open.reset();
   window.focus(focus);
   cx.notify();
 }
-void Cabwright::switch_reset(Cx&) {}
-std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette&, Cx&) { return {}; }
+// SEAM: the add-a-yard form (deciding asks, pairing and drafts).
+std::vector<kit::Node> Cabwright::yard_asked(const theme::Palette&, Cx&) { return {}; }
+// SEAM: the first run is not built yet; the away view's offer does nothing.
+void Cabwright::set_up_here(kit::Window&, Cx&) {}
 // SEAM: the settings panel.
 void Cabwright::agents_reset(Cx&) {}
 void Cabwright::view_probe(Cx&) {}
@@ -109,10 +103,6 @@ kit::Node Cabwright::talk_conversation(const std::string&, const theme::Palette&
   }
   return pane;
 }
-// The yard page (yard management).
-kit::Node Cabwright::talk_yard(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
-  return kit::div().grow();
-}
 // The teammates and pairing cards (deciding asks, pairing).
 kit::Node Cabwright::talk_teammates(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
   return kit::div();
@@ -122,31 +112,10 @@ kit::Node Cabwright::pairing_open(const model::Model&, const theme::Palette&, ki
 }
 // The settings panel (settings panel).
 kit::Node Cabwright::talk_settings(const theme::Palette&, kit::Window&, Cx&) { return kit::div().grow(); }
-// The away view (yard management): the trouble sentence until it lands.
-kit::Node Cabwright::away(const theme::Palette& p, kit::Window&, Cx&) {
-  return kit::div().with_id("away").flex_col().grow().p(kit::rems(1.5)).child(plain_text(trouble.value_or(""), p));
-}
-// The image overlay (conversation screen) and the yard switcher (yard management).
+// The image overlay (conversation screen).
 kit::Node Cabwright::image_layer(const theme::Palette&, kit::Window&, Cx&) { return kit::div(); }
-kit::Node Cabwright::switcher(const theme::Palette&, kit::Window&, Cx&) { return kit::div(); }
-std::optional<kit::Node> Cabwright::reconnect_strip(const theme::Palette&) const { return std::nullopt; }
-bool Cabwright::sets_up_here() const { return false; }
-// One line of what waits in a yard (yard management).
-std::string Cabwright::yard_waits(const std::string& name) const {
-  auto word = status_words.find(name);
-  const model::Model* m = nullptr;
-  if (name == yard_name) {
-    m = model ? &*model : nullptr;
-  } else if (auto h = held.find(name); h != held.end() && h->second.model) {
-    m = &*h->second.model;
-  }
-  if (word != status_words.end()) return "not reached: " + word->second;
-  return m ? state::Counts::of(*m).line() : "looking for the yard";
-}
 // Dropped files (deciding asks, conversation screen).
 void Cabwright::dropped(std::vector<std::string>, Cx&) {}
-// Stopping the yard in spite of its agents (yard management).
-void Cabwright::stop_confirmed(Cx&) {}
 
 }  // namespace window
 

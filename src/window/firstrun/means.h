@@ -13,8 +13,10 @@
 #include <string>
 
 #include "api/client.h"
+#include "api/pairing.h"
 #include "feedback/feedback.h"
 #include "fetch/machine.h"
+#include "kit/app.h"
 #include "kit/channel.h"
 #include "kit/platform.h"
 #include "theme/look.h"
@@ -24,6 +26,7 @@
 #include "model/time.h"
 #include "notify/notify.h"
 #include "session/follow.h"
+#include "setup/shuntr.h"
 
 namespace kit {
 class App;
@@ -49,6 +52,10 @@ struct Times {
   std::chrono::milliseconds burst{3000};
   // The limits of every yard client the window opens.
   api::Timing client;
+  // The limits of signing in and pairing at an edge or a yard at an address.
+  api::EdgeTiming edge;
+  // How each run of shuntr from the window is watched.
+  setup::Timing shuntr;
 };
 
 struct Means {
@@ -60,6 +67,14 @@ struct Means {
   // Starts a thread named "yard" running the body; throws std::system_error when the system
   // refuses a thread.
   std::function<void(std::function<void()>)> start_thread;
+  // Finds this machine's shuntr (with a note about a kept copy), or a sentence; blocks, on
+  // any thread.
+  std::function<util::Result<fetch::InUse>()> find;
+  // Fetches and runs shuntr's installer, sending its progress lines; the installed program
+  // or a sentence; blocks, on any thread.
+  std::function<util::Result<std::filesystem::path>(std::optional<fetch::Progress>)> install;
+  // Opens a web address in the default browser; on the UI thread.
+  std::function<void(const std::string&, kit::App&)> open;
 
   // The title strip's press: a drag or a double click; none where the window cannot be
   // moved by its strip.
@@ -72,18 +87,12 @@ struct Means {
   std::function<void()> learn_unlock;
   // The program's analytics project; none in a build without one.
   std::optional<feedback::Project> project;
-  // This machine, and what its shuntr says of itself (blocking: run off the UI thread).
+  // This machine, and what its shuntr says of itself (blocking: run off the UI thread); its
+  // PATH is the fallback of every shuntr run.
   fetch::Machine machine;
   std::function<fetch::Seen(const fetch::Machine&)> seen;
   // How long a feedback send may take.
   api::PlainTiming feedback_timing;
-  // Looks for shuntr and keeps the program's copy of it; blocks, any thread.
-  std::function<util::Result<fetch::InUse>()> find;
-  // Fetches and runs shuntr's installer, its progress lines to the channel when given;
-  // blocks, any thread.
-  std::function<util::Result<std::filesystem::path>(std::optional<fetch::Progress>)> install;
-  // Opens a web page in the default browser.
-  std::function<void(const std::string&, kit::App&)> open;
   // The system's chooser of one folder; its answer comes later on the UI thread, none when
   // cancelled.
   std::function<void(kit::App&, std::function<void(std::optional<std::filesystem::path>)>)> choose_folder;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/task.h"
+#include "window/state/adding.h"
 
 namespace window::state {
 
@@ -18,7 +19,5 @@ struct Talk {
   kit::Instant last{};
 };
 
-// The open add-or-edit-a-yard form. SEAM: its fields arrive with yard management.
-struct Adding {};
 
 }  // namespace window::state

@@ -1,0 +1,120 @@
+// Turning between two open yards of the large sample, with the frame that follows, beside a
+// plain redraw of the same yard in the same run; and a frame of the yard page with many
+// notices and letters. Goals: a switch and its frame under 8 ms and at most 2 ms above the
+// redraw; a frame of the yard page with 2,000 notices and 2,000 letters under 8 ms.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "kit/driver.h"
+#include "kit/window.h"
+#include "model_from_yard/support.h"
+#include "support/sample.h"
+#include "window/cabwright.h"
+
+namespace {
+
+using model::State;
+using window::Cabwright;
+
+const support::SampleRecords& sample() { return model::test::large_records(); }
+
+State large_yard(std::uint64_t head) { return model::test::sample_state(sample(), sample().settings.operator_, head); }
+
+void with_qt() {
+  static std::unique_ptr<QGuiApplication> qt = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "bench_yards";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+  }();
+}
+
+// Two listed yards, "a" shown and "b" held, each with the large sample read in. No thread
+// runs and nothing is asked of a yard.
+struct Two {
+  std::unique_ptr<kit::Driver> driver = std::make_unique<kit::Driver>();
+  kit::Entity<Cabwright> w;
+
+  Two() {
+    with_qt();
+    window::firstrun::Means means;
+    means.clock = [] { return *model::parse_time("2026-12-27T12:00:00Z"); };
+    static const model::FixedZone utc{std::chrono::seconds(0)};
+    means.zone = &utc;
+    means.notifier = [] { return notify::mute(); };
+    means.start_thread = [](std::function<void()>) {};
+    yard::Env env;
+    env.socket = "/nonexistent/yard.sock";
+    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
+      w = Cabwright::watching(env, sample().settings.operator_, std::nullopt, win, app, means);
+      return w;
+    });
+    w.update([](Cabwright& c, Cabwright::Cx& cx) {
+      settings::Settings s = c.settings;
+      s.yards = {settings::Yard::near("a", "/nonexistent/a/other.sock"), settings::Yard::near("b", "/nonexistent/b/other.sock")};
+      s.open = "a";
+      c.set(std::move(s), cx);
+      c.reopen_anew(std::nullopt, cx);
+      c.told(session::Update::Snapshot{std::make_unique<State>(large_yard(10000))}, cx);
+      c.told_of(c.held.at("b").key, session::Update::Snapshot{std::make_unique<State>(large_yard(10000))}, cx);
+    });
+    driver->run_until_parked();
+  }
+  void frame() {
+    driver->window().request_redraw();
+    driver->window().draw();
+  }
+};
+
+void BM_SwitchAndFrame(benchmark::State& state) {
+  Two two;
+  bool to_b = true;
+  for (auto _ : state) {
+    two.w.update([&](Cabwright& c, Cabwright::Cx& cx) { c.switch_to(to_b ? "b" : "a", two.driver->window(), cx); });
+    two.driver->window().draw();
+    to_b = !to_b;
+  }
+  state.counters["held"] = static_cast<double>(two.w.read().held.size());
+}
+BENCHMARK(BM_SwitchAndFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawSameYard(benchmark::State& state) {
+  Two two;
+  for (auto _ : state) two.frame();
+}
+BENCHMARK(BM_RedrawSameYard)->Unit(benchmark::kMillisecond);
+
+void BM_YardPageFrame(benchmark::State& state) {
+  Two two;
+  const auto n = static_cast<std::uint64_t>(state.range(0));
+  two.w.update([&](Cabwright& c, Cabwright::Cx& cx) {
+    model::Model& m = *c.model;
+    m.notifications.clear();
+    auto& letters = m.mail["yard"];
+    for (std::uint64_t i = 0; i < n; ++i) {
+      m.notifications.push_back(api::Notification{30000 + 2 * i, "2026-12-27T10:00:00Z", "", "b-" + std::to_string(i),
+                                                  "stage passed: " + std::to_string(i), i % 2 == 0});
+      api::Letter l;
+      l.seq = 30001 + 2 * i;
+      l.at = "2026-12-27T10:00:01Z";
+      l.from = "yard";
+      l.to = sample().settings.operator_;
+      l.text = "a word from the yard " + std::to_string(i);
+      l.read = true;
+      letters.push_back(std::move(l));
+    }
+    c.change(cx, [](model::Model& m) { return m.select(model::Selected::Yard{}); });
+  });
+  two.driver->run_until_parked();
+  state.counters["lines"] = static_cast<double>(two.w.read().yard_row_size());
+  for (auto _ : state) two.frame();
+}
+BENCHMARK(BM_YardPageFrame)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
