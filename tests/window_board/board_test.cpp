@@ -80,7 +80,7 @@ TEST_F(Board, ClickingTheCurrentWordRunsOneCycleAndChangesNothing) {
 TEST_F(Board, LeavingAYardKeepsItsBoardsViewsInItsPlace) {
   open_board();
   ASSERT_TRUE(driver->click("arrivals departures"));
-  act([](window::Cabwright& c, window::Cabwright::Cx& cx) { c.leave_yard(cx); });
+  act([](window::Cabwright& c, window::Cabwright::Cx& cx) { c.leave_yard(c.yard_name, true, cx); });
   const model::ViewFlags flags = st().places.at("this machine").flags;
   EXPECT_TRUE(flags.departures);
   EXPECT_FALSE(flags.show_quiet);
