@@ -4,11 +4,10 @@
 // redraw; a frame of the yard page with 2,000 notices and 2,000 letters under 8 ms.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
+
+#include "../window/headless.h"
 
 #include "kit/driver.h"
 #include "kit/window.h"
@@ -25,16 +24,6 @@ const support::SampleRecords& sample() { return model::test::large_records(); }
 
 State large_yard(std::uint64_t head) { return model::test::sample_state(sample(), sample().settings.operator_, head); }
 
-void with_qt() {
-  static std::unique_ptr<QGuiApplication> qt = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_yards";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
-}
-
 // Two listed yards, "a" shown and "b" held, each with the large sample read in. No thread
 // runs and nothing is asked of a yard.
 struct Two {
@@ -42,13 +31,8 @@ struct Two {
   kit::Entity<Cabwright> w;
 
   Two() {
-    with_qt();
-    window::firstrun::Means means;
-    means.clock = [] { return *model::parse_time("2026-12-27T12:00:00Z"); };
-    static const model::FixedZone utc{std::chrono::seconds(0)};
-    means.zone = &utc;
-    means.notifier = [] { return notify::mute(); };
-    means.start_thread = [](std::function<void()>) {};
+    bench::with_qt();
+    window::firstrun::Means means = bench::quiet_means();
     yard::Env env;
     env.socket = "/nonexistent/yard.sock";
     driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
