@@ -307,6 +307,7 @@ struct Cabwright {
   // The about card, and the away view's details (application actions).
   void show_about(kit::Window& window, Cx& cx);
   void flip_away_details(kit::Window& window, Cx& cx);
+  void about_seen(fetch::Seen seen, Cx& cx);
   // The session screen.
   void open_screen(const std::string& session, kit::Window& window, Cx& cx);
   void read_screen(Cx& cx);

@@ -47,7 +47,10 @@ bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std:
 std::string run_placeholder(const std::string& view) {
   auto address = api::Address::parse_as(view, api::AddressRole::WebView);
   if (!address) return {};
-  return address->run_base().text();
+  std::string text = address->run_base().text();
+  // The run base's own path, "/" when it has none.
+  if (text.find('/', text.find("://") + 3) == std::string::npos) text += '/';
+  return text;
 }
 
 }  // namespace
