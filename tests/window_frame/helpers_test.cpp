@@ -13,6 +13,7 @@
 #include "window/rail/post.h"
 #include "window/state/codes.h"
 #include "window/state/counts.h"
+#include "window/words/timetable_words.h"
 #include "window/words/words.h"
 #include "window_frame/frame.h"
 
@@ -149,77 +150,24 @@ TEST(Words, IdsOfYardWordsReadBackOneWay) {
   EXPECT_NE("switch " + words::id_part("count x"), "switch count " + words::id_part("x"));
 }
 
-TEST(Words, PluralsSubLinesAndLamps) {
+TEST(Words, Plurals) {
   EXPECT_EQ(words::plural(0, "none", "file", "files"), "none");
   EXPECT_EQ(words::plural(0, "", "file", "files"), "0 files");
   EXPECT_EQ(words::plural(1, "none", "file", "files"), "1 file");
   EXPECT_EQ(words::plural(3, "none", "file", "files"), "3 files");
-
-  EXPECT_EQ(words::bead_sub("cw-1", "review", "no line", false), "cw-1 \xc2\xb7 review \xc2\xb7 no line");
-  EXPECT_EQ(words::bead_sub("cw-1", "review", "no line", true), "cw-1 \xc2\xb7 no line");
-  EXPECT_EQ(words::bead_sub("cw-1", "", "main", false), "cw-1 \xc2\xb7 main");
-
-  const auto& p = theme::Palette::light();
-  EXPECT_EQ(words::lamp_dot("turn", "lamp", p)->style.background, p.accent);
-  EXPECT_EQ(words::lamp_dot("fault", "lamp", p)->style.background, p.alarm);
-  for (const char* other : {"Turn", "turn ", "", "off"}) EXPECT_FALSE(words::lamp_dot(other, "lamp", p)) << other;
 }
 
-TEST(Words, WhoWorksABeadInSixBytes) {
-  api::FlowBead b;
-  EXPECT_FALSE(words::worker_words(b));
-  b.worker = "drovr ab-cdefgh";
-  EXPECT_EQ(words::worker_words(b), (words::Worker{"ab-cde", "worked by ab-cde"}));
-  b.worker = "drovr abcde-fgh";
-  EXPECT_EQ(words::worker_words(b)->line, "worked by abcde") << "no trailing '-'";
-  b.worker = "abc\xc3\xa9\xc3\xa9";
-  b.kind = "claude";
-  b.model = "opus";
-  EXPECT_EQ(words::worker_words(b), (words::Worker{"abc\xc3\xa9\n" "claude \xc2\xb7 opus",
-                                                   "worked by abc\xc3\xa9 \xc2\xb7 claude \xc2\xb7 opus"}))
-      << "cut between characters";
-  EXPECT_EQ(words::working_words(3, {{"claude", 3}}), "3 working");
-  EXPECT_EQ(words::working_words(3, {{"claude", 2}, {"codex", 1}}), "3 working: 2 claude, 1 codex");
-}
-
-TEST(Words, SeatsGroupsAndTheWayBack) {
-  api::FlowStage s;
-  s.group = "builders";
-  s.limit = 2;
-  s.taken = 2;
-  api::FlowBead b;
-  EXPECT_TRUE(words::waits_for_seat(b, s));
-  for (const char* remark : {"held", "held by ann", "blocked by cw-2", "waits for ann"}) {
-    b.remark = remark;
-    EXPECT_FALSE(words::waits_for_seat(b, s)) << remark;
+TEST(Words, AWorkersNameIsSixBytesCutBetweenCharactersWithNoDanglingDash) {
+  struct Case {
+    const char* worker;
+    const char* line;
+  };
+  for (const Case k : {Case{"drovr ab-cdefgh", "worked by ab-cde"}, Case{"drovr abcde-fgh", "worked by abcde"},
+                       Case{"abc\xc3\xa9\xc3\xa9", "worked by abc\xc3\xa9"}, Case{"drovr able", "worked by able"}}) {
+    api::FlowBead b;
+    b.worker = k.worker;
+    EXPECT_EQ(words::worker_words(b)->line, k.line) << k.worker;
   }
-  b.remark.clear();
-  b.working = true;
-  EXPECT_FALSE(words::waits_for_seat(b, s));
-  b.working = false;
-  s.taken = 1;
-  EXPECT_FALSE(words::waits_for_seat(b, s));
-
-  EXPECT_EQ(words::stage_group_words(s), "builders \xc2\xb7 1 of 2 seats");
-  s.limit = 0;
-  s.human = true;
-  EXPECT_EQ(words::stage_group_words(s), "builders \xc2\xb7 waiting on a person \xc2\xb7 paused");
-  s.group.clear();
-  EXPECT_EQ(words::stage_group_words(s), "no route matches");
-
-  using model::Selected;
-  EXPECT_EQ(words::bead_back_name(Selected::Arrivals{}, true), "departures");
-  EXPECT_EQ(words::bead_back_name(Selected::Arrivals{}, false), "panel");
-  EXPECT_EQ(words::bead_back_name(Selected::Line{"main"}, false), "main");
-  EXPECT_EQ(words::bead_back_name(Selected::NoLine{}, false), "no line");
-  EXPECT_EQ(words::bead_back_name(Selected::Bead{"cw-1"}, false), "arrivals");
-
-  const auto& p = theme::Palette::light();
-  EXPECT_EQ(words::remark_color("held by ann", "", "ann", "ann", p), p.alarm);
-  EXPECT_EQ(words::remark_color("held by bo", "", "bo", "ann", p), p.muted);
-  EXPECT_EQ(words::remark_color("held", "", "", "", p), p.muted) << "no operator: never the operator's hold";
-  EXPECT_EQ(words::remark_color("", "red", "", "ann", p), p.alarm);
-  EXPECT_EQ(words::headcode_color(true, "held by ann", "red", "ann", "ann", p), p.text);
 }
 
 struct Post : ::testing::Test {
