@@ -366,6 +366,7 @@ struct Cabwright {
   // The about card, and the away view's details (application actions).
   void show_about(kit::Window& window, Cx& cx);
   void flip_away_details(kit::Window& window, Cx& cx);
+  void about_seen(fetch::Seen seen, Cx& cx);
   // The session screen.
   void open_screen(const std::string& session, kit::Window& window, Cx& cx);
   void read_screen(Cx& cx);
@@ -441,8 +442,8 @@ struct Cabwright {
   void open_bead(const std::string& id, kit::Window& window, Cx& cx);
   // The bead screen's "Open" address: the yard's web view in effect, when it answers.
   std::optional<std::string> bead_link(const std::string& id) const;
-  // SEAM: operations of the conversation screen and the settings panel that these screens
-  // call; each is defined there.
+  // SEAM: operations of navigation, the conversation screen and the settings panel that
+  // these screens call; each is defined there.
   kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
   std::optional<bool> view_up_now() const;
 

@@ -229,8 +229,7 @@ std::string Cabwright::yard_waits(const std::string& name) const {
   }
   if (auto word = status_words.find(name); word != status_words.end()) return "not reached: " + word->second;
   if (m == nullptr) return "looking for the yard";
-  std::string said = state::Counts::of(*m).said();
-  return said.empty() ? "nothing waiting" : said;
+  return state::Counts::of(*m).line();
 }
 
 state::YardIdentity Cabwright::yard_identity(const std::string& name) const {
