@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "api/client.h"
 #include "draft/drafts.h"
 #include "input/line.h"
+#include "kit/channel.h"
 #include "kit/app.h"
 #include "kit/element.h"
 #include "model/model.h"
@@ -33,6 +35,7 @@
 #include "window/firstrun/means.h"
 #include "window/rail/picture.h"
 #include "window/state/held.h"
+#include "window/state/identity.h"
 #include "window/state/place.h"
 #include "window/state/views.h"
 #include "yard/env.h"
@@ -252,6 +255,88 @@ struct Cabwright {
   static kit::Async<> heed_tray(kit::Receiver<tray::Chosen> choices, kit::Weak<Cabwright> weak);
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
+
+  // ---- Deciding asks, pairing and drafts ----
+  // An ask of one yard: (yard key, bead, ask number).
+  using KeyedAsk = std::tuple<std::uint64_t, std::string, std::uint64_t>;
+  // Answers, notes, declines, gifts and put-asides on their way: keys and buttons leave
+  // such an ask alone until its result is back.
+  std::set<KeyedAsk> in_flight;
+  // Teammate removals on their way: (yard key, teammate name).
+  std::set<std::pair<std::uint64_t, std::string>> removing;
+  bool pairing_opening = false;
+  bool pairing_closing = false;
+  // How the device owner confirms a weighty decision; tests put their own.
+  std::function<bool()> owner_offered;
+  std::function<kit::Receiver<bool>(const std::string&)> owner_confirm;
+
+  // What the shown ask is and asks for; none without a model or a shown ask.
+  std::optional<model::AskKey> shown_ask() const;
+  std::optional<api::Run> approvable() const;
+  std::optional<api::Setup> setup_approvable() const;
+  // The account names asked for (missing, else account) and the pack.
+  std::optional<std::pair<std::vector<std::string>, std::string>> setup_account() const;
+  std::optional<api::Secret> giving() const;
+  bool deciding(const std::string& bead, std::uint64_t ask) const;
+
+  // Enter on the shown ask, and its roads.
+  void decide(Cx& cx);
+  void send_answer(const std::string& bead, std::uint64_t ask, std::uint64_t option, std::string words, Cx& cx);
+  void send_answer_in(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, std::uint64_t option,
+                      std::string words, bool weighed, const std::string& yard_of, std::uint64_t turn, Cx& cx);
+  // True when the words went back into the words line, false when kept for the ask.
+  bool words_back(const std::pair<std::string, std::uint64_t>& turn, const model::AskKey& ask, std::string text,
+                  Cx& cx);
+
+  // Confirmation: 0 plain, 1 the owner confirms, 2 the number typed back, 3 elsewhere.
+  std::uint8_t card_approval(const std::string& bead, std::uint64_t ask) const;
+  bool typeback_ok(std::uint64_t ask) const;
+  using Confirmed = std::function<void(Cabwright&, bool, Cx&)>;
+  void unlock_then(std::uint64_t yard_key, std::string reason, Cx& cx, Confirmed step);
+  void clear_approving_in(std::uint64_t yard_key);
+  void refused_in(std::uint64_t yard_key, const model::AskKey& ask, std::string text, Cx& cx);
+
+  // Approvals of runs and setups.
+  void approve(Cx& cx);
+  void send_approve_in(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, bool weighed, Cx& cx);
+  void approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void send_approve_setup_in(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, std::uint64_t option,
+                             std::optional<api::Values> values, std::optional<std::string> account, api::Setup setup,
+                             bool weighed, Cx& cx);
+
+  // Secrets and a setup's account.
+  void take_account_for(const std::string& bead, std::uint64_t ask, const std::string& account, Cx& cx);
+  void forget_secret(Cx& cx);
+  void send_give_in(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, api::Values gift,
+                    bool weighed, Cx& cx);
+
+  // Putting aside, declining, notes.
+  void later_now(Cx& cx);
+  // The words taken from the line come back when the yard refuses.
+  void send_later(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, std::string text, Cx& cx);
+  void decline_now(Cx& cx);
+  void send_decline(const std::string& bead, std::uint64_t ask, std::string words, Cx& cx);
+  void send_note(const std::string& bead, std::uint64_t ask, std::string words, Cx& cx);
+  void note_back(const std::string& yard_of, std::uint64_t turn, const model::AskKey& ask, rail::Unsent unsent,
+                 Cx& cx);
+  // The files dropped on an ask's card in the shown yard.
+  const std::vector<draft::Attachment>& card_files(const std::string& bead, std::uint64_t ask) const;
+  std::uint64_t attach_file(const std::string& bead, std::uint64_t ask, draft::Found found, Cx& cx);
+  // Dropped paths: to the shown card for its note, else to the open conversation's draft.
+  void dropped(std::vector<std::string> paths, Cx& cx);
+  void dropped_on_card(const model::AskKey& ask, std::vector<std::string> paths, Cx& cx);
+
+  // Phone pairing and teammates.
+  void close_phone_pairing(Cx& cx);
+  // The pairing card the central pane draws for the pairing row, and its form.
+  kit::Node pairing_open(kit::Window& window, Cx& cx);
+  kit::Node pairing_form(kit::Window& window, Cx& cx);
+  // The QR image drawn last, by its text.
+  std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> qr_image;
+  void remove_teammate(const std::string& name, Cx& cx);
+
+  // The yard entry a name stands for, compared before and after background work.
+  state::YardIdentity yard_identity(const std::string& name) const;
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);

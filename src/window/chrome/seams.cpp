@@ -21,9 +21,6 @@ void Cabwright::show_about(kit::Window&, Cx&) {}
 void Cabwright::flip_away_details(kit::Window&, Cx&) {}
 // Re-reading the switcher's yard program (yard management).
 void Cabwright::refresh_switch(Cx&) {}
-// The timers of put-aside asks and of an open phone pairing (deciding asks, pairing).
-void Cabwright::schedule_return_in(std::uint64_t, Cx&) {}
-void Cabwright::schedule_pairing_end_in(std::uint64_t, Cx&) {}
 // The voice session (voice).
 void Cabwright::voice_refused(std::uint64_t, const std::string&, std::string, Cx&) {}
 void Cabwright::end_voice(Cx&) {}
@@ -31,8 +28,6 @@ void Cabwright::end_voice(Cx&) {}
 void Cabwright::send(Cx&) {}
 void Cabwright::paste(Cx&) {}
 void Cabwright::remove_last(Cx&) {}
-void Cabwright::give(Cx&) {}
-void Cabwright::open_phone_pairing(Cx&) {}
 void Cabwright::submit_yard(Cx&) {}
 void Cabwright::submit_view(Cx&) {}
 void Cabwright::submit_run(Cx&) {}
