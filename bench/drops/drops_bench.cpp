@@ -73,11 +73,13 @@ void shell(benchmark::State& state, const std::string& command) {
   }
 }
 
-// The resident high-water mark, in MiB, of a child reading the drop once.
-double peak_of(const std::filesystem::path& path) {
+// The resident high-water mark, in MiB, of a child reading the drop once (or reading
+// nothing, for the child's own start).
+double child_peak(const std::filesystem::path* path) {
   const pid_t child = ::fork();
   if (child == 0) {
-    auto found = draft::dropped_as(path, false, 0, 64, 0, true);
+    if (path == nullptr) ::_exit(0);
+    auto found = draft::dropped_as(*path, false, 0, 64, 0, true);
     benchmark::DoNotOptimize(found);
     ::_exit(found.size() == FILES ? 0 : 1);
   }
@@ -86,6 +88,8 @@ double peak_of(const std::filesystem::path& path) {
   ::wait4(child, &status, 0, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+double peak_of(const std::filesystem::path& path) { return child_peak(&path) - child_peak(nullptr); }
 
 void peak(benchmark::State& state, const std::filesystem::path& path) {
   double mib = 0;
@@ -96,6 +100,10 @@ void peak(benchmark::State& state, const std::filesystem::path& path) {
 
 void BM_FolderDropped(benchmark::State& s) { drop(s, fixture().folder); }
 void BM_FolderCat(benchmark::State& s) { shell(s, "cat " + fixture().folder.string() + "/* > /dev/null"); }
+// cat may hand the bytes to /dev/null without copying them: through a pipe it copies them.
+void BM_FolderCatPipe(benchmark::State& s) {
+  shell(s, "cat " + fixture().folder.string() + "/* | cat > /dev/null");
+}
 void BM_StoredZipDropped(benchmark::State& s) { drop(s, fixture().stored); }
 void BM_StoredZipUnzip(benchmark::State& s) { shell(s, "unzip -p " + fixture().stored.string() + " > /dev/null"); }
 void BM_DeflatedZipDropped(benchmark::State& s) { drop(s, fixture().deflated); }
@@ -107,11 +115,12 @@ void BM_PeakStoredZip(benchmark::State& s) { peak(s, fixture().stored); }
 void BM_PeakDeflatedZip(benchmark::State& s) { peak(s, fixture().deflated); }
 
 BENCHMARK(BM_FolderDropped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FolderCat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderCat)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderCatPipe)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoredZipDropped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoredZipUnzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredZipUnzip)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeflatedZipDropped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeflatedZipUnzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeflatedZipUnzip)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakFolder)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakStoredZip)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakDeflatedZip)->Iterations(1)->Unit(benchmark::kMillisecond);

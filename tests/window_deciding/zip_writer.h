@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "support/archive.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,24 +30,10 @@ inline void put32(std::string& s, std::uint32_t v) {
   put16(s, v >> 16);
 }
 
-inline std::string raw_deflate(const std::string& in) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, in.size()) + 64, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
 inline std::string zip(const std::vector<ZipMember>& members) {
   std::string out, central;
   for (const auto& m : members) {
-    const std::string packed = m.deflate ? raw_deflate(m.data) : m.data;
+    const std::string packed = m.deflate ? support::deflated(m.data, -MAX_WBITS) : m.data;
     const auto crc = static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size())));
     const std::uint32_t size = m.declared.value_or(static_cast<std::uint32_t>(m.data.size()));

@@ -97,7 +97,8 @@ void Cabwright::make_lines(Cx& cx) {
   cx.observe(words, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
   cx.observe(secret_line, [](Cabwright& w, Cx& cx) {
       if (w.secret_line.read().value().empty() || !w.model) return;
-      if (auto ask = w.model->current_ask()) w.model->clear_account(ask->first, ask->second);
+      // Typed values take over from a candidate taken, on a decided ask's card too.
+      if (auto ask = w.shown_ask()) w.model->clear_account(ask->first, ask->second);
       cx.notify();
     }).detach();
   decided_filter = line_with(app, "Filter decided ( / )");

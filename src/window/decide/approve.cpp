@@ -16,6 +16,32 @@ std::string not_typed_back(std::uint64_t ask) {
   return "ask " + std::to_string(ask) + "'s number was not typed back, so nothing was done";
 }
 
+// The approving mark of the yard the request goes to, set as the request starts; its
+// failure text and notice go with it.
+void mark_approving(Cabwright& w, std::uint64_t yard_key, const model::AskKey& which, Cabwright::Cx& cx) {
+  if (yard_key == w.key) {
+    w.declining.reset();
+    w.approving = which;
+    w.shown(cx);
+    w.notice("", cx);
+    w.refusals.erase(which);
+  } else if (auto* h = w.held_of(yard_key)) {
+    h->second.approving = which;
+    h->second.refusals.erase(which);
+    w.notice_in(yard_key, "", cx);
+  }
+}
+
+// The yard's program takes no approval from the window: the ask is approved elsewhere.
+void elsewhere_in(Cabwright& w, std::uint64_t yard_key, const model::AskKey& which, Cabwright::Cx& cx) {
+  if (yard_key == w.key) {
+    w.refused_approvals.insert(which);
+  } else if (auto* h = w.held_of(yard_key)) {
+    h->second.refused_approvals.insert(which);
+  }
+  w.notice_in(yard_key, "", cx);
+}
+
 }  // namespace
 
 void Cabwright::approve(Cx& cx) {
@@ -45,11 +71,7 @@ void Cabwright::approve(Cx& cx) {
       return;
     default: {
       const std::uint64_t k = key;
-      declining.reset();
-      approving = *sel;
-      shown(cx);
-      notice("", cx);
-      refusals.erase(*sel);
+      mark_approving(*this, k, *sel, cx);
       unlock_then(k, unlock::approve_reason(run->line(), yard_name), cx,
                   [k, bead, ask](Cabwright& w, bool confirmed, Cx& cx) {
                     if (confirmed) {
@@ -71,17 +93,7 @@ void Cabwright::send_approve_in(std::uint64_t yard_key, const std::string& bead,
     return;
   }
   const model::AskKey which{bead, ask};
-  if (yard_key == key) {
-    declining.reset();
-    approving = which;
-    shown(cx);
-    notice("", cx);
-    refusals.erase(which);
-  } else if (auto* h = held_of(yard_key)) {
-    h->second.approving = which;
-    h->second.refusals.erase(which);
-    notice_in(yard_key, "", cx);
-  }
+  mark_approving(*this, yard_key, which, cx);
   ask_in(
       yard_key, cx,
       [bead, ask, weighed](const api::Client& c, const std::string& actor) {
@@ -95,12 +107,7 @@ void Cabwright::send_approve_in(std::uint64_t yard_key, const std::string& bead,
           w.schedule_return_in(k, cx);
           w.notice_in(k, line, cx);
         } else if (no_such_method(r.error())) {
-          if (k == w.key) {
-            w.refused_approvals.insert(which);
-          } else if (auto* h = w.held_of(k)) {
-            h->second.refused_approvals.insert(which);
-          }
-          w.notice_in(k, "", cx);
+          elsewhere_in(w, k, which, cx);
         } else {
           w.refused_in(k, which, model::not_approved(r.error()), cx);
         }
@@ -172,12 +179,7 @@ void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx
       return;
     case 1: {
       const std::uint64_t k = key;
-      const model::AskKey which{bead, ask};
-      declining.reset();
-      approving = which;
-      shown(cx);
-      notice("", cx);
-      refusals.erase(which);
+      mark_approving(*this, k, {bead, ask}, cx);
       auto reason = unlock::setup_reason(setup->pack, yard_name);
       unlock_then(k, std::move(reason), cx,
                   [=, values = std::move(values), account = std::move(account),
@@ -208,17 +210,7 @@ void Cabwright::send_approve_setup_in(std::uint64_t yard_key, const std::string&
     return;
   }
   const model::AskKey which{bead, ask};
-  if (yard_key == key) {
-    declining.reset();
-    approving = which;
-    shown(cx);
-    notice("", cx);
-    refusals.erase(which);
-  } else if (auto* h = held_of(yard_key)) {
-    h->second.approving = which;
-    h->second.refusals.erase(which);
-    notice_in(yard_key, "", cx);
-  }
+  mark_approving(*this, yard_key, which, cx);
   struct Back {
     util::Result<api::SetupApproved, api::Error> answer;
     std::optional<api::Values> values;
@@ -246,12 +238,7 @@ void Cabwright::send_approve_setup_in(std::uint64_t yard_key, const std::string&
           w.schedule_return_in(k, cx);
           w.notice_in(k, line, cx);
         } else if (no_such_method(back.answer.error())) {
-          if (k == w.key) {
-            w.refused_approvals.insert(which);
-          } else if (auto* h = w.held_of(k)) {
-            h->second.refused_approvals.insert(which);
-          }
-          w.notice_in(k, "", cx);
+          elsewhere_in(w, k, which, cx);
         } else {
           std::string text = model::not_approved(back.answer.error());
           if (back.values && decide::shows_value(text, *back.values)) text = "not approved: the yard refused it";
