@@ -100,3 +100,11 @@ TEST(Drafts, TheHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Drafts, AReferenceCarriesNoControlOrDirectionMarks) {
+  EXPECT_EQ(draft::ask_reference("cw-\u202e1", "which\x07 one\u2066?"), "re cw-1 \"which one?\"");
+}
+
+}  // namespace

@@ -298,3 +298,96 @@ TEST_F(Deciding, ResultsLandOnTheYardTheyWereMadeFor) {
 
 }  // namespace
 }  // namespace window::test
+
+namespace window::test {
+namespace {
+
+using W = Cabwright;
+
+TEST_F(Deciding, AFolderDroppedOnACardGoesWithItsNoteAndAFailedUploadMarksItsFile) {
+  support::Scratch files;
+  std::filesystem::create_directories(files / "logs");
+  support::write_file(files / "logs" / "b.txt", "bee");
+  support::write_file(files / "logs" / "a.txt", "ay");
+  yard->result("Settings", R"({"operator":"ann","files_max":"8"})");
+  show("cw-1");
+  act([](W& c, W::Cx&) { c.model->beads["cw-1"].asks[0].options = {{"a", ""}, {"b", ""}}; });
+  run([&](W& c, W::Cx& cx) { c.dropped({(files / "logs").string()}, cx); });
+  ASSERT_TRUE(until([](const W& c) { return c.card_files("cw-1", 1).size() == 2; }));
+  EXPECT_EQ(st().card_files("cw-1", 1)[0].name, "a.txt");
+  // The second upload fails: nothing is noted, both files come back, the second marked.
+  std::atomic<int> uploads{0};
+  yard->handle("PutBlob", [&](const support::Request&, support::Peer& peer) {
+    if (++uploads == 1) {
+      peer.write(support::http(200, R"({"result":{"hash":"h1"}})"));
+    } else {
+      peer.write(support::http(200, R"({"error":{"code":"bad","message":"full"}})"));
+    }
+  });
+  type(&W::words, "the logs");
+  run([](W& c, W::Cx& cx) { c.decide(cx); });
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(yard->bodies("AddNote").empty());
+  EXPECT_EQ(notice_shown(), "not noted: full");
+  EXPECT_EQ(text(&W::words), "the logs");
+  const auto& back = st().card_files("cw-1", 1);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_FALSE(back[0].refused);
+  EXPECT_EQ(back[1].refused, "full");
+  // A marked file keeps the note from going until it is removed.
+  run([](W& c, W::Cx& cx) { c.decide(cx); });
+  EXPECT_EQ(notice_shown(), "b.txt is marked and cannot go: remove it, then send");
+  yard->result("PutBlob", R"({"hash":"h2"})");
+  yard->result("AddNote", "null");
+  act([](W& c, W::Cx&) { c.attached[{"cw-1", 1}].pop_back(); });
+  run([](W& c, W::Cx& cx) { c.decide(cx); });
+  ASSERT_TRUE(got("AddNote"));
+  EXPECT_EQ(yard->bodies("AddNote")[0],
+            R"({"bead":"cw-1","text":"the logs","actor":"ann","files":[{"hash":"h2","name":"a.txt"}]})");
+}
+
+TEST_F(Deciding, EnterRefusesWhatCannotGoInOneSentence) {
+  show("cw-1");
+  run([](W& c, W::Cx& cx) { c.attach_file("cw-1", 1, draft::Found{"a.txt", "x", std::nullopt, 1}, cx); });
+  const std::vector<std::tuple<const char*, std::function<void(W&)>, std::string>> cases = {
+      {"an answer with a file", [](W&) {}, "an answer carries no file: remove it, then send"},
+      {"a decline without words", [](W& c) { c.declining = model::AskKey{"cw-1", 1}; },
+       "decline needs words: why you will not decide it"},
+  };
+  for (const auto& [name, setup, said] : cases) {
+    SCOPED_TRACE(name);
+    type(&W::words, std::string(name) == "a decline without words" ? "  " : "yes");
+    run([&](W& c, W::Cx& cx) {
+      setup(c);
+      c.decide(cx);
+    });
+    EXPECT_EQ(notice_shown(), said);
+    EXPECT_TRUE(yard->bodies("AnswerAsk").empty() && yard->bodies("DeclineAsk").empty());
+  }
+  type(&W::words, "because");
+  run([](W& c, W::Cx& cx) { c.decide(cx); });
+  EXPECT_EQ(notice_shown(), "a decline carries no file: remove it, then send");
+  // Secret, run and taken-back cards take no drop.
+  show("cw-3");
+  run([](W& c, W::Cx& cx) { c.dropped({"/nonexistent"}, cx); });
+  EXPECT_EQ(notice_shown(), "a secret ask takes no note: the file was not attached");
+  show("cw-2");
+  run([](W& c, W::Cx& cx) { c.dropped({"/nonexistent"}, cx); });
+  EXPECT_EQ(notice_shown(), "a run ask takes no note: the file was not attached");
+}
+
+TEST_F(Deciding, TheOwnersPromptGetsPlainWordsOfAtMostTwoHundredCharacters) {
+  offered = true;
+  owner.push_back(false);
+  act([](W& c, W::Cx&) {
+    c.model->open_asks[1].run->argv = {"echo", std::string(300, 'x') + "\u202e\x07"};
+  });
+  show("cw-2");
+  run([](W& c, W::Cx& cx) { c.approve(cx); });
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_EQ(reasons[0], "approve shuntr echo " + std::string(180, 'x'));
+  EXPECT_FALSE(st().approving) << "a refused confirmation clears the mark";
+}
+
+}  // namespace
+}  // namespace window::test
