@@ -73,15 +73,15 @@ void shell(benchmark::State& state, const std::string& command) {
   }
 }
 
-// The resident high-water mark, in MiB, of a child reading the drop once (or reading
-// nothing, for the child's own start).
-double child_peak(const std::filesystem::path* path) {
+// The resident high-water mark, in MiB, of a fresh run of this program that reads the drop
+// once (or reads nothing, for the program's own start). A forked child would count the
+// parent's pages as its own.
+double run_peak(const std::string& path) {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (path == nullptr) ::_exit(0);
-    auto found = draft::dropped_as(*path, false, 0, 64, 0, true);
-    benchmark::DoNotOptimize(found);
-    ::_exit(found.size() == FILES ? 0 : 1);
+    ::setenv("DROPS_PEAK", path.c_str(), 1);
+    ::execl("/proc/self/exe", "bench_drops", static_cast<char*>(nullptr));
+    ::_exit(127);
   }
   int status = 0;
   rusage usage{};
@@ -89,7 +89,18 @@ double child_peak(const std::filesystem::path* path) {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-double peak_of(const std::filesystem::path& path) { return child_peak(&path) - child_peak(nullptr); }
+double peak_of(const std::filesystem::path& path) { return run_peak(path.string()) - run_peak(""); }
+
+// The run that only reads, before the benchmark's own main.
+const bool peak_run = [] {
+  const char* path = std::getenv("DROPS_PEAK");
+  if (path == nullptr) return false;
+  if (*path != '\0') {
+    auto found = draft::dropped_as(path, false, 0, 64, 0, true);
+    benchmark::DoNotOptimize(found);
+  }
+  ::_exit(0);
+}();
 
 void peak(benchmark::State& state, const std::filesystem::path& path) {
   double mib = 0;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -65,27 +66,38 @@ util::Result<Opened, std::string> open_regular(int dir, const char* path, bool f
   return Opened{fd, static_cast<std::uint64_t>(st.st_size)};
 }
 
+// Large files are held in huge pages where the system offers them: filling a few
+// megabytes then takes a handful of page faults, not one per 4 KiB.
+void huge_pages(std::string& s) {
+  constexpr std::uintptr_t HUGE = 2 * 1048576;
+  if (s.capacity() < 2 * HUGE) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(s.data());
+  const std::uintptr_t from = (begin + HUGE - 1) & ~(HUGE - 1);
+  const std::uintptr_t to = (begin + s.capacity()) & ~(HUGE - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 // Room for what is coming, grown as it comes and never past `most`.
 void grow(std::string& s, std::size_t want, std::size_t most) {
   if (s.capacity() >= want) return;
   s.reserve(std::min(std::max(want, std::max(s.capacity() * 2, CHUNK)), most));
+  huge_pages(s);
 }
 
-// Appends from the descriptor until `out` holds `most` bytes or the file ends.
+// Appends from the descriptor until `out` holds `most` bytes or the file ends. Through a
+// small buffer: the string grows by what came, and is never filled with zeros first.
 util::Result<util::Done, std::string> read_fd(int fd, std::string& out, std::size_t most) {
+  static thread_local char buffer[CHUNK];
   while (out.size() < most) {
     const std::size_t n = std::min(CHUNK, most - out.size());
-    const std::size_t at = out.size();
-    grow(out, at + n, most);
-    out.resize(at + n);
-    const ssize_t got = ::read(fd, out.data() + at, n);
+    const ssize_t got = ::read(fd, buffer, n);
     if (got < 0) {
-      out.resize(at);
       if (errno == EINTR) continue;
       return util::err(errno_text(errno));
     }
-    out.resize(at + static_cast<std::size_t>(got));
     if (got == 0) break;
+    grow(out, out.size() + static_cast<std::size_t>(got), most);
+    out.append(buffer, static_cast<std::size_t>(got));
   }
   return util::Done{};
 }
@@ -144,6 +156,7 @@ std::pair<Found, bool> file_from(int dir, const char* path, bool follow, const s
   if (size > most) return over(size);
   const std::size_t limit = clamp_size(most) + 1;
   bytes.reserve(std::min<std::size_t>(clamp_size(size) + 1, limit));
+  huge_pages(bytes);
   if (auto r = read_fd(fd.fd, bytes, limit); !r) return {unreadable(name, r.error()), false};
   if (bytes.size() > most) return over(bytes.size());
   return {Found{*fitted, std::move(bytes), std::nullopt, size}, false};
@@ -231,18 +244,14 @@ struct Archive {
 
 // Reads a member into `out` until it holds `most` bytes or the member ends.
 bool read_member(zip_file_t* f, std::string& out, std::size_t most) {
+  static thread_local char buffer[CHUNK];
   while (out.size() < most) {
     const std::size_t n = std::min(CHUNK, most - out.size());
-    const std::size_t at = out.size();
-    grow(out, at + n, most);
-    out.resize(at + n);
-    const zip_int64_t got = zip_fread(f, out.data() + at, n);
-    if (got < 0) {
-      out.resize(at);
-      return false;
-    }
-    out.resize(at + static_cast<std::size_t>(got));
+    const zip_int64_t got = zip_fread(f, buffer, n);
+    if (got < 0) return false;
     if (got == 0) break;
+    grow(out, out.size() + static_cast<std::size_t>(got), most);
+    out.append(buffer, static_cast<std::size_t>(got));
   }
   return true;
 }
