@@ -14,11 +14,9 @@ namespace window {
 
 using asks::button;
 using asks::ink;
-using asks::palette;
 using asks::small;
 
-kit::Node Cabwright::pairing_form(kit::Window& window, Cx& cx) {
-  const theme::Palette& p = palette(window, cx.app());
+kit::Node Cabwright::pairing_form(const theme::Palette& p, kit::Window& window, Cx& cx) {
   kit::Node form = kit::div().flex_col().gap(kit::px(6));
   const kit::FocusHandle line_focus = phone_name.read().focus;
   form.child(kit::div().flex_row().items_center().gap(kit::px(8))
@@ -40,22 +38,20 @@ kit::Node Cabwright::pairing_form(kit::Window& window, Cx& cx) {
   return form;
 }
 
-kit::Node Cabwright::pairing_open(kit::Window& window, Cx& cx) {
-  const theme::Palette& p = palette(window, cx.app());
+kit::Node Cabwright::pairing_open(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx) {
   kit::Node card = kit::div().with_id("pairing card").flex_col().gap(kit::px(8)).p(kit::px(16)).grow();
   card.child(kit::text("Pair a phone").weight(600));
-  if (!model) return card;
-  if (model->no_pairing) {
+  if (m.no_pairing) {
     card.child(kit::text("this yard's shuntr is older than the pairing view (it needs shuntr from 30 Oct 2026 or "
                          "later)"));
     return card;
   }
-  card.child(small(model->pairing ? "open for " + model::plain(model->pairing->device) : "no pairing open", p));
+  card.child(small(m.pairing ? "open for " + model::plain(m.pairing->device) : "no pairing open", p));
   kit::Node area = kit::div().with_id("pairing").flex_col().gap(kit::px(8)).overflow_y_scroll();
-  if (!model->pairing) {
-    area.child(pairing_form(window, cx));
+  if (!m.pairing) {
+    area.child(pairing_form(p, window, cx));
   } else {
-    const api::DevicePairing& open = *model->pairing;
+    const api::DevicePairing& open = *m.pairing;
     if (!open.qr) {
       area.child(small("reading the QR…", p));
     } else if (open.qr->empty()) {
@@ -80,7 +76,7 @@ kit::Node Cabwright::pairing_open(kit::Window& window, Cx& cx) {
     }
   }
   card.child(std::move(area));
-  if (!model->pairing_notice.empty()) card.child(small(model->pairing_notice, p));
+  if (!m.pairing_notice.empty()) card.child(small(m.pairing_notice, p));
   return card;
 }
 

@@ -2,15 +2,9 @@
 
 #include "input/view.h"
 #include "kit/window.h"
+#include "window/ui/ui.h"
 
 namespace window::asks {
-
-const theme::Palette& palette(kit::Window& window, kit::App& app) {
-  const theme::Look* look = app.global<theme::Look>();
-  const auto appearance =
-      window.appearance() == kit::Appearance::Dark ? theme::Appearance::Dark : theme::Appearance::Light;
-  return theme::Palette::of(look ? *look : theme::Look::Auto, appearance);
-}
 
 kit::Node small(std::string s, const theme::Palette& p) {
   return kit::text(std::move(s)).text_size(kit::rems(0.875f)).text_color(ink(p.muted));
@@ -18,9 +12,7 @@ kit::Node small(std::string s, const theme::Palette& p) {
 
 kit::Node button(std::string label, std::string id, const theme::Palette& p, kit::Weak<Cabwright> weak,
                  void (Cabwright::*run)(Cabwright::Cx&)) {
-  kit::Node b = kit::div().with_id(std::move(id)).padding_x(kit::px(8)).padding_y(kit::px(2)).border(1)
-                    .border_color(ink(p.rule)).rounded(4).flex_none()
-                    .child(kit::text(std::move(label)).text_size(kit::rems(0.875f)).text_color(ink(p.muted)));
+  kit::Node b = ui::small_button(std::move(label), p).with_id(std::move(id));
   if (run == nullptr) return std::move(b).opacity(0.5f);
   return std::move(b).on_click([weak, run](const kit::ClickEvent&, kit::Window&, kit::App&) {
     weak.update([run](Cabwright& w, Cabwright::Cx& cx) { (w.*run)(cx); });

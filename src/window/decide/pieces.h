@@ -11,10 +11,9 @@
 namespace window::asks {
 
 inline kit::Color ink(theme::Color c) { return kit::Color{c.r, c.g, c.b, c.a}; }
-const theme::Palette& palette(kit::Window& window, kit::App& app);
 // Small muted text.
 kit::Node small(std::string s, const theme::Palette& p);
-// A small framed text button; without an operation it is drawn at half opacity and does
+// A small button (`ui::small_button`) with its id that runs an operation; without an operation it is drawn at half opacity and does
 // nothing.
 kit::Node button(std::string label, std::string id, const theme::Palette& p, kit::Weak<Cabwright> weak,
                  void (Cabwright::*run)(Cabwright::Cx&));

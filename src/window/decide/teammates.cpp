@@ -1,7 +1,10 @@
 // Asking the yard to remove a teammate: it files the removal as an ask of its own.
 #include "model/teammates.h"
+#include "model/text.h"
 #include "model/words.h"
 #include "window/cabwright.h"
+#include "window/decide/pieces.h"
+#include "window/ui/ui.h"
 
 namespace window {
 
@@ -24,6 +27,31 @@ void Cabwright::remove_teammate(const std::string& name, Cx& cx) {
           w.run_in(k, {model::Effect::Asks{}}, cx);
         }
       });
+}
+
+kit::Node Cabwright::talk_teammates(const model::Model& m, const theme::Palette& p, kit::Window&, Cx& cx) {
+  kit::Node card = kit::div().with_id("teammates card").flex_col().gap(kit::px(6)).p(kit::px(16)).grow();
+  card.child(kit::text("Teammates").weight(600));
+  for (const auto& t : m.teammates) {
+    kit::Node row = kit::div().flex_row().items_center().gap(kit::px(8));
+    row.child(kit::text(model::plain(t.name)));
+    // Whether the operator may remove someone is the yard's to say; only their own row
+    // has no button.
+    if (t.name != m.who) {
+      if (removing.count({key, t.name})) {
+        row.child(asks::small("Removing…", p));
+      } else {
+        auto weak = cx.weak();
+        row.child(ui::small_button("Remove", p).with_id("teammates remove " + t.name)
+                      .on_click([weak, name = t.name](const kit::ClickEvent&, kit::Window&, kit::App&) {
+                        weak.update([&](Cabwright& w, Cx& cx) { w.remove_teammate(name, cx); });
+                      }));
+      }
+    }
+    card.child(std::move(row));
+  }
+  if (!m.notice.empty()) card.child(asks::small(m.notice, p));
+  return card;
 }
 
 }  // namespace window
