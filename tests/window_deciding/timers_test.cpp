@@ -160,3 +160,55 @@ TEST_F(Timers, ATeammateRemovalIsFiledAndItsMarkClears) {
 
 }  // namespace
 }  // namespace window::test
+
+namespace window::test {
+namespace {
+
+using W = Cabwright;
+
+TEST_F(Deciding, ThePairingCardOpensShowsItsCodeAndEnds) {
+  yard->refuse("DevicePairState", "not-found", "no pairing");
+  const std::string pairing = R"({"user":"ann","device":"phone","code":"R3WN-8TBH","expires":"2026-12-27T12:10:00Z",)"
+                              R"("qr":"pair:R3WN-8TBH"})";
+  yard->result("DevicePairOpen", pairing);
+  // The first read found no pairing calls; this yard has them now.
+  act([](W& c, W::Cx&) { c.model->no_pairing = false; });
+  run([](W& c, W::Cx& cx) { c.change(cx, [](model::Model& m) { return m.select(Selected::Pairing{}); }); });
+  ASSERT_TRUE(until([](const W& c) { return c.model->selected == model::Selected(Selected::Pairing{}); }));
+  driver->run_until_parked();
+  ASSERT_TRUE(driver->bounds("pairing open")) << driver->dump();
+  EXPECT_TRUE(driver->click("pairing open"));
+  driver->run_until_parked();
+  EXPECT_TRUE(yard->bodies("DevicePairOpen").empty()) << "no name, no opening";
+  type(&W::phone_name, "phone");
+  yard->result("DevicePairState", pairing);
+  EXPECT_TRUE(driver->click("pairing open"));
+  ASSERT_TRUE(until([](const W& c) { return c.model->pairing.has_value() && !c.pairing_opening; }));
+  driver->run_until_parked();
+  auto qr = driver->bounds("pairing qr");
+  ASSERT_TRUE(qr) << driver->dump();
+  EXPECT_EQ(qr->w, 240);
+  if (const char* out = std::getenv("CABWRIGHT_SHOT")) (void)driver->render_png(out);
+  yard->result("DevicePairClose", "null");
+  yard->refuse("DevicePairState", "not-found", "no pairing");
+  EXPECT_TRUE(driver->click("pairing end"));
+  ASSERT_TRUE(until([](const W& c) { return !c.model->pairing && !c.pairing_closing; }));
+  EXPECT_EQ(yard->bodies("DevicePairClose")[0], R"({"actor":"ann"})");
+}
+
+TEST_F(Deciding, TheTeammatesCardOffersRemovalOfEveryoneButTheOperator) {
+  yard->result("UninviteTeammate", R"({"bead":"b-12","ask":3})");
+  run([](W& c, W::Cx& cx) {
+    c.model->teammates = {{"ann"}, {"Ann"}, {"bo"}};
+    c.change(cx, [](model::Model& m) { return m.select(Selected::Teammates{}); });
+  });
+  driver->run_until_parked();
+  EXPECT_FALSE(driver->bounds("teammates remove ann"));
+  EXPECT_TRUE(driver->bounds("teammates remove Ann")) << "a name that differs in letter case is another";
+  EXPECT_TRUE(driver->click("teammates remove bo"));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(notice_shown(), "removal of bo filed on b-12 ask 3");
+}
+
+}  // namespace
+}  // namespace window::test

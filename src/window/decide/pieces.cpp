@@ -12,7 +12,7 @@ kit::Node small(std::string s, const theme::Palette& p) {
 
 kit::Node button(std::string label, std::string id, const theme::Palette& p, kit::Weak<Cabwright> weak,
                  void (Cabwright::*run)(Cabwright::Cx&)) {
-  kit::Node b = ui::small_button(std::move(label), p).with_id(std::move(id));
+  kit::Node b = ui::small_button(std::move(label), p).with_id(std::move(id)).self_align(kit::Align::Start);
   if (run == nullptr) return std::move(b).opacity(0.5f);
   return std::move(b).on_click([weak, run](const kit::ClickEvent&, kit::Window&, kit::App&) {
     weak.update([run](Cabwright& w, Cabwright::Cx& cx) { (w.*run)(cx); });
