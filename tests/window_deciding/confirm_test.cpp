@@ -140,3 +140,34 @@ TEST_F(Deciding, ARefusedGiftConfirmationPutsTheValuesBackOnlyIntoItsOwnCard) {
 
 }  // namespace
 }  // namespace window::test
+
+namespace window::test {
+namespace {
+
+using W = Cabwright;
+
+TEST_F(Deciding, NothingIsDecidedWhileThePanelIsOpenOrTheYardDoesNotAnswer) {
+  yard->result("AnswerAsk", "null");
+  show("cw-1");
+  type(&W::words, "yes");
+  run([](W& c, W::Cx& cx) {
+    c.settings_open = true;
+    c.decide(cx);
+    c.approve(cx);
+    c.settings_open = false;
+  });
+  EXPECT_EQ(text(&W::words), "yes");
+  // The yard does not answer and its last state stays on view: nothing goes from it.
+  run([](W& c, W::Cx& cx) {
+    c.trouble = "the yard does not answer";
+    c.trouble_kind = state::Retried;
+    c.decide(cx);
+    c.later_now(cx);
+    c.decline_now(cx);
+  });
+  EXPECT_EQ(text(&W::words), "yes");
+  for (const char* kind : {"AnswerAsk", "DeferAsk", "DeclineAsk"}) EXPECT_TRUE(yard->bodies(kind).empty()) << kind;
+}
+
+}  // namespace
+}  // namespace window::test

@@ -45,7 +45,7 @@ void elsewhere_in(Cabwright& w, std::uint64_t yard_key, const model::AskKey& whi
 }  // namespace
 
 void Cabwright::approve(Cx& cx) {
-  if (settings_open || !model) return;
+  if (settings_open || feedback || !model) return;
   auto sel = shown_ask();
   if (!sel) return;
   auto [bead, ask] = *sel;
