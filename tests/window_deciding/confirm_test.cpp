@@ -132,7 +132,7 @@ TEST_F(Deciding, ARefusedGiftConfirmationPutsTheValuesBackOnlyIntoItsOwnCard) {
       EXPECT_EQ(st().secret_values, std::vector<std::string>{"k1"});
       EXPECT_EQ(text(&W::secret_line), "k2") << "one Enter asks again";
     }
-    run([](W& c, W::Cx& cx) { c.forget_secret(cx); });
+    act([](W& c, W::Cx&) { c.forget_typed_secret(); });
   }
   EXPECT_TRUE(yard->bodies("GiveSecret").empty());
   EXPECT_EQ(reasons.front(), "give A, B in this machine");

@@ -233,7 +233,7 @@ TEST_F(Deciding, ASetupIsCheckedInOrderAndSendsValuesOrTheAccountNeverBoth) {
     SCOPED_TRACE(c.name);
     show("cw-4");
     run([&](W& w, W::Cx& cx) {
-      w.forget_secret(cx);
+      w.forget_typed_secret();
       w.secret_values = c.values;
       if (c.take) w.take_account_for("cw-4", 4, "env ada", cx);
       w.secret_line.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(c.line, lx); });

@@ -14,7 +14,7 @@ void Cabwright::decline_now(Cx& cx) {
   if (deciding(bead, *ask)) return;
   if (giving()) {
     if (reconnecting() || !client) return;
-    forget_secret(cx);
+    forget_typed_secret();
     send_decline(bead, *ask, "", cx);
     return;
   }

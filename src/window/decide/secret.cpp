@@ -8,15 +8,9 @@
 
 namespace window {
 
-void Cabwright::forget_secret(Cx& cx) {
-  decide::wipe(secret_values);
-  secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
-  cx.notify();
-}
-
 void Cabwright::take_account_for(const std::string& bead, std::uint64_t ask, const std::string& account, Cx& cx) {
   if (!model || !model->setup_approving(bead, ask)) return;
-  forget_secret(cx);
+  forget_typed_secret();
   change(cx, [&](model::Model& m) {
     m.take_account(bead, ask, account);
     return model::Effects{};
@@ -48,7 +42,7 @@ void Cabwright::give(Cx& cx) {
   decide::wipe(taken);
   if (secret_values.size() >= names.size()) {
     decide::wipe(value);
-    forget_secret(cx);
+    forget_typed_secret();
     return;
   }
   if (value.empty()) {

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "api/client.h"
 #include "feedback/feedback.h"
@@ -17,6 +20,7 @@
 #include "theme/look.h"
 #include "titlebar/titlebar.h"
 #include "tray/said.h"
+#include "fetch/progress.h"
 #include "model/time.h"
 #include "notify/notify.h"
 #include "session/follow.h"
@@ -73,6 +77,19 @@ struct Means {
   std::function<fetch::Seen(const fetch::Machine&)> seen;
   // How long a feedback send may take.
   api::PlainTiming feedback_timing;
+  // Looks for shuntr and keeps the program's copy of it; blocks, any thread.
+  std::function<util::Result<fetch::InUse>()> find;
+  // Fetches and runs shuntr's installer, its progress lines to the channel when given;
+  // blocks, any thread.
+  std::function<util::Result<std::filesystem::path>(std::optional<fetch::Progress>)> install;
+  // Opens a web page in the default browser.
+  std::function<void(const std::string&, kit::App&)> open;
+  // The system's chooser of one folder; its answer comes later on the UI thread, none when
+  // cancelled.
+  std::function<void(kit::App&, std::function<void(std::optional<std::filesystem::path>)>)> choose_folder;
+  // The means act on this machine for real: only then does the first run ask a terminal's
+  // shell or run installers.
+  bool real_machine = false;
 
   static Means real();
 };
