@@ -28,8 +28,10 @@
 #include "session/follow_control.h"
 #include "session/update.h"
 #include "settings/settings.h"
+#include "theme/palette.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
+#include "window/ask/texts.h"
 #include "window/firstrun/means.h"
 #include "window/rail/picture.h"
 #include "window/state/held.h"
@@ -113,7 +115,8 @@ struct Cabwright {
   kit::Entity<input::Line> add_name, add_socket, add_address, add_edge_yard, add_code, add_email, add_password;
   kit::Entity<input::Line> view_line, run_line, voice_key_line, agents_note;
   std::vector<std::string> secret_values;
-  std::optional<model::AskKey> secret_for;
+  // The ask and the yard the secret line was last made ready for.
+  std::optional<std::pair<model::AskKey, std::uint64_t>> secret_for;
   bool secret_shown = false;
   std::optional<std::pair<model::AskKey, std::uint64_t>> typeback_for;
   std::optional<model::AskKey> declining;
@@ -252,6 +255,102 @@ struct Cabwright {
   static kit::Async<> heed_tray(kit::Receiver<tray::Chosen> choices, kit::Weak<Cabwright> weak);
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
+
+  // ---- The decisions column, the cards and the moves over asks ----
+  // A phone pairing is being ended: set when the close is sent, cleared by its answer.
+  bool ending = false;
+  // Whether this device can confirm its owner; the system's kept answer when empty (tests
+  // give their own). Asked at every evaluation, so it never waits on the system.
+  std::function<bool()> owner_offered;
+  // The yard switcher's highlighted row, while it is open (yard management opens it).
+  std::optional<std::size_t> switcher_row;
+
+  // The column: the list pane in the decisions mode.
+  kit::Node list_decisions(const model::Model& m, const theme::Palette& p, float band, kit::Window& window, Cx& cx);
+  kit::Node decision_row(const model::DecisionRow& row, const theme::Palette& p, Cx& cx);
+  kit::Node decided_fold(const model::DecidedEntry::Fold& fold, const theme::Palette& p, Cx& cx);
+  kit::Node decided_row(const model::DecidedRow& row, const theme::Palette& p, Cx& cx);
+  kit::Node grants_row(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node teammates_row(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node pairing_row(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node decided_filter_field(const theme::Palette& p, kit::Window& window);
+  kit::Node decided_chips(const model::Model& m, const theme::Palette& p, Cx& cx);
+
+  // The cards.
+  kit::Node decision_card(const model::DecisionDetail& detail, const model::DecisionAsk& a, const theme::Palette& p,
+                          kit::Window& window, Cx& cx);
+  kit::Node talk_decided(const model::Model& m, const std::string& bead, std::uint64_t ask, const theme::Palette& p,
+                         kit::Window& window, Cx& cx);
+  const std::vector<draft::Attachment>& card_files(const std::string& bead, std::uint64_t ask) const;
+  kit::Node secret_lines(const std::string& bead, std::uint64_t ask, const api::Secret& secret,
+                         const theme::Palette& p);
+  kit::Node setup_block(const std::string& bead, std::uint64_t ask, const api::Setup& setup, bool waits,
+                        const theme::Palette& p, Cx& cx);
+  kit::Node marked_question(std::uint64_t card_key, std::string id, std::string_view question,
+                            std::string_view asker);
+  kit::Node marked_asker_line(std::uint64_t card_key, std::string_view part, std::size_t index, std::string id,
+                              std::string_view line, std::string_view asker);
+  kit::Node run_block(const std::string& bead, std::uint64_t ask, const api::Run& run, bool waits,
+                      const theme::Palette& p, Cx& cx);
+  kit::Node setup_candidates(const std::string& bead, std::uint64_t ask,
+                             const std::vector<api::SetupCandidate>& candidates, std::string_view chosen,
+                             const theme::Palette& p, Cx& cx);
+  kit::Node block_end(const model::AskKey& card, const std::vector<ask::RunText>& texts, std::string_view back,
+                      std::string_view back_by, const theme::Palette& p, Cx& cx);
+  kit::Node typeback_lines(std::uint64_t ask, std::string_view verb, const theme::Palette& p, kit::Window& window);
+  kit::Node approve_elsewhere_lines(const std::string& bead, std::uint64_t ask, std::string_view command,
+                                    const theme::Palette& p);
+  // The least of the bead's whole text on an unfolded card: its body and notes.
+  kit::Node expanded_body(std::uint64_t card_key, std::string_view body, const std::vector<model::CardNote>& notes);
+  // A command or carried text as a code block; what would not show is drawn as an escape in
+  // the alarm colour. `copy` gives the block a copy control holding the text as carried.
+  kit::Node code_block(std::uint64_t block_key, std::string_view text, bool copy, const theme::Palette& p);
+
+  // Confirming a decision, and the lines of the shown card.
+  std::uint8_t card_approval(const std::string& bead, std::uint64_t ask) const;
+  bool owner_can_confirm() const;
+  void focus_words(kit::Window& window, Cx& cx);
+  void focus_filter(kit::Window& window, Cx& cx);
+  void set_secret_shown(bool on, Cx& cx);
+  bool current_options_empty() const;
+  std::optional<api::Secret> giving() const;
+  std::optional<api::Setup> setup_approvable() const;
+  // The account names the shown setup card still asks for, and its pack.
+  std::optional<std::pair<std::vector<std::string>, std::string>> setup_account() const;
+  bool typeback_ok(std::uint64_t ask) const;
+  // The shown yard answers (no plain trouble since its model was read).
+  bool answering() const { return !reconnecting(); }
+
+  // Moving over asks.
+  // The card in view: none behind the settings panel; the selected card: the same ask as
+  // the selection gives it, whatever covers it.
+  std::optional<model::AskKey> card() const;
+  std::optional<model::AskKey> selected_card() const;
+  void choice(std::int64_t step, Cx& cx);
+  void pick(std::uint64_t n, Cx& cx);
+  void pick_for(const std::string& bead, std::uint64_t ask, std::uint64_t n, Cx& cx);
+  void expand(Cx& cx);
+  void toggle_decided(Cx& cx);
+  void choose_chip(model::DecidedChip chip, Cx& cx);
+  void select_ask(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void expand_for(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void texts_for(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void ask_about_now(Cx& cx);
+
+  // The answers of putting an ask aside and of ending a phone pairing, for the yard asked.
+  void put_aside_answer(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask,
+                        util::Status<api::Error> result, Cx& cx);
+  void close_pairing_in(std::uint64_t yard_key, Cx& cx);
+  void pairing_close_answer(std::uint64_t yard_key, util::Status<api::Error> result, Cx& cx);
+
+  // Of other features, called as they are declared (SEAMs until they arrive).
+  void decide(Cx& cx);
+  void approve(Cx& cx);
+  void decline_now(Cx& cx);
+  void later_now(Cx& cx);
+  void take_account_for(const std::string& bead, std::uint64_t ask, const std::string& account, Cx& cx);
+  void select(const model::Selected& row, Cx& cx);
+  void set_mode(model::Mode mode, Cx& cx);
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);

@@ -3,8 +3,6 @@
 
 namespace window {
 
-// The words line's placeholder and the secret lines of the shown ask (the asks column).
-void Cabwright::shown(Cx&) {}
 // The pictures the shown lines need (the conversation screen).
 void Cabwright::pictures(Cx&) {}
 // Selecting a row waited for (navigation).
@@ -38,5 +36,29 @@ void Cabwright::submit_view(Cx&) {}
 void Cabwright::submit_run(Cx&) {}
 void Cabwright::submit_voice_key(Cx&) {}
 void Cabwright::save_agents(Cx&) {}
+
+// Deciding the shown ask (deciding asks): the cards' buttons call these.
+// SEAM
+void Cabwright::decide(Cx&) {}
+// SEAM
+void Cabwright::approve(Cx&) {}
+// SEAM
+void Cabwright::decline_now(Cx&) {}
+// SEAM
+void Cabwright::later_now(Cx&) {}
+// SEAM
+void Cabwright::take_account_for(const std::string&, std::uint64_t, const std::string&, Cx&) {}
+
+// SEAM: selecting a row and switching the mode (navigation builds them whole, with the
+// focus and the kept place); until then the row or the mode's first row is selected.
+void Cabwright::select(const model::Selected& row, Cx& cx) {
+  change(cx, [&](model::Model& m) { return m.select(row); });
+}
+// SEAM
+void Cabwright::set_mode(model::Mode mode, Cx& cx) {
+  auto it = places.find(yard_name);
+  std::optional<model::Selected> kept = it == places.end() ? std::nullopt : it->second.row(mode);
+  change(cx, [&](model::Model& m) { return m.show(mode, kept); });
+}
 
 }  // namespace window

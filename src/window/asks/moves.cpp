@@ -1,0 +1,255 @@
+// Moving over asks without deciding: the card in view, choosing and picking options,
+// unfolding, the decided history's flag and chip, another ask made current, turning to the
+// asker, and the focus moves of "i" and "/".
+#include <algorithm>
+
+#include "kit/window.h"
+#include "model/text.h"
+#include "window/ask/words.h"
+#include "draft/reference.h"
+#include "window/cabwright.h"
+
+namespace window {
+
+namespace {
+
+using S = model::Selected;
+
+model::Effects none() { return {}; }
+
+}  // namespace
+
+std::optional<model::AskKey> Cabwright::selected_card() const {
+  if (!model || !model->selected) return std::nullopt;
+  if (const auto* d = model->selected->as<S::Decision>()) {
+    if (auto ask = model->current_for(d->bead)) return model::AskKey{d->bead, *ask};
+    return std::nullopt;
+  }
+  if (const auto* d = model->selected->as<S::Decided>()) return model::AskKey{d->bead, d->ask};
+  return std::nullopt;
+}
+
+std::optional<model::AskKey> Cabwright::card() const {
+  // SEAM: the feedback form hides the card too, once the window has one.
+  if (settings_open) return std::nullopt;
+  return selected_card();
+}
+
+void Cabwright::choice(std::int64_t step, Cx& cx) {
+  if (switcher_row) {
+    const std::size_t n = settings.yards.size();
+    const std::size_t last = n == 0 ? 0 : n - 1;
+    std::size_t row = *switcher_row;
+    if (step < 0) {
+      const auto back = static_cast<std::size_t>(-(step + 1)) + 1;
+      row = back > row ? 0 : row - back;
+    } else {
+      const auto ahead = static_cast<std::size_t>(step);
+      row = ahead > last - std::min(row, last) ? last : row + ahead;
+    }
+    switcher_row = std::min(row, last);
+    cx.notify();
+    return;
+  }
+  auto shown_card = card();
+  if (!shown_card) return;
+  declining.reset();
+  change(cx, [&](model::Model& m) {
+    m.move_choice(shown_card->first, shown_card->second, step);
+    return none();
+  });
+}
+
+void Cabwright::pick(std::uint64_t n, Cx& cx) {
+  auto shown_card = card();
+  if (!shown_card) return;
+  declining.reset();
+  change(cx, [&](model::Model& m) {
+    m.choose(shown_card->first, shown_card->second, n);
+    return none();
+  });
+}
+
+void Cabwright::pick_for(const std::string& bead, std::uint64_t ask, std::uint64_t n, Cx& cx) {
+  if (!model || model->current_for(bead) != ask) select_ask(bead, ask, cx);
+  pick(n, cx);
+}
+
+void Cabwright::expand(Cx& cx) {
+  auto shown_card = card();
+  if (!shown_card) return;
+  change(cx, [&](model::Model& m) {
+    m.toggle_expand(shown_card->first, shown_card->second);
+    return none();
+  });
+}
+
+void Cabwright::toggle_decided(Cx& cx) {
+  change(cx, [](model::Model& m) {
+    m.show_decided = !m.show_decided;
+    return none();
+  });
+}
+
+void Cabwright::choose_chip(model::DecidedChip chip, Cx& cx) {
+  change(cx, [chip](model::Model& m) {
+    m.decided_chip = chip;
+    return none();
+  });
+}
+
+void Cabwright::select_ask(const std::string& bead, std::uint64_t ask, Cx& cx) {
+  const std::optional<std::uint64_t> was = model ? model->current_for(bead) : std::nullopt;
+  if (model && was == ask) return;
+  if (was) typed[{bead, *was}] = words.read().value();
+  change(cx, [&](model::Model& m) {
+    m.select_ask(bead, ask);
+    return none();
+  });
+  std::string kept;
+  if (auto it = typed.find({bead, ask}); it != typed.end()) {
+    kept = std::move(it->second);
+    typed.erase(it);
+  }
+  words.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(kept), lx); });
+  declining.reset();
+  shown(cx);
+}
+
+void Cabwright::expand_for(const std::string& bead, std::uint64_t ask, Cx& cx) {
+  change(cx, [&](model::Model& m) {
+    m.toggle_expand(bead, ask);
+    return none();
+  });
+}
+
+void Cabwright::texts_for(const std::string& bead, std::uint64_t ask, Cx& cx) {
+  change(cx, [&](model::Model& m) {
+    m.toggle_texts(bead, ask);
+    return none();
+  });
+}
+
+void Cabwright::ask_about_now(Cx& cx) {
+  if (settings_open || !model || !model->selected) return;
+  const auto* decision = model->selected->as<S::Decision>();
+  if (decision == nullptr) return;
+  const std::string bead = decision->bead;
+  auto current = model->current_for(bead);
+  if (!current) return;
+  auto detail = model->decision_detail(bead, now());
+  if (!detail) return;
+  const model::DecisionAsk* a = nullptr;
+  for (const auto& x : detail->asks) {
+    if (x.ask == *current) a = &x;
+  }
+  if (a == nullptr) return;
+  if (auto why = model->unwritable(a->asker)) {
+    notice(*why, cx);
+    return;
+  }
+  const std::string row = model->row_of(a->asker).value_or(a->asker);
+  const std::string reference = draft::ask_reference(bead, a->question);
+  drafts.yard = yard_name;
+  auto [text, caret] = draft::prepend_reference(std::exchange(drafts.entry(row).text, {}), reference);
+  drafts.entry(row).text = std::move(text);
+  set_mode(model::Mode::Chat, cx);
+  select(S::Conversation{row}, cx);
+  words.update([caret = caret](input::Line& l, kit::Context<input::Line>& lx) { l.move_cursor_to(caret, lx); });
+}
+
+void Cabwright::focus_filter(kit::Window& window, Cx& cx) {
+  if (settings.mode_of(yard_name) != model::Mode::Decisions) return;
+  if (!model || model->decided.empty()) return;
+  change(cx, [](model::Model& m) {
+    m.show_decided = true;
+    return none();
+  });
+  window.focus(decided_filter.read().focus);
+}
+
+void Cabwright::focus_words(kit::Window& window, Cx&) {
+  // SEAM: an open feedback form keeps the focus too, once the window has one.
+  if (settings_open || !model || !model->selected) return;
+  auto shown_card = selected_card();
+  if (!shown_card) return;
+  const auto& [bead, ask] = *shown_card;
+  if (model->taken_back(bead, ask)) return;
+  if (!declining && card_approval(bead, ask) == ask::TypeBack && !typeback_ok(ask)) {
+    window.focus(typeback_line.read().focus);
+    return;
+  }
+  if (model->run(bead, ask) != nullptr) {
+    if (!declining) return;
+  } else if (!declining && card_approval(bead, ask) == ask::Elsewhere) {
+    return;
+  }
+  const bool secret = !declining && (giving() || setup_approvable());
+  window.focus((secret ? secret_line : words).read().focus);
+}
+
+std::uint8_t Cabwright::card_approval(const std::string& bead, std::uint64_t ask) const {
+  if (refused_approvals.count({bead, ask}) > 0) return ask::Elsewhere;
+  bool weighty = false;
+  if (model) {
+    auto open = std::find_if(model->open_asks.begin(), model->open_asks.end(),
+                             [&](const api::OpenAsk& a) { return a.bead == bead && a.ask == ask; });
+    if (open != model->open_asks.end()) {
+      weighty = !open->weight.empty();
+    } else {
+      auto decided = std::find_if(model->decided.begin(), model->decided.end(),
+                                  [&](const api::DecidedAsk& a) { return a.bead == bead && a.ask == ask; });
+      weighty = decided != model->decided.end() && !decided->weight.empty();
+    }
+  }
+  if (!weighty) return ask::Plain;
+  return owner_can_confirm() ? ask::Unlock : ask::TypeBack;
+}
+
+std::optional<api::Secret> Cabwright::giving() const {
+  auto c = selected_card();
+  if (!c) return std::nullopt;
+  return model->giving(c->first, c->second);
+}
+
+std::optional<api::Setup> Cabwright::setup_approvable() const {
+  auto c = selected_card();
+  if (!c) return std::nullopt;
+  return model->setup_approving(c->first, c->second);
+}
+
+std::optional<std::pair<std::vector<std::string>, std::string>> Cabwright::setup_account() const {
+  auto setup = setup_approvable();
+  if (!setup) return std::nullopt;
+  std::vector<std::string> names;
+  if (!setup->given) names = setup->missing.empty() ? setup->account : setup->missing;
+  return std::pair{std::move(names), setup->pack};
+}
+
+bool Cabwright::typeback_ok(std::uint64_t ask) const {
+  return model::trim(typeback_line.read().value()) == std::to_string(ask);
+}
+
+void Cabwright::set_secret_shown(bool on, Cx&) {
+  secret_shown = on;
+  secret_line.update([on](input::Line& l, kit::Context<input::Line>& lx) { l.set_revealed(on, lx); });
+}
+
+bool Cabwright::current_options_empty() const {
+  if (!model || !model->selected) return false;
+  if (const auto* d = model->selected->as<S::Decision>()) {
+    auto detail = model->decision_detail(d->bead, now());
+    if (!detail) return false;
+    for (const auto& a : detail->asks) {
+      if (a.current) return a.options.empty();
+    }
+    return false;
+  }
+  if (const auto* d = model->selected->as<S::Decided>()) {
+    auto detail = model->decided_detail(d->bead, d->ask, zone());
+    return detail && detail->options.empty();
+  }
+  return false;
+}
+
+}  // namespace window

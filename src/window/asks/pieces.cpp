@@ -1,0 +1,88 @@
+#include "window/asks/pieces.h"
+
+#include "kit/window.h"
+#include "window/ask/words.h"
+
+namespace window::ask {
+
+namespace {
+
+// The shared look of the two primary buttons.
+kit::Node primary(std::string id, std::string label, bool enabled, const theme::Palette& p) {
+  kit::Node b = kit::div().with_id(std::move(id)).padding_y(kit::rems(0.25f)).padding_x(kit::rems(0.75f))
+                    .rounded(CORNER).flex_none();
+  if (enabled) {
+    b.bg(ink(p.accent)).text_color(ink(p.on_accent)).weight(600).cursor(kit::Cursor::Pointer);
+  } else {
+    b.bg(ink(p.surface)).text_color(ink(p.muted)).border(1).border_color(ink(p.rule));
+  }
+  b.child(kit::text(std::move(label)));
+  return b;
+}
+
+}  // namespace
+
+kit::Node group_head(std::string title) {
+  return kit::div().pt(kit::rems(0.5f)).pr(kit::rems(0.75f)).pb(kit::rems(0.25f)).pl(kit::rems(0.75f))
+      .child(kit::text(std::move(title)).text_size(kit::rems(SMALL)).weight(600));
+}
+
+kit::Node section_head(std::string title, std::string count, const theme::Palette& p) {
+  return kit::div().flex_row().items_center().justify_between().gap(kit::rems(0.5f)).pt(kit::rems(0.5f))
+      .pb(kit::rems(0.25f)).padding_x(kit::rems(0.75f))
+      .child(kit::text(std::move(title)).text_size(kit::rems(SMALL)).weight(600))
+      .child(kit::text(std::move(count)).text_size(kit::rems(SMALL)).text_color(ink(p.muted)).flex_none());
+}
+
+kit::Node send_button(std::string id, std::string label, bool enabled, const theme::Palette& p, Cx& cx) {
+  kit::Node b = primary(std::move(id), std::move(label), enabled, p);
+  if (enabled) b.on_click(clicks(cx, [](Cabwright& w, Cx& c) { w.decide(c); }));
+  return b;
+}
+
+kit::Node approve_button(std::string id, std::string_view yard, bool unlocks, bool enabled,
+                         const theme::Palette& p, Cx& cx) {
+  kit::Node b = primary(std::move(id), approve_label(yard, unlocks), enabled, p);
+  if (enabled) b.on_click(clicks(cx, [](Cabwright& w, Cx& c) { w.approve(c); }));
+  return b;
+}
+
+kit::Node show_button(std::string id, bool shown, const theme::Palette& p, Cx& cx) {
+  return small_button(shown ? "Hide" : "Show", p).with_id(std::move(id))
+      .on_click(clicks(cx, [](Cabwright& w, Cx& c) { w.set_secret_shown(!w.secret_shown, c); }));
+}
+
+kit::Node small_button(std::string label, const theme::Palette& p) {
+  return kit::div().padding_x(kit::rems(0.5f)).padding_y(kit::rems(0.125f)).rounded(CORNER).border(1)
+      .border_color(ink(p.rule)).text_color(ink(p.muted)).text_size(kit::rems(SMALL)).cursor(kit::Cursor::Pointer)
+      .flex_none().hover([c = ink(p.hover)](kit::Style& s) { s.background = c; })
+      .child(kit::text(std::move(label)));
+}
+
+kit::Node keys_hint(std::string id, const theme::Palette& p, Cx& cx) {
+  (void)cx;  // SEAM: its click opens the keys overlay once the window draws one.
+  return kit::text("? all keys").with_id(std::move(id)).text_size(kit::rems(SMALL)).text_color(ink(p.muted))
+      .cursor(kit::Cursor::Pointer).flex_none();
+}
+
+kit::TooltipBuilder tip(std::string line, const theme::Palette& p) {
+  return [line = std::move(line), bg = ink(p.background), fg = ink(p.text), rule = ink(p.rule)](kit::Window&,
+                                                                                                kit::App&) {
+    return kit::div().bg(bg).text_color(fg).border(1).border_color(rule).rounded(CORNER).padding_x(kit::px(8))
+        .padding_y(kit::px(4)).child(kit::text(line).text_size(kit::rems(SMALL)));
+  };
+}
+
+kit::Node muted(std::string text, const theme::Palette& p, float size) {
+  return kit::text(std::move(text)).text_size(kit::rems(size)).text_color(ink(p.muted));
+}
+
+kit::Node& focus_on_press(kit::Node& box, const kit::Entity<input::Line>& line) {
+  return box.on_mouse_down(kit::MouseButton::Left,
+                           [focus = line.read().focus](const kit::MouseDownEvent&, kit::Window& w, kit::App&) {
+                             w.focus(focus);
+                             w.prevent_default();
+                           });
+}
+
+}  // namespace window::ask
