@@ -267,14 +267,14 @@ struct Cabwright {
 
   // The column: the list pane in the decisions mode.
   kit::Node list_decisions(const model::Model& m, const theme::Palette& p, float band, kit::Window& window, Cx& cx);
-  kit::Node decision_row(const model::DecisionRow& row, const theme::Palette& p, Cx& cx);
-  kit::Node decided_fold(const model::DecidedEntry::Fold& fold, const theme::Palette& p, Cx& cx);
-  kit::Node decided_row(const model::DecidedRow& row, const theme::Palette& p, Cx& cx);
-  kit::Node grants_row(const model::Model& m, const theme::Palette& p, Cx& cx);
-  kit::Node teammates_row(const model::Model& m, const theme::Palette& p, Cx& cx);
-  kit::Node pairing_row(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node decision_row(const model::DecisionRow& row, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node decided_fold(const model::DecidedEntry::Fold& fold, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node decided_row(const model::DecidedRow& row, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node grants_row(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node teammates_row(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node pairing_row(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
   kit::Node decided_filter_field(const theme::Palette& p, kit::Window& window);
-  kit::Node decided_chips(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
 
   // The cards.
   kit::Node decision_card(const model::DecisionDetail& detail, const model::DecisionAsk& a, const theme::Palette& p,

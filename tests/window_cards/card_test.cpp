@@ -200,5 +200,45 @@ TEST_F(Cards, TheDecidedCardIsGoneOnceItsAskIs) {
   EXPECT_TRUE(has("It is gone from the decided."));
 }
 
+TEST_F(Cards, YardTextIsFilteredWhereverACardOrRowDrawsIt) {
+  api::OpenAsk a = open_ask("cw-\x1b" "1", 1, "go\x1b[2J?\u202E");
+  a.asker = "c\x07y";
+  a.bead_title = "title\x1b";
+  api::DecidedAsk d = decided_ask("cw-\x1b" "2", 1, "done\x1b?", "answered");
+  d.asker = "c\x07y";
+  give({a}, {}, {d}, S::Decision{"cw-\x1b" "1"});
+  with([](Cabwright& c, Cabwright::Cx& cx) {
+    c.model->pairing = api::DevicePairing{"ann", "pho\x1bne", "1", "", std::nullopt};
+    c.toggle_decided(cx);
+  });
+  const std::string drawn_text = all();
+  EXPECT_EQ(drawn_text.find('\x1b'), std::string::npos) << drawn_text;
+  EXPECT_EQ(drawn_text.find('\x07'), std::string::npos) << drawn_text;
+  EXPECT_EQ(drawn_text.find("\u202E"), std::string::npos);
+  EXPECT_NE(drawn_text.find("asked by cy"), std::string::npos);
+}
+
+TEST_F(Cards, ARunCardAndASetupCardArePictured) {
+  driver->resize({960, 640});
+  api::OpenAsk run = open_ask("cw-1", 1, "May the yard close the bead?");
+  run.run = run_of({"bead", "close", "cw-1", "--note", "done at last"});
+  run.run->description = "closes the bead";
+  run.run->carried = {api::RunSource{"gh", "token = env\n", {}, {}, {}}};
+  run.weight = {{"close", "the bead cannot be reopened by its crew"}};
+  api::OpenAsk setup = open_ask("cw-2", 1, "Set up the github pack?");
+  setup.setup = api::Setup{};
+  setup.setup->pack = "github";
+  setup.setup->account = {"GH_TOKEN"};
+  setup.setup->candidates = {{"work", "~/.config/gh/hosts.yml", {{"GH_TOKEN", "s3cret"}}}};
+  setup.setup->does = {"installs the gh sources"};
+  give({run, setup}, {with_options(1, {})}, {}, S::Decision{"cw-1"});
+  ASSERT_TRUE(driver->render_png(CARDS_OUT "/run-card.png"));
+  EXPECT_FALSE(has("s3cret"));
+  with([](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Decision{"cw-2"}, cx); });
+  EXPECT_FALSE(has("s3cret"));
+  EXPECT_TRUE(has("GH_TOKEN=•••"));
+  ASSERT_TRUE(driver->render_png(CARDS_OUT "/setup-card.png"));
+}
+
 }  // namespace
 }  // namespace window::test

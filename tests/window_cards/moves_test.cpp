@@ -322,6 +322,37 @@ TEST_F(Moves, SlashOpensTheHistoryInTheDecisionsModeOnly) {
   EXPECT_TRUE(st().model->show_decided);
 }
 
+TEST_F(Moves, SlashBringsTheFilterIntoViewBelowALongWaitingList) {
+  std::vector<api::OpenAsk> many;
+  for (int i = 0; i < 80; ++i) many.push_back(open_ask("cw-" + std::to_string(i), 1, "waiting?"));
+  give(many, {}, {decided_ask("cw-x", 1, "q", "answered")});
+  EXPECT_FALSE(drawn("decided"));
+  kit::Window& win = driver->window();
+  run([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.settings = c.settings.with_mode(c.yard_name, model::Mode::Decisions);
+    c.focus_filter(win, cx);
+  });
+  redraw();
+  ASSERT_TRUE(drawn("decided filter"));
+  driver->type("zz");
+  driver->run_until_parked();
+  EXPECT_EQ(st().model->decided_filter, "zz");
+}
+
+TEST_F(Moves, OnlyALeftPressFocusesTheLineOfItsBox) {
+  give({open_ask("cw-1", 1, "why?")}, {with_options(1, {})}, {}, S::Decision{"cw-1"});
+  // On the box's edge, beside the line itself.
+  auto box = driver->bounds("words box cw-1 1");
+  ASSERT_TRUE(box);
+  const kit::Point edge{box->x + 3, box->y + box->h / 2};
+  driver->click_at(edge, kit::MouseButton::Right);
+  driver->run_until_parked();
+  EXPECT_FALSE(focused(st().words));
+  driver->click_at(edge, kit::MouseButton::Left);
+  driver->run_until_parked();
+  EXPECT_TRUE(focused(st().words));
+}
+
 TEST_F(Moves, APutAsideAnswerMovesTheAskOrSaysWhy) {
   give({open_ask("cw-1", 1, "q?")}, {}, {}, S::Decision{"cw-1"});
   run([](Cabwright& c, Cabwright::Cx& cx) {

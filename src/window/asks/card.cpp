@@ -218,7 +218,7 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
   if (!answers) buttons.child(muted("sends when the yard answers", p));
   const std::optional<std::string> unreachable = model ? model->unwritable(a.asker) : std::nullopt;
   if (unreachable) {
-    buttons.child(muted(*unreachable, p).with_id(element_id("ask unreachable", bead, n)));
+    buttons.child(muted(model::plain(*unreachable), p).with_id(element_id("ask unreachable", bead, n)));
   } else {
     buttons.child(small_button("Ask about this (a)", p).with_id(element_id("ask", bead, n))
                       .on_click(clicks(cx, [](Cabwright& w, Cx& x) { w.ask_about_now(x); })));

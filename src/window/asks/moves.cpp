@@ -7,6 +7,7 @@
 #include "model/text.h"
 #include "window/ask/words.h"
 #include "draft/reference.h"
+#include "window/asks/pieces.h"
 #include "window/cabwright.h"
 
 namespace window {
@@ -145,7 +146,7 @@ void Cabwright::ask_about_now(Cx& cx) {
   }
   if (a == nullptr) return;
   if (auto why = model->unwritable(a->asker)) {
-    notice(*why, cx);
+    notice(model::plain(*why), cx);
     return;
   }
   const std::string row = model->row_of(a->asker).value_or(a->asker);
@@ -165,6 +166,8 @@ void Cabwright::focus_filter(kit::Window& window, Cx& cx) {
     m.show_decided = true;
     return none();
   });
+  // The column builds only the rows in view: the filter is brought into it.
+  list_scroll.scroll_to_item(ask::filter_item(*model, now()));
   window.focus(decided_filter.read().focus);
 }
 

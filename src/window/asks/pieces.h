@@ -40,11 +40,18 @@ kit::TooltipBuilder tip(std::string line, const theme::Palette& p);
 kit::Node muted(std::string text, const theme::Palette& p, float size = SMALL);
 // A click handler that runs `f(window, cx)` inside an update of the window, while it exists.
 template <class F>
-kit::ClickHandler clicks(Cx& cx, F f) {
-  return [weak = cx.weak(), f = std::move(f)](const kit::ClickEvent&, kit::Window&, kit::App&) {
+kit::ClickHandler clicks(kit::Weak<Cabwright> weak, F f) {
+  return [weak = std::move(weak), f = std::move(f)](const kit::ClickEvent&, kit::Window&, kit::App&) {
     weak.update([&](Cabwright& w, Cx& wcx) { f(w, wcx); });
   };
 }
+template <class F>
+kit::ClickHandler clicks(Cx& cx, F f) {
+  return clicks(cx.weak(), std::move(f));
+}
+// Where the decided filter stands among the column's rows: after the heading, the waiting
+// rows with their topic headings and the Decided heading.
+std::size_t filter_item(const model::Model& m, model::Time now);
 // A press of the left button anywhere in the box gives the line the focus, and nothing else
 // handles that press.
 kit::Node& focus_on_press(kit::Node& box, const kit::Entity<input::Line>& line);

@@ -33,9 +33,10 @@ void Cabwright::shown(Cx& cx) {
     if (const auto* c = sel.as<S::Conversation>()) {
       const auto target = model->target();
       const auto* linked = target ? target->as<model::Target::Linked>() : nullptr;
-      placeholder = model->reading() ? "Reading " + c->name
-                    : linked         ? "Write to " + linked->name + "@" + linked->yard
-                                     : "Write to " + c->name;
+      // Names come from the yard: filtered like every yard text that is drawn.
+      placeholder = model->reading() ? "Reading " + model::plain(c->name)
+                    : linked         ? "Write to " + model::plain(linked->name) + "@" + model::plain(linked->yard)
+                                     : "Write to " + model::plain(c->name);
     } else if (sel.is<S::Decided>()) {
       placeholder = "Words with the pick";
     } else if (const auto* d = sel.as<S::Decision>()) {
