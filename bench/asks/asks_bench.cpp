@@ -4,7 +4,6 @@
 // median under 8 ms each.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -18,6 +17,7 @@
 #include "support/sample.h"
 #include "theme/palette.h"
 #include "window/cabwright.h"
+#include "window/large.h"
 
 namespace {
 
@@ -26,16 +26,6 @@ using window::Cabwright;
 using S = model::Selected;
 
 const support::SampleRecords& sample() { return model::test::large_records(); }
-
-void with_qt() {
-  static std::unique_ptr<QGuiApplication> qt = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_asks";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
-}
 
 // The column beside the talk pane's cards, as the window lays them out.
 kit::Node draw(Cabwright& c, kit::Window& win, Cabwright::Cx& cx) {
@@ -79,20 +69,8 @@ struct Column {
   QImage img{960, 640, QImage::Format_ARGB32_Premultiplied};
 
   Column() {
-    with_qt();
-    window::firstrun::Means means;
-    means.clock = [] { return *model::parse_time("2026-12-27T12:00:00Z"); };
-    static const model::FixedZone utc{std::chrono::seconds(0)};
-    means.zone = &utc;
-    means.notifier = [] { return notify::mute(); };
-    means.start_thread = [](std::function<void()>) {};
-    yard::Env env;
-    env.socket = "/nonexistent/yard.sock";
     driver->resize({960, 640});
-    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      w = Cabwright::watching(env, sample().settings.operator_, std::nullopt, win, app, means);
-      return w;
-    });
+    w = window::bench::open_large(*driver);
     w.update([](Cabwright& c, Cabwright::Cx& cx) {
       c.client.reset();
       c.told(session::Update::Snapshot{std::make_unique<model::State>(

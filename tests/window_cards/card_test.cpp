@@ -218,6 +218,21 @@ TEST_F(Cards, YardTextIsFilteredWhereverACardOrRowDrawsIt) {
   EXPECT_NE(drawn_text.find("asked by cy"), std::string::npos);
 }
 
+TEST_F(Cards, TheCardsControlsReachTheirOperations) {
+  api::OpenAsk run = open_ask("cw-1", 1, "run?");
+  run.run = run_of({"x"});
+  run.run->carried = {api::RunSource{"gh", "decl", {}, {}, {}}};
+  give({run}, {}, {}, S::Decision{"cw-1"});
+  EXPECT_EQ(text("texts cw-1 1"), "show 1 text");
+  ASSERT_TRUE(click("texts cw-1 1"));
+  EXPECT_TRUE(st().model->texts_shown("cw-1", 1));
+  EXPECT_EQ(text("texts cw-1 1"), "hide 1 text");
+  EXPECT_TRUE(has("the declaration of source gh, whole as carried:"));
+  ASSERT_TRUE(click("ask cw-1 1"));
+  EXPECT_EQ(st().model->selected, S(S::Conversation{"cy"}));
+  EXPECT_EQ(st().words.read().value().rfind("re cw-1 \"", 0), 0u);
+}
+
 TEST_F(Cards, ARunCardAndASetupCardArePictured) {
   driver->resize({960, 640});
   api::OpenAsk run = open_ask("cw-1", 1, "May the yard close the bead?");
