@@ -47,6 +47,11 @@ class Cards : public Harness {
     serve_ann(*yard);
     open(yard->server().socket_path());
     ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    probe();
+  }
+
+  // The column and the cards become the window's whole drawing.
+  void probe() {
     kit::Window& win = driver->window();
     win.set_root([ent = w, &win]() -> kit::Node {
       return ent.update([&](Cabwright& c, Cabwright::Cx& cx) { return draw(c, win, cx); });

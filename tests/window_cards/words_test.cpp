@@ -96,6 +96,8 @@ TEST(CommandLine, QuotesEachArgumentThatIsNotASafeWord) {
   // Nothing is filtered out of a quoted argument: the escape shows it.
   EXPECT_EQ(escaped(command_line(run_of({"x", "a\rb"}))).text, "shuntr x 'a\\rb'");
   EXPECT_EQ(command_line(run_of({"ignored"}, "git push")), "git push");
+  EXPECT_EQ(command_line(run_of({"depot", "migrate", "--apply", "-v", "--", "-"})),
+            "shuntr depot migrate --apply -v '--' '-'");
 }
 
 TEST(Commands, QuoteABeadNameThatIsNotASafeWord) {

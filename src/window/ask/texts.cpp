@@ -166,7 +166,12 @@ Escaped escaped(std::string_view text) {
 std::string command_line(const api::Run& run) {
   if (!run.command.empty()) return run.command;
   std::string line = "shuntr";
-  for (const auto& a : run.argv) line += " " + model::quote_word(a);
+  for (const auto& a : run.argv) {
+    // A flag reads the same to the shell quoted or not: shown bare, it reads as a flag.
+    const std::size_t dashes = a.find_first_not_of('-');
+    const bool flag = dashes != 0 && dashes != std::string::npos && model::safe_word(std::string_view(a).substr(dashes));
+    line += " " + (flag ? a : model::quote_word(a));
+  }
   return line;
 }
 

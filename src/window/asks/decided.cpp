@@ -41,7 +41,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
   const model::DecidedDetail& d = *found;
   const std::uint64_t card = sel::key(bead, n);
   const bool answers = answering();
-  kit::Node c = kit::div().flex_col().gap(kit::rems(0.5f)).grow().min_h(kit::px(0));
+  kit::Node c = kit::div().flex_col().gap(kit::rems(0.5f)).grow().min_h(kit::px(0)).p(kit::rems(0.75f));
   // SEAM: the reconnecting strip (yard management) stands here while the yard does not answer.
   // 3. The head.
   c.child(kit::div().flex_col().gap(kit::px(2))
