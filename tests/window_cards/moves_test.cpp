@@ -173,6 +173,8 @@ TEST_F(Moves, TheSecretLineKeepsItsTextFromTheClipboardAndTheInputMethod) {
   driver->mouse_up("secret box cw-1 1");
   driver->run_until_parked();
   ASSERT_TRUE(focused(st().secret_line));
+  // The input method is told the text is hidden: it offers no suggestions and keeps none.
+  EXPECT_TRUE(driver->window().ime_hints().secret);
   driver->type("hunter2");
   driver->press("secondary-a");
   driver->press("secondary-c");
