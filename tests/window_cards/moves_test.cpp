@@ -72,14 +72,14 @@ TEST_F(Moves, NothingMovesWithoutTheBeadsRecordOrOnAnAskTakenBack) {
 TEST_F(Moves, TheSwitchersRowStopsAtBothEnds) {
   run([](Cabwright& c, Cabwright::Cx&) {
     c.settings.yards.resize(4);
-    c.switcher_row = 0;
+    c.switcher_at = 0;
   });
   three_options();
   const std::pair<std::int64_t, std::size_t> steps[] = {{-1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 3}, {INT64_MAX, 3},
                                                         {INT64_MIN, 0}};
   for (auto [step, row] : steps) {
     run([step = step](Cabwright& c, Cabwright::Cx& cx) { c.choice(step, cx); });
-    EXPECT_EQ(st().switcher_row, row) << step;
+    EXPECT_EQ(st().switcher_at, row) << step;
   }
   EXPECT_EQ(choice(), 0u);
 }

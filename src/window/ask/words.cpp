@@ -105,15 +105,4 @@ std::string ask_preview_head(std::string_view bead, std::uint64_t ask, std::stri
   return model::join(parts, " · ");
 }
 
-std::string id_name(std::string_view name) {
-  const bool plain_word = !name.empty() && name.find_first_of(" \t\n\r\"\\") == std::string_view::npos;
-  if (plain_word) return std::string(name);
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"' || c == '\\') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out + "\"";
-}
-
 }  // namespace window::ask

@@ -10,6 +10,7 @@
 
 #include "api/setups.h"
 #include "model/model.h"
+#include "window/words/words.h"
 
 namespace window::ask {
 
@@ -50,7 +51,6 @@ std::string ask_preview_head(std::string_view bead, std::uint64_t ask, std::stri
 // quotes when it holds a blank, a quote or a backslash (or is empty), so that no bead name
 // can make the id of another element ("decided fold x 3" is the fold of bead "x", the row of
 // bead "fold x" is `decided "fold x" 3`).
-std::string id_name(std::string_view name);
 template <class... Parts>
 std::string element_id(std::string_view words, const Parts&... parts) {
   std::string id(words);
@@ -59,7 +59,7 @@ std::string element_id(std::string_view words, const Parts&... parts) {
     if constexpr (std::is_integral_v<std::decay_t<decltype(p)>>) {
       id += std::to_string(p);
     } else {
-      id += id_name(p);
+      id += words::id_part(p);
     }
   };
   (add(parts), ...);

@@ -8,6 +8,7 @@
 #include "select/text.h"
 #include "window/ask/words.h"
 #include "window/asks/pieces.h"
+#include "window/ui/ui.h"
 
 namespace window {
 
@@ -40,7 +41,7 @@ kit::Node Cabwright::code_block(std::uint64_t block_key, std::string_view text, 
                       .bg(ink(p.tint)).rounded(CORNER).p(kit::px(8))
                       .child(kit::styled_text(e.text, std::move(runs)).font(sel::mono().value_or("monospace")));
   if (copy) {
-    box.child(small_button("copy", p).with_id("copy " + std::to_string(block_key)).self_align(kit::Align::End)
+    box.child(ui::small_button("copy", p).with_id("copy " + std::to_string(block_key)).self_align(kit::Align::End)
                   .on_click([raw = std::string(text)](const kit::ClickEvent&, kit::Window&, kit::App& app) {
                     app.clipboard().write_text(raw);
                   }));

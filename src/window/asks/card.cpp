@@ -10,6 +10,8 @@
 #include "select/text.h"
 #include "window/ask/words.h"
 #include "window/asks/pieces.h"
+#include "window/rail/tip.h"
+#include "window/ui/ui.h"
 
 namespace window {
 
@@ -220,14 +222,14 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
   if (unreachable) {
     buttons.child(muted(model::plain(*unreachable), p).with_id(element_id("ask unreachable", bead, n)));
   } else {
-    buttons.child(small_button("Ask about this (a)", p).with_id(element_id("ask", bead, n))
+    buttons.child(ui::small_button("Ask about this (a)", p).with_id(element_id("ask", bead, n))
                       .on_click(clicks(cx, [](Cabwright& w, Cx& x) { w.ask_about_now(x); })));
   }
-  buttons.child(small_button("Later (x)", p).with_id(element_id("later", bead, n))
+  buttons.child(ui::small_button("Later (x)", p).with_id(element_id("later", bead, n))
                     .on_click(clicks(cx, [](Cabwright& w, Cx& x) { w.later_now(x); })));
-  kit::Node decline = small_button("Decline (d)", p).with_id(element_id("decline", bead, n))
+  kit::Node decline = ui::small_button("Decline (d)", p).with_id(element_id("decline", bead, n))
                           .on_click(clicks(cx, [](Cabwright& w, Cx& x) { w.decline_now(x); }));
-  if (!a.run) decline.tooltip(tip("Say no to all options. The asker finds another way.", p));
+  if (!a.run) decline.tooltip(rail::tip("Say no to all options. The asker finds another way."));
   buttons.child(std::move(decline));
   c.child(std::move(buttons));
   // 16. The foot line.
@@ -238,7 +240,7 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
                                : std::string();
   kit::Node foot = kit::div().flex_row().flex_wrap().gap(kit::px(6)).items_center();
   if (!hint.empty()) foot.child(muted(std::move(hint), p)).child(muted("·", p));
-  foot.child(keys_hint("keys hint card", p, cx));
+  foot.child(ui::keys_hint("keys hint card", p, cx.weak()));
   c.child(std::move(foot));
   return c;
 }

@@ -9,6 +9,8 @@
 #include "model/text.h"
 #include "window/ask/words.h"
 #include "window/asks/pieces.h"
+#include "window/ui/ui.h"
+#include "window/words/words.h"
 
 namespace window {
 
@@ -16,12 +18,6 @@ namespace {
 
 using namespace ask;
 using S = model::Selected;
-
-std::string plural(std::uint64_t n, std::string_view none, std::string_view one, std::string_view many) {
-  if (n == 0 && !none.empty()) return std::string(none);
-  if (n == 1) return "1 " + std::string(one);
-  return std::to_string(n) + " " + std::string(many);
-}
 
 // The frame of a clickable row of the list.
 kit::Node row_frame(std::string id, bool selectable, bool selected, const theme::Palette& p) {
@@ -89,7 +85,7 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
   const theme::Palette pal = p;
   auto add = [&](Item f) { items->push_back(std::move(f)); };
   add([pal, n = m.decisions_count()] {
-    return section_head("Decisions", plural(n, "none waiting", "waiting", "waiting"), pal);
+    return section_head("Decisions", words::plural(n, "none waiting", "waiting", "waiting"), pal);
   });
   for (auto& g : m.decision_groups(now())) {
     if (headed(g)) add([pal, topic = g.topic] { return day_head(topic, pal); });
@@ -104,7 +100,7 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
           .cursor(kit::Cursor::Pointer).hover([c = ink(pal.hover)](kit::Style& s) { s.background = c; })
           .on_click(clicks(weak, [](Cabwright& w, Cx& c) { w.toggle_decided(c); }))
           .child(muted(std::string(open ? "▾" : "▸") + " Decided", pal))
-          .child(muted(plural(n, "", "decided", "decided"), pal));
+          .child(muted(words::plural(n, "", "decided", "decided"), pal));
     });
     if (m.show_decided) {
       add([this, pal, &window] { return decided_filter_field(pal, window); });
@@ -137,7 +133,7 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
                        .with_id("rows").grow().shrink().min_h(kit::px(0)).padding_y(kit::rems(0.25f));
   // SEAM: the list pane's own frame (the yard program's status rows) replaces this band.
   kit::Node column = kit::div().flex_col().size_full().min_h(kit::px(0));
-  if (band > 0) column.child(kit::div().h(kit::px(band)).flex_none().border_b(1).border_color(ink(p.rule)));
+  if (band > 0) column.child(ui::band(p, band));
   return std::move(column).child(std::move(rows));
 }
 
@@ -198,13 +194,13 @@ kit::Node Cabwright::grants_row(const model::Model& m, const theme::Palette& p, 
   } else {
     std::uint64_t calls = 0;
     for (const auto& g : m.grants) calls += g.calls.size();
-    words = plural(calls, "none granted", "call granted", "calls granted");
+    words = words::plural(calls, "none granted", "call granted", "calls granted");
   }
   return own_row("row grants", "Grants", std::move(words), is_selected(m, S::Grants{}), S::Grants{}, p, weak);
 }
 
 kit::Node Cabwright::teammates_row(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak) {
-  std::string words = m.no_teammates ? "yard too old" : plural(m.teammates.size(), "no teammates yet", "teammate",
+  std::string words = m.no_teammates ? "yard too old" : words::plural(m.teammates.size(), "no teammates yet", "teammate",
                                                                "teammates");
   return own_row("row teammates", "Teammates", std::move(words), is_selected(m, S::Teammates{}), S::Teammates{}, p,
                  weak);

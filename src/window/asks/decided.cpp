@@ -9,6 +9,7 @@
 #include "select/text.h"
 #include "window/ask/words.h"
 #include "window/asks/pieces.h"
+#include "window/ui/ui.h"
 
 namespace window {
 
@@ -42,7 +43,9 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
   const std::uint64_t card = sel::key(bead, n);
   const bool answers = answering();
   kit::Node c = kit::div().flex_col().gap(kit::rems(0.5f)).grow().min_h(kit::px(0)).p(kit::rems(0.75f));
-  // SEAM: the reconnecting strip (yard management) stands here while the yard does not answer.
+  if (!answers) {
+    if (auto strip = reconnect_strip(p)) c.child(std::move(*strip));
+  }
   // 3. The head.
   c.child(kit::div().flex_col().gap(kit::px(2))
               .child(kit::text(model::plain(d.title)))
@@ -204,7 +207,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
   }
   kit::Node foot = kit::div().flex_row().flex_wrap().gap(kit::px(6)).items_center();
   if (!hint.empty()) foot.child(muted(std::move(hint), p)).child(muted("·", p));
-  foot.child(keys_hint("keys hint decided", p, cx));
+  foot.child(ui::keys_hint("keys hint decided", p, cx.weak()));
   body.child(std::move(foot));
   // 21, 22. The expand toggle, and the bead whole.
   body.child(muted(std::string(d.expanded ? "fold" : "expand") + " (e)", p).with_id(element_id("expand", bead, n))

@@ -31,16 +31,15 @@ std::optional<model::AskKey> Cabwright::selected_card() const {
 }
 
 std::optional<model::AskKey> Cabwright::card() const {
-  // SEAM: the feedback form hides the card too, once the window has one.
-  if (settings_open) return std::nullopt;
+  if (settings_open || feedback) return std::nullopt;
   return selected_card();
 }
 
 void Cabwright::choice(std::int64_t step, Cx& cx) {
-  if (switcher_row) {
+  if (switcher_at) {
     const std::size_t n = settings.yards.size();
     const std::size_t last = n == 0 ? 0 : n - 1;
-    std::size_t row = *switcher_row;
+    std::size_t row = *switcher_at;
     if (step < 0) {
       const auto back = static_cast<std::size_t>(-(step + 1)) + 1;
       row = back > row ? 0 : row - back;
@@ -48,7 +47,7 @@ void Cabwright::choice(std::int64_t step, Cx& cx) {
       const auto ahead = static_cast<std::size_t>(step);
       row = ahead > last - std::min(row, last) ? last : row + ahead;
     }
-    switcher_row = std::min(row, last);
+    switcher_at = std::min(row, last);
     cx.notify();
     return;
   }
@@ -172,8 +171,7 @@ void Cabwright::focus_filter(kit::Window& window, Cx& cx) {
 }
 
 void Cabwright::focus_words(kit::Window& window, Cx&) {
-  // SEAM: an open feedback form keeps the focus too, once the window has one.
-  if (settings_open || !model || !model->selected) return;
+  if (settings_open || feedback || !model || !model->selected) return;
   auto shown_card = selected_card();
   if (!shown_card) return;
   const auto& [bead, ask] = *shown_card;

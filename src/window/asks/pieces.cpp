@@ -2,6 +2,7 @@
 
 #include "kit/window.h"
 #include "window/ask/words.h"
+#include "window/ui/ui.h"
 
 namespace window::ask {
 
@@ -48,29 +49,8 @@ kit::Node approve_button(std::string id, std::string_view yard, bool unlocks, bo
 }
 
 kit::Node show_button(std::string id, bool shown, const theme::Palette& p, Cx& cx) {
-  return small_button(shown ? "Hide" : "Show", p).with_id(std::move(id))
+  return ui::small_button(shown ? "Hide" : "Show", p).with_id(std::move(id))
       .on_click(clicks(cx, [](Cabwright& w, Cx& c) { w.set_secret_shown(!w.secret_shown, c); }));
-}
-
-kit::Node small_button(std::string label, const theme::Palette& p) {
-  return kit::div().padding_x(kit::rems(0.5f)).padding_y(kit::rems(0.125f)).rounded(CORNER).border(1)
-      .border_color(ink(p.rule)).text_color(ink(p.muted)).text_size(kit::rems(SMALL)).cursor(kit::Cursor::Pointer)
-      .flex_none().hover([c = ink(p.hover)](kit::Style& s) { s.background = c; })
-      .child(kit::text(std::move(label)));
-}
-
-kit::Node keys_hint(std::string id, const theme::Palette& p, Cx& cx) {
-  (void)cx;  // SEAM: its click opens the keys overlay once the window draws one.
-  return kit::text("? all keys").with_id(std::move(id)).text_size(kit::rems(SMALL)).text_color(ink(p.muted))
-      .cursor(kit::Cursor::Pointer).flex_none();
-}
-
-kit::TooltipBuilder tip(std::string line, const theme::Palette& p) {
-  return [line = std::move(line), bg = ink(p.background), fg = ink(p.text), rule = ink(p.rule)](kit::Window&,
-                                                                                                kit::App&) {
-    return kit::div().bg(bg).text_color(fg).border(1).border_color(rule).rounded(CORNER).padding_x(kit::px(8))
-        .padding_y(kit::px(4)).child(kit::text(line).text_size(kit::rems(SMALL)));
-  };
 }
 
 kit::Node muted(std::string text, const theme::Palette& p, float size) {

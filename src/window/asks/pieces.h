@@ -30,12 +30,6 @@ kit::Node approve_button(std::string id, std::string_view yard, bool unlocks, bo
 // "Show" or "Hide" beside the secret line; a click flips its masking.
 kit::Node show_button(std::string id, bool shown, const theme::Palette& p, Cx& cx);
 
-// A small text button with a muted label on a framed box, lit under the pointer.
-kit::Node small_button(std::string label, const theme::Palette& p);
-// The "? all keys" link at a pane's foot.
-kit::Node keys_hint(std::string id, const theme::Palette& p, Cx& cx);
-// A tooltip of one line.
-kit::TooltipBuilder tip(std::string line, const theme::Palette& p);
 // Small muted text.
 kit::Node muted(std::string text, const theme::Palette& p, float size = SMALL);
 // A click handler that runs `f(window, cx)` inside an update of the window, while it exists.
