@@ -17,7 +17,7 @@
 #include "support/sample.h"
 #include "theme/palette.h"
 #include "window/cabwright.h"
-#include "window/large.h"
+#include "../window/headless.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ kit::Node draw(Cabwright& c, kit::Window& win, Cabwright::Cx& cx) {
     }
   }
   kit::Node list = kit::div().w(kit::px(300)).flex_none().flex_col();
-  if (c.model) list.child(c.list_decisions(*c.model, p, 32, win, cx));
+  if (c.model) list.child(c.list_decisions(*c.model, p, 32, cx));
   return kit::div().size_full().flex_row().bg(kit::rgb(0xfbfaf8)).child(std::move(list)).child(std::move(talk));
 }
 
@@ -70,7 +70,14 @@ struct Column {
 
   Column() {
     driver->resize({960, 640});
-    w = window::bench::open_large(*driver);
+    bench::with_qt();
+    const window::firstrun::Means means = bench::quiet_means();
+    yard::Env env;
+    env.socket = "/nonexistent/yard.sock";
+    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
+      w = Cabwright::watching(env, sample().settings.operator_, std::nullopt, win, app, means);
+      return w;
+    });
     w.update([](Cabwright& c, Cabwright::Cx& cx) {
       c.client.reset();
       c.told(session::Update::Snapshot{std::make_unique<model::State>(

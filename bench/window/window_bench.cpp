@@ -14,7 +14,7 @@
 #include "model_from_yard/support.h"
 #include "support/sample.h"
 #include "window/cabwright.h"
-#include "window/large.h"
+#include "headless.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ const std::string& party() {
   return p;
 }
 
+
 // The window with the large yard shown, its largest conversation open and read in. No
 // thread and no client: nothing is asked of a yard.
 struct Shown {
@@ -49,7 +50,14 @@ struct Shown {
   kit::Entity<Cabwright> w;
 
   Shown() {
-    w = window::bench::open_large(*driver);
+    bench::with_qt();
+    const window::firstrun::Means means = bench::quiet_means();
+    yard::Env env;
+    env.socket = "/nonexistent/yard.sock";
+    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
+      w = Cabwright::watching(env, sample().settings.operator_, std::nullopt, win, app, means);
+      return w;
+    });
     w.update([](Cabwright& c, Cabwright::Cx& cx) {
       c.client.reset();
       c.told(session::Update::Snapshot{std::make_unique<State>(large_yard(10000))}, cx);

@@ -72,7 +72,7 @@ class Cards : public Harness {
       }
     }
     kit::Node list = kit::div().w(kit::px(300)).flex_none().flex_col();
-    if (c.model) list.child(c.list_decisions(*c.model, p, 0, win, cx));
+    if (c.model) list.child(c.list_decisions(*c.model, p, 0, cx));
     return kit::div().size_full().flex_row().child(std::move(list)).child(std::move(talk));
   }
 

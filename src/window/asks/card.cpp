@@ -223,7 +223,9 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
     buttons.child(muted(model::plain(*unreachable), p).with_id(element_id("ask unreachable", bead, n)));
   } else {
     buttons.child(ui::small_button("Ask about this (a)", p).with_id(element_id("ask", bead, n))
-                      .on_click(clicks(cx, [](Cabwright& w, Cx& x) { w.ask_about_now(x); })));
+                      .on_click([weak = cx.weak()](const kit::ClickEvent&, kit::Window& win, kit::App&) {
+                        weak.update([&](Cabwright& w, Cx& x) { w.ask_about_now(win, x); });
+                      }));
   }
   buttons.child(ui::small_button("Later (x)", p).with_id(element_id("later", bead, n))
                     .on_click(clicks(cx, [](Cabwright& w, Cx& x) { w.later_now(x); })));

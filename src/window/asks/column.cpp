@@ -74,8 +74,7 @@ std::size_t ask::filter_item(const model::Model& m, model::Time now) {
   return n + 1;
 }
 
-kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette& p, float band, kit::Window& window,
-                                    Cx& cx) {
+kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette& p, float band, Cx& cx) {
   // The rows are built only when they come into view: a yard's history runs to hundreds of
   // rows, and every one laid out on every frame would cost a frame its time. The builders
   // run while this frame is laid out, when the model and the window they read still stand.
@@ -103,7 +102,10 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
           .child(muted(words::plural(n, "", "decided", "decided"), pal));
     });
     if (m.show_decided) {
-      add([this, pal, &window] { return decided_filter_field(pal, window); });
+      // The filter's line is drawn in the window that draws the column.
+      if (kit::Window* window = cx.app().window(window_handle)) {
+        add([this, pal, window] { return decided_filter_field(pal, *window); });
+      }
       add([this, pal, weak, &m] { return decided_chips(m, pal, weak); });
       bool any = false;
       for (auto& g : m.decided_groups(now(), zone())) {
@@ -131,10 +133,7 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
   const std::size_t count = items->size();
   kit::Node rows = kit::list(list_scroll, count, [items](std::size_t i) { return (*items)[i](); })
                        .with_id("rows").grow().shrink().min_h(kit::px(0)).padding_y(kit::rems(0.25f));
-  // SEAM: the list pane's own frame (the yard program's status rows) replaces this band.
-  kit::Node column = kit::div().flex_col().size_full().min_h(kit::px(0));
-  if (band > 0) column.child(ui::band(p, band));
-  return std::move(column).child(std::move(rows));
+  return column(std::move(rows), p, band, cx);
 }
 
 kit::Node Cabwright::decision_row(const model::DecisionRow& row, const theme::Palette& p,

@@ -30,58 +30,9 @@ std::optional<model::AskKey> Cabwright::selected_card() const {
   return std::nullopt;
 }
 
-std::optional<model::AskKey> Cabwright::card() const {
-  if (settings_open || feedback) return std::nullopt;
-  return selected_card();
-}
-
-void Cabwright::choice(std::int64_t step, Cx& cx) {
-  if (switcher_at) {
-    const std::size_t n = settings.yards.size();
-    const std::size_t last = n == 0 ? 0 : n - 1;
-    std::size_t row = *switcher_at;
-    if (step < 0) {
-      const auto back = static_cast<std::size_t>(-(step + 1)) + 1;
-      row = back > row ? 0 : row - back;
-    } else {
-      const auto ahead = static_cast<std::size_t>(step);
-      row = ahead > last - std::min(row, last) ? last : row + ahead;
-    }
-    switcher_at = std::min(row, last);
-    cx.notify();
-    return;
-  }
-  auto shown_card = card();
-  if (!shown_card) return;
-  declining.reset();
-  change(cx, [&](model::Model& m) {
-    m.move_choice(shown_card->first, shown_card->second, step);
-    return none();
-  });
-}
-
-void Cabwright::pick(std::uint64_t n, Cx& cx) {
-  auto shown_card = card();
-  if (!shown_card) return;
-  declining.reset();
-  change(cx, [&](model::Model& m) {
-    m.choose(shown_card->first, shown_card->second, n);
-    return none();
-  });
-}
-
 void Cabwright::pick_for(const std::string& bead, std::uint64_t ask, std::uint64_t n, Cx& cx) {
   if (!model || model->current_for(bead) != ask) select_ask(bead, ask, cx);
   pick(n, cx);
-}
-
-void Cabwright::expand(Cx& cx) {
-  auto shown_card = card();
-  if (!shown_card) return;
-  change(cx, [&](model::Model& m) {
-    m.toggle_expand(shown_card->first, shown_card->second);
-    return none();
-  });
 }
 
 void Cabwright::toggle_decided(Cx& cx) {
@@ -130,7 +81,7 @@ void Cabwright::texts_for(const std::string& bead, std::uint64_t ask, Cx& cx) {
   });
 }
 
-void Cabwright::ask_about_now(Cx& cx) {
+void Cabwright::ask_about_now(kit::Window&, Cx& cx) {
   if (settings_open || !model || !model->selected) return;
   const auto* decision = model->selected->as<S::Decision>();
   if (decision == nullptr) return;

@@ -23,18 +23,6 @@ kit::Node primary(std::string id, std::string label, bool enabled, const theme::
 
 }  // namespace
 
-kit::Node group_head(std::string title) {
-  return kit::div().pt(kit::rems(0.5f)).pr(kit::rems(0.75f)).pb(kit::rems(0.25f)).pl(kit::rems(0.75f))
-      .child(kit::text(std::move(title)).text_size(kit::rems(SMALL)).weight(600));
-}
-
-kit::Node section_head(std::string title, std::string count, const theme::Palette& p) {
-  return kit::div().flex_row().items_center().justify_between().gap(kit::rems(0.5f)).pt(kit::rems(0.5f))
-      .pb(kit::rems(0.25f)).padding_x(kit::rems(0.75f))
-      .child(kit::text(std::move(title)).text_size(kit::rems(SMALL)).weight(600))
-      .child(kit::text(std::move(count)).text_size(kit::rems(SMALL)).text_color(ink(p.muted)).flex_none());
-}
-
 kit::Node send_button(std::string id, std::string label, bool enabled, const theme::Palette& p, Cx& cx) {
   kit::Node b = primary(std::move(id), std::move(label), enabled, p);
   if (enabled) b.on_click(clicks(cx, [](Cabwright& w, Cx& c) { w.decide(c); }));

@@ -8,6 +8,7 @@
 #include "kit/element.h"
 #include "theme/palette.h"
 #include "window/cabwright.h"
+#include "window/list/heads.h"
 
 namespace window::ask {
 
@@ -20,8 +21,6 @@ inline constexpr float SMALL = 0.875f;  // rem
 inline constexpr float EXTRA_SMALL = 0.75f;
 inline constexpr float CORNER = 6;  // points: 0.375 rem
 
-kit::Node group_head(std::string title);
-kit::Node section_head(std::string title, std::string count, const theme::Palette& p);
 // The card's main button: a click decides the shown ask.
 kit::Node send_button(std::string id, std::string label, bool enabled, const theme::Palette& p, Cx& cx);
 // A click approves the shown run or setup.

@@ -34,8 +34,10 @@ kit::Node muted(std::string text, const theme::Palette& p) { return kit::text(st
 }  // namespace frame
 
 std::string Cabwright::key_context(const kit::Window& window) const {
+  // The about card covers the switcher too: behind it, enter must not open a yard.
+  if (about) return "Cabwright";
   if (switcher_at) return "CabwrightSwitch";
-  if (settings_open || image_open || screen_open || feedback || about || stop_question || away()) return "Cabwright";
+  if (settings_open || image_open || screen_open || feedback || stop_question || away()) return "Cabwright";
   const std::optional<model::Selected>* row = model ? &model->selected : nullptr;
   if (row && *row && (*row)->is<model::Selected::Conversation>()) return "Cabwright";
   auto holds = [&](const kit::Entity<input::Line>& line) { return line.read().focus.contains_focused(window); };
