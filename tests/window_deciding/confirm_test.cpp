@@ -46,7 +46,13 @@ TEST_F(Deciding, AnApprovalWaitsForTheOwnerAndARefusalClearsItsMark) {
     run([](W& w, W::Cx& cx) { w.approve(cx); });
     ASSERT_TRUE(settled());
     EXPECT_EQ(yard->bodies("ApproveAsk").size(), c.sent ? 1u : 0u);
-    EXPECT_EQ(text(&W::typeback_line), "2") << "the typed-back line is not read";
+    if (c.sent) {
+      // The approved ask's card is gone, and the line starts empty for the card shown now.
+      EXPECT_NE(st().shown_ask(), std::optional<model::AskKey>(model::AskKey{"cw-2", 2}));
+      EXPECT_EQ(text(&W::typeback_line), "");
+    } else {
+      EXPECT_EQ(text(&W::typeback_line), "2") << "the typed-back line is not read";
+    }
   }
   // The yard's socket takes an approval positionally.
   EXPECT_EQ(yard->bodies("ApproveAsk")[0], R"(["cw-2",2,"ann",true])");

@@ -7,8 +7,6 @@
 
 namespace window {
 
-// The words line's placeholder and the secret lines of the shown ask (the asks column).
-void Cabwright::shown(Cx&) {}
 // The pictures the shown lines need (the conversation screen).
 void Cabwright::pictures(Cx&) {}
 // Opening a listed yard and the yard switcher (yard management).
@@ -31,15 +29,6 @@ void Cabwright::submit_run(Cx&) {}
 void Cabwright::submit_voice_key(Cx&) {}
 void Cabwright::save_agents(Cx&) {}
 
-// SEAM: the decisions column and the cards.
-void Cabwright::focus_words(kit::Window&, Cx&) {}
-void Cabwright::focus_filter(kit::Window&, Cx&) {}
-void Cabwright::ask_about_now(kit::Window&, Cx&) {}
-void Cabwright::select_ask(const std::string&, std::uint64_t, Cx&) {}
-void Cabwright::toggle_decided(Cx&) {}
-kit::Node Cabwright::list_decisions(const model::Model&, const theme::Palette& p, float band, Cx& cx) {
-  return column(kit::div().with_id("rows").grow(), p, band, cx);
-}
 // SEAM: yard management.
 void Cabwright::add_yard_from_switcher(kit::Window&, Cx&) {}
 // SEAM: the conversation screen's image overlay gives the focus back to where it was.
@@ -78,15 +67,6 @@ kit::Node plain_text(const std::string& s, const theme::Palette& p) {
 }
 }  // namespace
 
-// The cards of asks (asks list and cards).
-kit::Node Cabwright::decision_card(const model::DecisionDetail&, const model::DecisionAsk& ask,
-                                   const theme::Palette& p, kit::Window&, Cx&) {
-  return plain_text(ask.question, p);
-}
-kit::Node Cabwright::talk_decided(const model::Model&, const std::string& bead, std::uint64_t ask,
-                                  const theme::Palette& p, kit::Window&, Cx&) {
-  return plain_text(bead + " " + std::to_string(ask), p);
-}
 // The conversation screen: the thread as plain text until it lands.
 kit::Node Cabwright::talk_conversation(const std::string&, const theme::Palette& p, kit::Window&, Cx&) {
   kit::Node pane = kit::div().with_id("thread").flex_col().grow().min_h(kit::px(0)).overflow_y_scroll()

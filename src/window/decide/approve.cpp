@@ -233,7 +233,7 @@ void Cabwright::send_approve_setup_in(std::uint64_t yard_key, const std::string&
           const std::string line = model::setup_approved_line(setup, *back.answer);
           // The typed account is forgotten only where it still stands for this ask: values
           // typed meanwhile for another card are the operator's.
-          if (k == w.key && w.secret_for == which) w.forget_typed_secret();
+          if (k == w.key && w.secret_for == std::pair{which, k}) w.forget_typed_secret();
           w.change_in(k, cx, [&](model::Model& m) { return m.setup_approved(bead, ask, option, *back.answer); });
           w.schedule_return_in(k, cx);
           w.notice_in(k, line, cx);

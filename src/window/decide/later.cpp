@@ -83,11 +83,8 @@ void Cabwright::send_later(std::uint64_t yard_key, const std::string& bead, std:
           if (!text.empty() && w.yard_identity(yard_of) == identity) {
             w.words_back({yard_of, turn}, {bead, ask}, std::move(text), cx);
           }
-          w.notice_in(k, "not put aside: " + r.error().to_string(), cx);
-          return;
         }
-        w.change_in(k, cx, [&](model::Model& m) { return m.deferred(bead, ask); });
-        w.schedule_return_in(k, cx);
+        w.put_aside_answer(k, bead, ask, std::move(r), cx);
       });
 }
 

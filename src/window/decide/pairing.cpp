@@ -92,21 +92,8 @@ void Cabwright::schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx) {
 }
 
 void Cabwright::close_phone_pairing(Cx& cx) {
-  if (pairing_opening || pairing_closing || !model || !model->pair_offered() || !model->pairing || !client) return;
-  pairing_closing = true;
-  cx.notify();
-  ask_in(
-      key, cx, [](const api::Client& c, const std::string& user) { return c.device_pair_close(user); },
-      [](Cabwright& w, std::uint64_t k, util::Result<util::Done, api::Error> r, Cx& cx) {
-        w.pairing_closing = false;
-        cx.notify();
-        w.change_in(k, cx, [&](model::Model& m) {
-          if (!r) return m.pairing_close_failed(r.error());
-          m.pairing.reset();
-          m.pairing_notice.clear();
-          return model::Effects{};
-        });
-      });
+  if (pairing_opening || pairing_closing || !model || !model->pair_offered() || !model->pairing) return;
+  close_pairing_in(key, cx);
 }
 
 }  // namespace window

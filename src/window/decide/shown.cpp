@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "unlock/polkit.h"
+#include "window/ask/words.h"
 #include "window/cabwright.h"
 #include "window/decide/roads.h"
 
@@ -45,7 +46,7 @@ bool Cabwright::deciding(const std::string& bead, std::uint64_t ask) const {
 }
 
 std::uint8_t Cabwright::card_approval(const std::string& bead, std::uint64_t ask) const {
-  if (refused_approvals.count({bead, ask})) return 3;
+  if (refused_approvals.count({bead, ask}) > 0) return ask::Elsewhere;
   bool weighty = false;
   if (model) {
     auto open = std::find_if(model->open_asks.begin(), model->open_asks.end(),
@@ -58,9 +59,8 @@ std::uint8_t Cabwright::card_approval(const std::string& bead, std::uint64_t ask
       weighty = decided != model->decided.end() && !decided->weight.empty();
     }
   }
-  if (!weighty) return 0;
-  const bool offered = owner_offered ? owner_offered() : unlock::offered();
-  return offered ? 1 : 2;
+  if (!weighty) return ask::Plain;
+  return owner_can_confirm() ? ask::Unlock : ask::TypeBack;
 }
 
 bool Cabwright::typeback_ok(std::uint64_t ask) const {
