@@ -2,6 +2,8 @@
 // is replacing its program waited out.
 #include "api/client.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -77,8 +79,19 @@ util::Result<Reply, Error> Client::reply_once(std::string_view kind, const std::
 }
 
 util::Result<Reply, Error> Client::reply(std::string_view kind, const json::Value& body) const {
+  return reply_text(kind, json::write(body));
+}
+
+util::Result<Reply, Error> Client::secret_reply(std::string_view kind, const json::Value& body) const {
+  std::string text = json::write(body);
+  auto r = reply_text(kind, text);
+  // The body holds secret values: overwritten before the memory goes back.
+  OPENSSL_cleanse(text.data(), text.size());
+  return r;
+}
+
+util::Result<Reply, Error> Client::reply_text(std::string_view kind, const std::string& text) const {
   const bool retrying = safe_kind(kind);
-  const std::string text = json::write(body);
   std::optional<std::chrono::steady_clock::time_point> replacing;
   for (;;) {
     auto r = reply_once(kind, text, retrying);
@@ -263,7 +276,8 @@ util::Result<Given, Error> Client::give_secret(std::string_view bead, std::uint6
   json::Value body =
       json::Value::object({{"bead", bead}, {"ask", ask}, {"values", values_value(values)}, {"actor", actor}});
   if (weighed) body.set("weighed", true);
-  return answer<Given>("GiveSecret", body);
+  return secret_reply("GiveSecret", body).and_then(
+      [](const Reply& r) { return read_result<Given>("GiveSecret", r.result); });
 }
 
 util::Result<SetupApproved, Error> Client::approve_setup(std::string_view bead, std::uint64_t ask,
@@ -297,7 +311,8 @@ util::Result<SetupApproved, Error> Client::approve_setup(std::string_view bead, 
   if (weighed) body.set("weighed", true);
   if (values) body.set("values", values_value(*values));
   if (account) body.set("account", *account);
-  return answer<SetupApproved>("ApproveSetup", body);
+  return secret_reply("ApproveSetup", body).and_then(
+      [](const Reply& r) { return read_result<SetupApproved>("ApproveSetup", r.result); });
 }
 
 util::Result<util::Done, Error> Client::add_note(std::string_view bead, std::string_view text, std::string_view actor,

@@ -149,6 +149,9 @@ class Client {
 
  private:
   util::Result<Reply, Error> reply_once(std::string_view kind, const std::string& text, bool retrying) const;
+  util::Result<Reply, Error> reply_text(std::string_view kind, const std::string& text) const;
+  // A call whose body carries secret values, its text overwritten once sent.
+  util::Result<Reply, Error> secret_reply(std::string_view kind, const json::Value& body) const;
   // A list result: null or absent as empty.
   template <class T>
   util::Result<std::vector<T>, Error> list(std::string_view kind, const json::Value& body) const {

@@ -154,7 +154,11 @@ std::string shell_word(std::string_view value) {
   for (char& c : v) {
     if (c == '\t' || c == '\n') c = ' ';
   }
-  if (safe_word(v)) return v;
+  return quote_word(v);
+}
+
+std::string quote_word(std::string_view v) {
+  if (safe_word(v)) return std::string(v);
   std::string out = "'";
   for (char c : v) {
     if (c == '\'') {

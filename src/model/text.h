@@ -37,6 +37,9 @@ bool safe_word(std::string_view text);
 // a safe word unchanged, anything else between apostrophes with each apostrophe written
 // '\''.
 std::string shell_word(std::string_view value);
+// The quoting alone, nothing filtered: for a command that is shown with what would not show
+// made visible, rather than sent.
+std::string quote_word(std::string_view value);
 
 // Joins the texts with the separator between them.
 std::string join(const std::vector<std::string>& parts, std::string_view separator);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "api/client.h"
 #include "draft/drafts.h"
 #include "input/line.h"
+#include "kit/channel.h"
 #include "kit/app.h"
 #include "kit/element.h"
 #include "model/model.h"
@@ -33,6 +35,7 @@
 #include "theme/palette.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
+#include "window/ask/texts.h"
 #include "window/chrome/writer.h"
 #include "window/frame/pane.h"
 #include "window/firstrun/means.h"
@@ -119,7 +122,8 @@ struct Cabwright {
   kit::Entity<input::Line> add_name, add_socket, add_address, add_edge_yard, add_code, add_email, add_password;
   kit::Entity<input::Line> view_line, run_line, voice_key_line, agents_note;
   std::vector<std::string> secret_values;
-  std::optional<model::AskKey> secret_for;
+  // The ask and the yard the secret line was last made ready for.
+  std::optional<std::pair<model::AskKey, std::uint64_t>> secret_for;
   bool secret_shown = false;
   std::optional<std::pair<model::AskKey, std::uint64_t>> typeback_for;
   std::optional<model::AskKey> declining;
@@ -259,6 +263,83 @@ struct Cabwright {
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
 
+  // ---- Deciding asks, pairing and drafts ----
+  // An ask of one yard: (yard key, bead, ask number).
+  using KeyedAsk = std::tuple<std::uint64_t, std::string, std::uint64_t>;
+  // Answers, notes, declines, gifts and put-asides on their way: keys and buttons leave
+  // such an ask alone until its result is back.
+  std::set<KeyedAsk> in_flight;
+  // Teammate removals on their way: (yard key, teammate name).
+  std::set<std::pair<std::uint64_t, std::string>> removing;
+  bool pairing_opening = false;
+  bool pairing_closing = false;
+  // How the device owner confirms a weighty decision; tests put their own.
+  std::function<bool()> owner_offered;
+  std::function<kit::Receiver<bool>(const std::string&)> owner_confirm;
+
+  // What the shown ask is and asks for; none without a model or a shown ask.
+  std::optional<model::AskKey> shown_ask() const;
+  std::optional<api::Run> approvable() const;
+  std::optional<api::Setup> setup_approvable() const;
+  // The account names asked for (missing, else account) and the pack.
+  std::optional<std::pair<std::vector<std::string>, std::string>> setup_account() const;
+  std::optional<api::Secret> giving() const;
+  bool deciding(const std::string& bead, std::uint64_t ask) const;
+
+  // Enter on the shown ask, and its roads.
+  void decide(Cx& cx);
+  void send_answer(const std::string& bead, std::uint64_t ask, std::uint64_t option, std::string words, Cx& cx);
+  void send_answer_in(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, std::uint64_t option,
+                      std::string words, bool weighed, const std::string& yard_of, std::uint64_t turn, Cx& cx);
+  // True when the words went back into the words line, false when kept for the ask.
+  bool words_back(const std::pair<std::string, std::uint64_t>& turn, const model::AskKey& ask, std::string text,
+                  Cx& cx);
+
+  // Confirmation: `ask::Plain`, `ask::Unlock` (the owner confirms), `ask::TypeBack` (the
+  // number typed back) or `ask::Elsewhere`.
+  std::uint8_t card_approval(const std::string& bead, std::uint64_t ask) const;
+  bool typeback_ok(std::uint64_t ask) const;
+  using Confirmed = std::function<void(Cabwright&, bool, Cx&)>;
+  void unlock_then(std::uint64_t yard_key, std::string reason, Cx& cx, Confirmed step);
+  void clear_approving_in(std::uint64_t yard_key);
+  void refused_in(std::uint64_t yard_key, const model::AskKey& ask, std::string text, Cx& cx);
+
+  // Approvals of runs and setups.
+  void approve(Cx& cx);
+  void send_approve_in(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, bool weighed, Cx& cx);
+  void approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void send_approve_setup_in(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, std::uint64_t option,
+                             std::optional<api::Values> values, std::optional<std::string> account, api::Setup setup,
+                             bool weighed, Cx& cx);
+
+  // Secrets and a setup's account.
+  void take_account_for(const std::string& bead, std::uint64_t ask, const std::string& account, Cx& cx);
+  void send_give_in(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, api::Values gift,
+                    bool weighed, Cx& cx);
+
+  // Putting aside, declining, notes.
+  void later_now(Cx& cx);
+  // The words taken from the line come back when the yard refuses.
+  void send_later(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, std::string text, Cx& cx);
+  void decline_now(Cx& cx);
+  void send_decline(const std::string& bead, std::uint64_t ask, std::string words, Cx& cx);
+  void send_note(const std::string& bead, std::uint64_t ask, std::string words, Cx& cx);
+  void note_back(const std::string& yard_of, std::uint64_t turn, const model::AskKey& ask, rail::Unsent unsent,
+                 Cx& cx);
+  // The files dropped on an ask's card in the shown yard (the card draws them).
+  const std::vector<draft::Attachment>& card_files(const std::string& bead, std::uint64_t ask) const;
+  std::uint64_t attach_file(const std::string& bead, std::uint64_t ask, draft::Found found, Cx& cx);
+  // The card's road of a drop (`dropped`, called by the frame).
+  void dropped_on_card(const model::AskKey& ask, std::vector<std::string> paths, Cx& cx);
+
+  // Phone pairing and teammates.
+  void close_phone_pairing(Cx& cx);
+  // The form of the pairing card (`pairing_open`, drawn by the central pane).
+  kit::Node pairing_form(const theme::Palette& p, kit::Window& window, Cx& cx);
+  // The QR image drawn last, by its text.
+  std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> qr_image;
+  void remove_teammate(const std::string& name, Cx& cx);
+
   // ---- Keys, modes, selection, the Escape chain and the list pane ----
   // The settings file's one writer, made at the first write, and the task that takes its
   // outcomes into `settings_error`.
@@ -298,10 +379,6 @@ struct Cabwright {
   kit::Node row(const model::Row& r, const model::Selected& of, const theme::Palette& p, Cx& cx);
   kit::Node column(kit::Node list, const theme::Palette& p, float band, Cx& cx);
   // Other features' operations these call (SEAMs until they arrive).
-  void decide(Cx& cx);
-  void approve(Cx& cx);
-  void decline_now(Cx& cx);
-  void later_now(Cx& cx);
   void focus_words(kit::Window& window, Cx& cx);
   void focus_filter(kit::Window& window, Cx& cx);
   void ask_about_now(kit::Window& window, Cx& cx);
@@ -414,6 +491,65 @@ struct Cabwright {
   void dismiss_all(Cx& cx);
   void dropped(std::vector<std::string> paths, Cx& cx);
   void stop_confirmed(Cx& cx);
+
+  // ---- The decisions column, the cards and the moves over asks ----
+  // The column: the list pane in the decisions mode (`list_decisions`, declared with the
+  // navigation's calls).
+  kit::Node decision_row(const model::DecisionRow& row, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node decided_fold(const model::DecidedEntry::Fold& fold, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node decided_row(const model::DecidedRow& row, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node grants_row(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node teammates_row(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node pairing_row(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  kit::Node decided_filter_field(const theme::Palette& p, kit::Window& window);
+  kit::Node decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+
+  // The cards (the frame's talk pane draws `decision_card` and `talk_decided`).
+  kit::Node secret_lines(const std::string& bead, std::uint64_t ask, const api::Secret& secret,
+                         const theme::Palette& p);
+  kit::Node setup_block(const std::string& bead, std::uint64_t ask, const api::Setup& setup, bool waits,
+                        const theme::Palette& p, Cx& cx);
+  kit::Node marked_question(std::uint64_t card_key, std::string id, std::string_view question,
+                            std::string_view asker);
+  kit::Node marked_asker_line(std::uint64_t card_key, std::string_view part, std::size_t index, std::string id,
+                              std::string_view line, std::string_view asker);
+  kit::Node run_block(const std::string& bead, std::uint64_t ask, const api::Run& run, bool waits,
+                      const theme::Palette& p, Cx& cx);
+  kit::Node setup_candidates(const std::string& bead, std::uint64_t ask,
+                             const std::vector<api::SetupCandidate>& candidates, std::string_view chosen,
+                             const theme::Palette& p, Cx& cx);
+  kit::Node block_end(const model::AskKey& card, const std::vector<ask::RunText>& texts, std::string_view back,
+                      std::string_view back_by, const theme::Palette& p, Cx& cx);
+  kit::Node typeback_lines(std::uint64_t ask, std::string_view verb, const theme::Palette& p, kit::Window& window);
+  kit::Node approve_elsewhere_lines(const std::string& bead, std::uint64_t ask, std::string_view command,
+                                    const theme::Palette& p);
+  // The least of the bead's whole text on an unfolded card: its body and notes.
+  kit::Node expanded_body(std::uint64_t card_key, std::string_view body, const std::vector<model::CardNote>& notes);
+  // A command or carried text as a code block; what would not show is drawn as an escape in
+  // the alarm colour. `copy` gives the block a copy control holding the text as carried.
+  kit::Node code_block(std::uint64_t block_key, std::string_view text, bool copy, const theme::Palette& p);
+
+  // Whether this device can confirm its owner (`owner_offered` when tests give one). Asked at
+  // every evaluation, so it never waits on the system.
+  bool owner_can_confirm() const;
+  // The lines of the shown card.
+  void set_secret_shown(bool on, Cx& cx);
+  bool current_options_empty() const;
+  // The shown yard answers (no plain trouble since its model was read).
+  bool answering() const { return !reconnecting(); }
+
+  // Moving over asks (the card in view, `choice`, `pick` and `expand` are navigation's; the
+  // selected card, whatever covers it, is `shown_ask`).
+  void pick_for(const std::string& bead, std::uint64_t ask, std::uint64_t n, Cx& cx);
+  void choose_chip(model::DecidedChip chip, Cx& cx);
+  void expand_for(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void texts_for(const std::string& bead, std::uint64_t ask, Cx& cx);
+
+  // The answers of putting an ask aside and of ending a phone pairing, for the yard asked.
+  void put_aside_answer(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask,
+                        util::Status<api::Error> result, Cx& cx);
+  void close_pairing_in(std::uint64_t yard_key, Cx& cx);
+  void pairing_close_answer(std::uint64_t yard_key, util::Status<api::Error> result, Cx& cx);
 
   // ---- The timetable: arrival board, Panel, flows, "No line" and the bead screen ----
   // The central pane's bead screen and its "No line" list scroll here.

@@ -14,8 +14,8 @@ TEST(Rejoin, PutsOneSpaceBetweenTwoTexts) {
 TEST(Drafts, RestoredFilesGoFirstAndARefusalMarksTheFileWhereverItIs) {
   draft::Drafts d;
   d.yard = "main";
-  d.entry("ada").attachments.push_back({3, "/c", "c", std::nullopt});
-  d.restore("ada", {{1, "/a", "a", std::nullopt}, {2, "/b", "b", std::nullopt}});
+  d.entry("ada").attachments.push_back({3, "c", std::nullopt, {}, 0});
+  d.restore("ada", {{1, "a", std::nullopt, {}, 0}, {2, "b", std::nullopt, {}, 0}});
   d.yard = "far";
   d.refuse(2, "too large");
   const auto& files = d.by_yard["main"]["ada"].attachments;

@@ -23,11 +23,12 @@ struct TarEntry {
 
 // The entries, then `end_blocks` zero blocks, padded with zeros to a multiple of `record`.
 std::string tar(const std::vector<TarEntry>& entries, int end_blocks = 2, std::size_t record = 10240);
-// One gzip stream of the bytes. Here in the header so that a fuzz target, built without the
-// test support, writes its streams the same way.
-inline std::string gzip(std::string_view bytes) {
+// The bytes deflated: a gzip stream with the default window bits, a raw stream (as a zip
+// member holds it) with -MAX_WBITS. Here in the header so that a fuzz target, built without
+// the test support, writes its streams the same way.
+inline std::string deflated(std::string_view bytes, int window_bits) {
   z_stream z{};
-  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&z, bytes.size()) + 64, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   z.avail_in = static_cast<uInt>(bytes.size());
@@ -38,5 +39,7 @@ inline std::string gzip(std::string_view bytes) {
   deflateEnd(&z);
   return out;
 }
+// One gzip stream of the bytes.
+inline std::string gzip(std::string_view bytes) { return deflated(bytes, 16 + MAX_WBITS); }
 
 }  // namespace support

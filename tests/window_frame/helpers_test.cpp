@@ -177,9 +177,7 @@ struct Post : ::testing::Test {
   const model::Target to{model::Target::Local{"cy"}};
 
   draft::Attachment file(std::uint64_t id, const std::string& name, const std::string& bytes) {
-    const auto path = home / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return draft::Attachment{id, path.string(), name, std::nullopt};
+    return draft::Attachment{id, name, std::nullopt, bytes, bytes.size()};
   }
   std::size_t calls(const std::string& kind) { return yard->bodies(kind).size(); }
 };

@@ -29,18 +29,6 @@ const settings::Yard& entry_shown(const settings::Settings& s, const std::string
   return s.yards.front();
 }
 
-// The ask whose secret line is typed in: the current ask of a shown decision, or the shown
-// decided ask.
-std::optional<model::AskKey> typed_secret_for(const model::Model& m) {
-  if (!m.selected) return std::nullopt;
-  if (const auto* d = m.selected->as<model::Selected::Decision>()) {
-    if (auto ask = m.current_for(d->bead)) return model::AskKey{d->bead, *ask};
-    return std::nullopt;
-  }
-  if (const auto* d = m.selected->as<model::Selected::Decided>()) return model::AskKey{d->bead, d->ask};
-  return std::nullopt;
-}
-
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 // "{scheme}://{host:port}{path}" of the run base derived from a web-view address.
@@ -111,8 +99,9 @@ void Cabwright::make_lines(Cx& cx) {
   typeback_line = input::Line::make(app);
   cx.observe(words, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
   cx.observe(secret_line, [](Cabwright& w, Cx& cx) {
+      // Typed values take over from a candidate taken, on a decided ask's card too.
       if (!w.secret_line.read().value().empty() && w.model) {
-        if (auto ask = typed_secret_for(*w.model)) w.model->clear_account(ask->first, ask->second);
+        if (auto ask = w.shown_ask()) w.model->clear_account(ask->first, ask->second);
       }
       cx.notify();
     }).detach();

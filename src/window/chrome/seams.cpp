@@ -7,15 +7,10 @@
 
 namespace window {
 
-// The words line's placeholder and the secret lines of the shown ask (the asks column).
-void Cabwright::shown(Cx&) {}
 // The pictures the shown lines need (the conversation screen).
 void Cabwright::pictures(Cx&) {}
 // The settings panel (settings panel).
 void Cabwright::toggle_settings(kit::Window&, Cx&) {}
-// The timers of put-aside asks and of an open phone pairing (deciding asks, pairing).
-void Cabwright::schedule_return_in(std::uint64_t, Cx&) {}
-void Cabwright::schedule_pairing_end_in(std::uint64_t, Cx&) {}
 // The voice session (voice).
 void Cabwright::voice_refused(std::uint64_t, const std::string&, std::string, Cx&) {}
 void Cabwright::end_voice(Cx&) {}
@@ -23,27 +18,11 @@ void Cabwright::end_voice(Cx&) {}
 void Cabwright::send(Cx&) {}
 void Cabwright::paste(Cx&) {}
 void Cabwright::remove_last(Cx&) {}
-void Cabwright::give(Cx&) {}
-void Cabwright::open_phone_pairing(Cx&) {}
 void Cabwright::submit_view(Cx&) {}
 void Cabwright::submit_run(Cx&) {}
 void Cabwright::submit_voice_key(Cx&) {}
 void Cabwright::save_agents(Cx&) {}
 
-// SEAM: deciding asks.
-void Cabwright::decide(Cx&) {}
-void Cabwright::approve(Cx&) {}
-void Cabwright::decline_now(Cx&) {}
-void Cabwright::later_now(Cx&) {}
-// SEAM: the decisions column and the cards.
-void Cabwright::focus_words(kit::Window&, Cx&) {}
-void Cabwright::focus_filter(kit::Window&, Cx&) {}
-void Cabwright::ask_about_now(kit::Window&, Cx&) {}
-void Cabwright::select_ask(const std::string&, std::uint64_t, Cx&) {}
-void Cabwright::toggle_decided(Cx&) {}
-kit::Node Cabwright::list_decisions(const model::Model&, const theme::Palette& p, float band, Cx& cx) {
-  return column(kit::div().with_id("rows").grow(), p, band, cx);
-}
 // SEAM: the conversation screen's image overlay gives the focus back to where it was.
 void Cabwright::shut_image(kit::Window& window, Cx& cx) {
   image_open.reset();
@@ -82,15 +61,6 @@ kit::Node plain_text(const std::string& s, const theme::Palette& p) {
 }
 }  // namespace
 
-// The cards of asks (asks list and cards).
-kit::Node Cabwright::decision_card(const model::DecisionDetail&, const model::DecisionAsk& ask,
-                                   const theme::Palette& p, kit::Window&, Cx&) {
-  return plain_text(ask.question, p);
-}
-kit::Node Cabwright::talk_decided(const model::Model&, const std::string& bead, std::uint64_t ask,
-                                  const theme::Palette& p, kit::Window&, Cx&) {
-  return plain_text(bead + " " + std::to_string(ask), p);
-}
 // The conversation screen: the thread as plain text until it lands.
 kit::Node Cabwright::talk_conversation(const std::string&, const theme::Palette& p, kit::Window&, Cx&) {
   kit::Node pane = kit::div().with_id("thread").flex_col().grow().min_h(kit::px(0)).overflow_y_scroll()
@@ -103,19 +73,10 @@ kit::Node Cabwright::talk_conversation(const std::string&, const theme::Palette&
   }
   return pane;
 }
-// The teammates and pairing cards (deciding asks, pairing).
-kit::Node Cabwright::talk_teammates(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
-  return kit::div();
-}
-kit::Node Cabwright::pairing_open(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
-  return kit::div();
-}
 // The settings panel (settings panel).
 kit::Node Cabwright::talk_settings(const theme::Palette&, kit::Window&, Cx&) { return kit::div().grow(); }
 // The image overlay (conversation screen).
 kit::Node Cabwright::image_layer(const theme::Palette&, kit::Window&, Cx&) { return kit::div(); }
-// Dropped files (deciding asks, conversation screen).
-void Cabwright::dropped(std::vector<std::string>, Cx&) {}
 
 }  // namespace window
 

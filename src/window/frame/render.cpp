@@ -80,9 +80,14 @@ void Cabwright::reading_place(kit::Window& window) {
       pane.set_offset({0, -pending_restore->second});
       pending_restore.reset();
       restore_tried = false;
-    } else {
+    } else if (!restore_tried) {
+      // The row's content may come with the next frame: one more try, then it is dropped,
+      // so that a row whose pane stays empty never keeps the window drawing.
       restore_tried = true;
       window.request_redraw();
+    } else {
+      pending_restore.reset();
+      restore_tried = false;
     }
   }
 }

@@ -127,6 +127,8 @@ void Cabwright::choice(std::int64_t by, Cx& cx) {
 void Cabwright::pick(std::uint64_t option, Cx& cx) {
   auto shown_card = card();
   if (!shown_card) return;
+  // Picking ends a decline being written, as moving the choice does.
+  declining.reset();
   change(cx, [k = *shown_card, option](model::Model& m) {
     m.choose(k.first, k.second, option);
     return model::Effects{};

@@ -1,6 +1,7 @@
 // The Escape chain: the first step whose state holds is the one thing undone.
 #include "kit/window.h"
 #include "window/cabwright.h"
+#include "window/decide/roads.h"
 
 namespace window {
 
@@ -119,7 +120,8 @@ void Cabwright::leave(kit::Window& window, Cx& cx) {
 }
 
 void Cabwright::forget_typed_secret() {
-  secret_values.clear();
+  // Overwritten, not only dropped: they are secrets.
+  decide::wipe(secret_values);
   secret_for.reset();
   if (!secret_line.read().value().empty()) {
     secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });

@@ -1,32 +1,11 @@
 #include "window/rail/post.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 
 #include "model/words.h"
 
 namespace window::rail {
 
-namespace {
-
-// A file's first bytes (up to `most`), or all of it.
-std::optional<std::string> contents(const std::string& path, std::size_t most = std::string::npos) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  if (most == std::string::npos) {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } else {
-    bytes.resize(most);
-    in.read(bytes.data(), static_cast<std::streamsize>(most));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-}  // namespace
 
 util::Result<std::vector<api::BlobRef>, Unsent> post(const api::Client& client, const std::string& actor,
                                                        const model::Target& target, const std::string& words,
@@ -48,16 +27,12 @@ util::Result<std::vector<api::BlobRef>, Unsent> post(const api::Client& client, 
     const std::uint64_t cap = limits->blob_cap();
     // Every file is weighed before any goes up, from its size and first bytes alone.
     for (const auto& a : attachments) {
-      std::error_code ec;
-      const auto size = std::filesystem::file_size(a.path, ec);
-      auto head = ec ? std::nullopt : contents(a.path, 512);
-      if (!head) return unsent(a.id, a.name + " could not be read");
-      if (auto over = model::over_cap_for(*head, size, cap)) return unsent(a.id, *over);
+      if (a.refused) return unsent(a.id, *a.refused);
+      const std::string_view head = std::string_view(a.bytes).substr(0, 512);
+      if (auto over = model::over_cap_for(head, a.size, cap)) return unsent(a.id, *over);
     }
     for (std::size_t i = 0; i < attachments.size(); ++i) {
-      auto bytes = contents(attachments[i].path);
-      if (!bytes) return unsent(attachments[i].id, attachments[i].name + " could not be read");
-      auto ref = client.put_blob(*bytes);
+      auto ref = client.put_blob(attachments[i].bytes);
       if (!ref) return unsent(attachments[i].id, ref.error().to_string());
       files.push_back(api::BlobFile{ref->hash, attachments[i].name});
       refs.push_back(std::move(*ref));

@@ -1,0 +1,148 @@
+// One frame (build, lay out, paint) at 960x640 of the decisions column of the large sample
+// with its history open over at least 500 decided asks, beside a run card whose 20 carried
+// texts are shown; and one keystroke in the history's filter to its redrawn frame. Goal: a
+// median under 8 ms each.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "kit/driver.h"
+#include "kit/window.h"
+#include "model_from_yard/support.h"
+#include "support/sample.h"
+#include "theme/palette.h"
+#include "window/cabwright.h"
+#include "../window/headless.h"
+
+namespace {
+
+using model::Model;
+using window::Cabwright;
+using S = model::Selected;
+
+const support::SampleRecords& sample() { return model::test::large_records(); }
+
+// The column beside the talk pane's cards, as the window lays them out.
+kit::Node draw(Cabwright& c, kit::Window& win, Cabwright::Cx& cx) {
+  const theme::Palette& p = theme::Palette::light();
+  kit::Node talk = kit::div().flex_col().grow().gap(kit::px(8)).overflow_y_scroll().track_scroll(c.talk_scroll);
+  if (c.model && c.model->selected) {
+    if (const auto* d = c.model->selected->as<S::Decision>()) {
+      if (auto detail = c.model->decision_detail(d->bead, c.now())) {
+        for (const auto& a : detail->asks) talk.child(c.decision_card(*detail, a, p, win, cx));
+      }
+    }
+  }
+  kit::Node list = kit::div().w(kit::px(300)).flex_none().flex_col();
+  if (c.model) list.child(c.list_decisions(*c.model, p, 32, cx));
+  return kit::div().size_full().flex_row().bg(kit::rgb(0xfbfaf8)).child(std::move(list)).child(std::move(talk));
+}
+
+// A run ask carrying 20 texts, each a declaration of a few lines.
+api::OpenAsk run_ask() {
+  api::OpenAsk a;
+  a.bead = "cw-bench";
+  a.ask = 1;
+  a.question = "May the yard install these sources?";
+  a.asker = "drovr";
+  a.since = "2026-12-27T11:00:00Z";
+  a.run = api::Run{};
+  a.run->argv = {"source", "install", "--all"};
+  a.run->back = "shuntr source remove --all";
+  for (int i = 0; i < 20; ++i) {
+    api::RunSource s;
+    s.name = "source-" + std::to_string(i);
+    for (int k = 0; k < 12; ++k) s.text += "key_" + std::to_string(k) + " = \"value for the source\"\n";
+    a.run->carried.push_back(std::move(s));
+  }
+  return a;
+}
+
+struct Column {
+  std::unique_ptr<kit::Driver> driver = std::make_unique<kit::Driver>();
+  kit::Entity<Cabwright> w;
+  QImage img{960, 640, QImage::Format_ARGB32_Premultiplied};
+
+  Column() {
+    driver->resize({960, 640});
+    bench::with_qt();
+    const window::firstrun::Means means = bench::quiet_means();
+    yard::Env env;
+    env.socket = "/nonexistent/yard.sock";
+    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
+      w = Cabwright::watching(env, sample().settings.operator_, std::nullopt, win, app, means);
+      return w;
+    });
+    w.update([](Cabwright& c, Cabwright::Cx& cx) {
+      c.client.reset();
+      c.told(session::Update::Snapshot{std::make_unique<model::State>(
+                 model::test::sample_state(sample(), sample().settings.operator_, 10000))},
+             cx);
+      c.change(cx, [](Model& m) {
+        // At least 500 decided asks: the sample's own, and more like them.
+        const std::size_t have = m.decided.size();
+        for (std::size_t i = 0; have > 0 && m.decided.size() < 500; ++i) {
+          api::DecidedAsk more = m.decided[i % have];
+          more.ask += 1000 + i;
+          m.decided.push_back(std::move(more));
+        }
+        m.open_asks.insert(m.open_asks.begin(), run_ask());
+        m.show_decided = true;
+        m.toggle_texts("cw-bench", 1);
+        return m.select(S::Decision{"cw-bench"});
+      });
+    });
+    kit::Window& win = driver->window();
+    win.set_root([ent = w, &win]() -> kit::Node {
+      return ent.update([&](Cabwright& c, Cabwright::Cx& cx) { return draw(c, win, cx); });
+    });
+    win.request_redraw();
+    driver->run_until_parked();
+    win.focus(w.read().decided_filter.read().focus);
+    driver->run_until_parked();
+  }
+  void paint() {
+    QPainter p(&img);
+    driver->window().paint(p);
+    p.end();
+    benchmark::DoNotOptimize(img.bits());
+  }
+};
+
+void BM_DecisionsColumnFrame(benchmark::State& state) {
+  Column c;
+  state.counters["decided"] = static_cast<double>(c.w.read().model->decided.size());
+  auto& win = c.driver->window();
+  for (auto _ : state) {
+    win.request_redraw();
+    win.draw();
+    c.paint();
+  }
+}
+BENCHMARK(BM_DecisionsColumnFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FilterKeystrokeFrame(benchmark::State& state) {
+  Column c;
+  auto& win = c.driver->window();
+  bool typed = false;
+  for (auto _ : state) {
+    // One keystroke each: a letter, then the backspace that takes it away again.
+    if (typed) {
+      c.driver->press("backspace");
+    } else {
+      c.driver->type("e");
+    }
+    typed = !typed;
+    win.draw();
+    c.paint();
+  }
+  state.counters["filter"] = static_cast<double>(c.w.read().model->decided_filter.size());
+}
+BENCHMARK(BM_FilterKeystrokeFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Moving over asks without deciding: the card in view, choosing and picking options,
+// unfolding, the decided history's flag and chip, another ask made current, turning to the
+// asker, and the focus moves of "i" and "/".
+#include <algorithm>
+
+#include "kit/window.h"
+#include "model/text.h"
+#include "window/ask/words.h"
+#include "draft/drafts.h"
+#include "window/asks/pieces.h"
+#include "window/cabwright.h"
+
+namespace window {
+
+namespace {
+
+using S = model::Selected;
+
+model::Effects none() { return {}; }
+
+}  // namespace
+
+void Cabwright::pick_for(const std::string& bead, std::uint64_t ask, std::uint64_t n, Cx& cx) {
+  if (!model || model->current_for(bead) != ask) select_ask(bead, ask, cx);
+  pick(n, cx);
+}
+
+void Cabwright::toggle_decided(Cx& cx) {
+  change(cx, [](model::Model& m) {
+    m.show_decided = !m.show_decided;
+    return none();
+  });
+}
+
+void Cabwright::choose_chip(model::DecidedChip chip, Cx& cx) {
+  change(cx, [chip](model::Model& m) {
+    m.decided_chip = chip;
+    return none();
+  });
+}
+
+void Cabwright::select_ask(const std::string& bead, std::uint64_t ask, Cx& cx) {
+  const std::optional<std::uint64_t> was = model ? model->current_for(bead) : std::nullopt;
+  if (model && was == ask) return;
+  if (was) typed[{bead, *was}] = words.read().value();
+  change(cx, [&](model::Model& m) {
+    m.select_ask(bead, ask);
+    return none();
+  });
+  std::string kept;
+  if (auto it = typed.find({bead, ask}); it != typed.end()) {
+    kept = std::move(it->second);
+    typed.erase(it);
+  }
+  words.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(kept), lx); });
+  declining.reset();
+  shown(cx);
+}
+
+void Cabwright::expand_for(const std::string& bead, std::uint64_t ask, Cx& cx) {
+  change(cx, [&](model::Model& m) {
+    m.toggle_expand(bead, ask);
+    return none();
+  });
+}
+
+void Cabwright::texts_for(const std::string& bead, std::uint64_t ask, Cx& cx) {
+  change(cx, [&](model::Model& m) {
+    m.toggle_texts(bead, ask);
+    return none();
+  });
+}
+
+void Cabwright::ask_about_now(kit::Window&, Cx& cx) {
+  if (settings_open || !model || !model->selected) return;
+  const auto* decision = model->selected->as<S::Decision>();
+  if (decision == nullptr) return;
+  const std::string bead = decision->bead;
+  auto current = model->current_for(bead);
+  if (!current) return;
+  auto detail = model->decision_detail(bead, now());
+  if (!detail) return;
+  const model::DecisionAsk* a = nullptr;
+  for (const auto& x : detail->asks) {
+    if (x.ask == *current) a = &x;
+  }
+  if (a == nullptr) return;
+  if (auto why = model->unwritable(a->asker)) {
+    notice(model::plain(*why), cx);
+    return;
+  }
+  const std::string row = model->row_of(a->asker).value_or(a->asker);
+  const std::string reference = draft::ask_reference(bead, a->question);
+  drafts.yard = yard_name;
+  auto [text, caret] = draft::prepend_reference(std::exchange(drafts.entry(row).text, {}), reference);
+  drafts.entry(row).text = std::move(text);
+  set_mode(model::Mode::Chat, cx);
+  select(S::Conversation{row}, cx);
+  words.update([caret = caret](input::Line& l, kit::Context<input::Line>& lx) { l.move_cursor_to(caret, lx); });
+}
+
+void Cabwright::focus_filter(kit::Window& window, Cx& cx) {
+  if (settings.mode_of(yard_name) != model::Mode::Decisions) return;
+  if (!model || model->decided.empty()) return;
+  change(cx, [](model::Model& m) {
+    m.show_decided = true;
+    return none();
+  });
+  // The column builds only the rows in view: the filter is brought into it.
+  list_scroll.scroll_to_item(ask::filter_item(*model, now()));
+  window.focus(decided_filter.read().focus);
+}
+
+void Cabwright::focus_words(kit::Window& window, Cx&) {
+  if (settings_open || feedback || !model || !model->selected) return;
+  auto shown_card = shown_ask();
+  if (!shown_card) return;
+  const auto& [bead, ask] = *shown_card;
+  if (model->taken_back(bead, ask)) return;
+  if (!declining && card_approval(bead, ask) == ask::TypeBack && !typeback_ok(ask)) {
+    window.focus(typeback_line.read().focus);
+    return;
+  }
+  if (model->run(bead, ask) != nullptr) {
+    if (!declining) return;
+  } else if (!declining && card_approval(bead, ask) == ask::Elsewhere) {
+    return;
+  }
+  const bool secret = !declining && (giving() || setup_approvable());
+  window.focus((secret ? secret_line : words).read().focus);
+}
+
+void Cabwright::set_secret_shown(bool on, Cx&) {
+  secret_shown = on;
+  secret_line.update([on](input::Line& l, kit::Context<input::Line>& lx) { l.set_revealed(on, lx); });
+}
+
+bool Cabwright::current_options_empty() const {
+  if (!model || !model->selected) return false;
+  if (const auto* d = model->selected->as<S::Decision>()) {
+    auto detail = model->decision_detail(d->bead, now());
+    if (!detail) return false;
+    for (const auto& a : detail->asks) {
+      if (a.current) return a.options.empty();
+    }
+    return false;
+  }
+  if (const auto* d = model->selected->as<S::Decided>()) {
+    auto detail = model->decided_detail(d->bead, d->ask, zone());
+    return detail && detail->options.empty();
+  }
+  return false;
+}
+
+}  // namespace window

@@ -1,0 +1,43 @@
+#include "window/decide/pieces.h"
+
+#include "input/view.h"
+#include "kit/window.h"
+#include "window/ui/ui.h"
+
+namespace window::asks {
+
+kit::Node small(std::string s, const theme::Palette& p) {
+  return kit::text(std::move(s)).text_size(kit::rems(0.875f)).text_color(ink(p.muted));
+}
+
+kit::Node button(std::string label, std::string id, const theme::Palette& p, kit::Weak<Cabwright> weak,
+                 void (Cabwright::*run)(Cabwright::Cx&)) {
+  kit::Node b = ui::small_button(std::move(label), p).with_id(std::move(id)).self_align(kit::Align::Start);
+  if (run == nullptr) return std::move(b).opacity(0.5f);
+  return std::move(b).on_click([weak, run](const kit::ClickEvent&, kit::Window&, kit::App&) {
+    weak.update([run](Cabwright& w, Cabwright::Cx& cx) { (w.*run)(cx); });
+  });
+}
+
+kit::Node yard_field(std::string label, const kit::Entity<input::Line>& line, kit::Window& window,
+                     const theme::Palette& p) {
+  const kit::FocusHandle focus = line.read().focus;
+  return kit::div().flex_col().gap(kit::px(3))
+      .child(kit::text(label).text_size(kit::rems(0.875f)))
+      .child(kit::div().with_id("yard field " + label).border(1).border_color(ink(p.rule)).padding_x(kit::px(6))
+                 .padding_y(kit::px(3))
+                 .on_mouse_down(kit::MouseButton::Left,
+                                [focus](const kit::MouseDownEvent&, kit::Window& w, kit::App&) { focus.focus(w); })
+                 .child(input::view(line, window, {"yard line " + label})));
+}
+
+kit::Node yard_submit(std::string label, std::string id, bool busy, const theme::Palette& p,
+                      kit::Weak<Cabwright> weak) {
+  // The operation itself does nothing while a request is under way.
+  kit::Node b = button(std::move(label), std::move(id), p, std::move(weak), &Cabwright::submit_yard);
+  return busy ? std::move(b).opacity(0.5f) : std::move(b);
+}
+
+kit::Node yard_help(std::string text, const theme::Palette& p) { return small(std::move(text), p); }
+
+}  // namespace window::asks

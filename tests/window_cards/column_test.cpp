@@ -1,0 +1,109 @@
+// The decisions column: its heading and topics, the decided history with its filter, chips,
+// days and folds, the yard's own rows, and what each of their clicks does.
+#include "window_cards/cards.h"
+
+namespace window::test {
+namespace {
+
+using S = model::Selected;
+
+TEST_F(Cards, TheHeadingCountsBeadsAndATopicHeadsOnlyTwoAsksOrMore) {
+  give({});
+  EXPECT_EQ(text("rows").substr(0, 22), "Decisions|none waiting");
+  give({open_ask("cw-1", 1, "one?", "topic:build")});
+  EXPECT_EQ(text("rows").substr(0, 19), "Decisions|1 waiting");
+  EXPECT_FALSE(has("build|"));
+  give({open_ask("cw-1", 1, "one?", "topic:build"), open_ask("cw-2", 1, "two?", "topic:build")});
+  EXPECT_EQ(text("rows").substr(0, 25), "Decisions|2 waiting|build");
+  give({open_ask("cw-3", 1, "a?"), open_ask("cw-3", 2, "b?"), open_ask("cw-3", 3, "c?")});
+  EXPECT_EQ(text("rows").rfind("Decisions|1 waiting|Everything else", 0), 0u) << text("rows");
+  const std::string row = text("decision cw-3");
+  EXPECT_NE(row.find("a?"), std::string::npos) << row;
+  EXPECT_NE(row.find("c?"), std::string::npos) << row;
+}
+
+TEST_F(Cards, TheDecidedHistoryOpensFiltersAndCountsWhatTheFilterLeaves) {
+  give({open_ask("cw-1", 1, "one?")});
+  EXPECT_FALSE(drawn("decided"));
+  give({}, {}, {decided_ask("cw-2", 1, "deploy it?", "answered", 1), decided_ask("cw-3", 1, "words?", "declined")});
+  EXPECT_EQ(text("decided"), "▸ Decided|2 decided");
+  EXPECT_FALSE(drawn("decided filter"));
+  ASSERT_TRUE(click("decided"));
+  EXPECT_TRUE(st().model->show_decided);
+  EXPECT_EQ(text("decided"), "▾ Decided|2 decided");
+  EXPECT_TRUE(drawn("decided filter"));
+  EXPECT_EQ(text("decided chip all"), "All 2");
+  with([](Cabwright& c, Cabwright::Cx&) { c.model->set_decided_filter("zzz"); });
+  EXPECT_TRUE(has("Nothing decided matches."));
+  EXPECT_EQ(text("decided chip all"), "All 0");
+  EXPECT_EQ(text("decided"), "▾ Decided|2 decided");
+  with([](Cabwright& c, Cabwright::Cx&) { c.model->set_decided_filter("declined"); });
+  EXPECT_EQ(text("decided chip all"), "All 1");
+  EXPECT_TRUE(drawn("decided cw-3 1"));
+  EXPECT_FALSE(drawn("decided cw-2 1"));
+  // A chip never toggles, and changes no count.
+  ASSERT_TRUE(click("decided chip words"));
+  ASSERT_TRUE(click("decided chip words"));
+  EXPECT_EQ(st().model->decided_chip, model::DecidedChip(model::DecidedClass::Words));
+  EXPECT_EQ(text("decided chip all"), "All 1");
+  ASSERT_TRUE(click("decided chip all"));
+  EXPECT_EQ(st().model->decided_chip, model::DecidedChip());
+}
+
+TEST_F(Cards, AFoldOpensOnClickAndStaysOpenWhileItHoldsTheSelection) {
+  std::vector<api::DecidedAsk> run;
+  for (std::uint64_t i = 1; i <= 3; ++i) run.push_back(decided_ask("cw-" + std::to_string(i), 1, "ship #1?", "declined"));
+  give({}, {}, run);
+  ASSERT_TRUE(click("decided"));
+  ASSERT_TRUE(drawn("decided fold cw-1 1")) << all();
+  EXPECT_NE(text("decided fold cw-1 1").find("×3 ▸"), std::string::npos);
+  EXPECT_FALSE(drawn("decided cw-2 1"));
+  ASSERT_TRUE(click("decided fold cw-1 1"));
+  EXPECT_NE(text("decided fold cw-1 1").find("×3 ▾"), std::string::npos);
+  ASSERT_TRUE(click("decided cw-2 1"));
+  EXPECT_EQ(st().model->selected, S(S::Decided{"cw-2", 1}));
+  ASSERT_TRUE(click("decided fold cw-1 1"));
+  EXPECT_TRUE(drawn("decided cw-2 1"));
+}
+
+TEST_F(Cards, TheYardsOwnRowsWordWhatTheyHold) {
+  with([](Cabwright& c, Cabwright::Cx&) {
+    c.model->no_grants = c.model->no_teammates = false;
+    c.model->grants = {api::SourceGrant{}, api::SourceGrant{}};
+    c.model->grants[0].calls = {"a", "b", "c"};
+    c.model->grants[1].calls = {"d"};
+  });
+  ASSERT_TRUE(st().model->is_operator());
+  EXPECT_EQ(text("row grants"), "Grants|4 calls granted");
+  EXPECT_EQ(text("row teammates"), "Teammates|no teammates yet");
+  with([](Cabwright& c, Cabwright::Cx&) {
+    c.model->grants.clear();
+    c.model->no_teammates = true;
+  });
+  EXPECT_EQ(text("row grants"), "Grants|none granted");
+  EXPECT_EQ(text("row teammates"), "Teammates|yard too old");
+  ASSERT_TRUE(click("row grants"));
+  EXPECT_EQ(st().model->selected, S(S::Grants{}));
+  with([](Cabwright& c, Cabwright::Cx&) { c.model->operator_ = "someone else"; });
+  EXPECT_FALSE(drawn("row grants"));
+}
+
+TEST_F(Cards, ABeadNamedWithABlankCannotTakeTheIdOfAFold) {
+  std::vector<api::DecidedAsk> d = {decided_ask("fold x", 3, "a?", "declined"), decided_ask("x", 3, "b?", "answered")};
+  give({}, {}, d);
+  ASSERT_TRUE(click("decided"));
+  EXPECT_TRUE(drawn("decided \"fold x\" 3")) << all();
+  EXPECT_FALSE(drawn("decided fold x 3"));
+  ASSERT_TRUE(click("decided \"fold x\" 3"));
+  EXPECT_EQ(st().model->selected, S(S::Decided{"fold x", 3}));
+}
+
+TEST_F(Cards, AWaitingRowSelectsItsDecision) {
+  give({open_ask("cw-1", 1, "one?"), open_ask("cw-2", 1, "two?")});
+  ASSERT_TRUE(click("decision cw-2"));
+  EXPECT_EQ(st().model->selected, S(S::Decision{"cw-2"}));
+  EXPECT_TRUE(drawn("card cw-2 1"));
+}
+
+}  // namespace
+}  // namespace window::test
