@@ -121,6 +121,18 @@ class FirstRunWindow : public Harness {
     return until([&](const Cabwright& c) { return c.first_run && !c.first_run.read().doing && c.first_run.read().step == s; });
   }
   std::string said() { return st().first_run ? run().said.value_or("") : std::string(); }
+  // From the programs to the login's question: shuntr is in ~/.local/bin and no shell is
+  // known to write the PATH line for, then the yard is made as the form stands.
+  void to_the_login() {
+    ASSERT_TRUE(driver->click("setup go on"));
+    ASSERT_TRUE(step_is(firstrun::Step::Terminal)) << said();
+    ASSERT_TRUE(driver->click("setup path go on"));
+    ASSERT_TRUE(step_is(firstrun::Step::Yard)) << said();
+    ASSERT_TRUE(driver->click("setup create"));
+    ASSERT_TRUE(step_is(firstrun::Step::Login)) << said();
+    ASSERT_TRUE(driver->click("setup log in"));
+    ASSERT_TRUE(driver->run_until([&] { return shows("setup prove"); })) << driver->dump();
+  }
 
   // The doctor's answer: git, the drovr item given, and a harness shuntr can log in.
   static std::string doctor(const std::string& drovr_item) {
@@ -162,14 +174,8 @@ TEST_F(FirstRunWindow, LeavingDuringTheLoginEndsItsChild) {
   open_window(with_stand_in());
   set_up_here();
   ASSERT_TRUE(step_is(firstrun::Step::Needs)) << said();
-  ASSERT_TRUE(driver->click("setup go on"));
-  ASSERT_TRUE(step_is(firstrun::Step::Terminal)) << said();
-  ASSERT_TRUE(driver->click("setup path go on"));
-  ASSERT_TRUE(step_is(firstrun::Step::Yard)) << said();
-  ASSERT_TRUE(driver->click("setup create"));
-  ASSERT_TRUE(step_is(firstrun::Step::Login)) << said();
-  ASSERT_TRUE(driver->click("setup log in"));
-  ASSERT_TRUE(driver->run_until([&] { return shows("setup prove"); })) << driver->dump();
+  to_the_login();
+  if (HasFatalFailure()) return;
   pid_t pid = 0;
   for (const auto& call : json_lines(support::read_file(shuntr_home / "calls.jsonl"))) {
     const json::Value* key = call.find("key");
@@ -226,15 +232,8 @@ TEST_F(FirstRunWindow, FromAnEmptyHomeToTheYardmastersConversation) {
   ASSERT_TRUE(until([&](const Cabwright&) { return !run().doing && run().doctor && setup::Doctor::ready(*run().doctor); }))
       << said();
   EXPECT_EQ(support::read_file(bin / "drovr"), drovr);
-  ASSERT_TRUE(driver->click("setup go on"));
-  // shuntr and drovr are in ~/.local/bin, and no shell is known to write the line for.
-  ASSERT_TRUE(step_is(firstrun::Step::Terminal)) << said();
-  ASSERT_TRUE(driver->click("setup path go on"));
-  ASSERT_TRUE(step_is(firstrun::Step::Yard)) << said();
-  ASSERT_TRUE(driver->click("setup create"));
-  ASSERT_TRUE(step_is(firstrun::Step::Login)) << said();
-  ASSERT_TRUE(driver->click("setup log in"));
-  ASSERT_TRUE(driver->run_until([&] { return shows("setup prove"); })) << driver->dump();
+  to_the_login();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(driver->click("setup prove"));
   ASSERT_TRUE(step_is(firstrun::Step::Start)) << said();
   ASSERT_TRUE(driver->click("setup start"));
