@@ -251,7 +251,14 @@ TEST_F(FirstRunWindow, FromAnEmptyHomeToTheYardmastersConversation) {
   ASSERT_TRUE(driver->run_until([&] { return run().depot_name.read().value() == "essays"; }));
   ASSERT_TRUE(driver->click("setup set up"));
   ASSERT_TRUE(step_is(firstrun::Step::Work)) << said();
-  run().title.update([](input::Line& l, kit::Context<input::Line>& cx) { l.set_text("A first draft", cx); });
+  // With a card row selected, the letters typed into the view are its own, not the cards'
+  // keys.
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.select(c.model->order_in(model::Mode::Decisions).front(), cx); });
+  ASSERT_TRUE(st().model->selected && st().model->selected->is<model::Selected::Decision>());
+  driver->window().focus(run().title.read().focus);
+  driver->run_until_parked();
+  driver->type("a deed, 1 idea");
+  EXPECT_EQ(run().title.read().value(), "a deed, 1 idea");
   // Another row is selected meanwhile: the end moves the selection.
   act([](Cabwright& c, Cabwright::Cx& cx) { c.select(model::Selected{model::Selected::Yard{}}, cx); });
   ASSERT_TRUE(st().model->selected && st().model->selected->is<model::Selected::Yard>());
