@@ -9,58 +9,24 @@
 
 #include "../window/headless.h"
 
-#include "kit/driver.h"
-#include "kit/window.h"
-#include "model_from_yard/support.h"
-#include "support/sample.h"
 #include "window/cabwright.h"
 
 namespace {
 
-using model::State;
 using window::Cabwright;
 
-const support::SampleRecords& sample() { return model::test::large_records(); }
+const support::SampleRecords& sample() { return bench::large(); }
 
-State large_yard(std::uint64_t head) { return model::test::sample_state(sample(), sample().settings.operator_, head); }
-
-// Two listed yards, "a" shown and "b" held, each with the large sample read in. No thread
-// runs and nothing is asked of a yard.
-struct Two {
-  std::unique_ptr<kit::Driver> driver = std::make_unique<kit::Driver>();
-  kit::Entity<Cabwright> w;
-
-  Two() {
-    bench::with_qt();
-    window::firstrun::Means means = bench::quiet_means();
-    yard::Env env;
-    env.socket = "/nonexistent/yard.sock";
-    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      w = Cabwright::watching(env, sample().settings.operator_, std::nullopt, win, app, means);
-      return w;
-    });
-    w.update([](Cabwright& c, Cabwright::Cx& cx) {
-      settings::Settings s = c.settings;
-      s.yards = {settings::Yard::near("a", "/nonexistent/a/other.sock"), settings::Yard::near("b", "/nonexistent/b/other.sock")};
-      s.open = "a";
-      c.set(std::move(s), cx);
-      c.reopen_anew(std::nullopt, cx);
-      c.told(session::Update::Snapshot{std::make_unique<State>(large_yard(10000))}, cx);
-      c.told_of(c.held.at("b").key, session::Update::Snapshot{std::make_unique<State>(large_yard(10000))}, cx);
-    });
-    driver->run_until_parked();
-  }
-  void frame() {
-    driver->window().request_redraw();
-    driver->window().draw();
-  }
+// Two listed yards, "y0" shown and "y1" held.
+struct Two : bench::Yards {
+  Two() : Yards(2) {}
 };
 
 void BM_SwitchAndFrame(benchmark::State& state) {
   Two two;
   bool to_b = true;
   for (auto _ : state) {
-    two.w.update([&](Cabwright& c, Cabwright::Cx& cx) { c.switch_to(to_b ? "b" : "a", two.driver->window(), cx); });
+    two.w.update([&](Cabwright& c, Cabwright::Cx& cx) { c.switch_to(to_b ? "y1" : "y0", two.driver->window(), cx); });
     two.driver->window().draw();
     to_b = !to_b;
   }

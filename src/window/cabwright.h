@@ -410,6 +410,8 @@ struct Cabwright {
   kit::Node switcher(const theme::Palette& p, kit::Window& window, Cx& cx);
   std::optional<kit::Node> reconnect_strip(const theme::Palette& p) const;
   bool sets_up_here() const;
+  // Whether the away view has details that enter opens or folds now.
+  bool away_details_offered() const;
   std::string yard_waits(const std::string& name) const;
   void set_mode(model::Mode mode, Cx& cx);
   void select(const model::Selected& row, Cx& cx);

@@ -2,6 +2,8 @@
 // login, the yard page, the away view and the status row's buttons.
 #include "window_yards/fixture.h"
 
+#include "window/keys/actions.h"
+
 namespace window::test {
 namespace {
 
@@ -202,9 +204,17 @@ TEST_F(Views, AwayAtThisMachinesUsualSocketOffersASetUp) {
   ASSERT_TRUE(st().away_details);
   lines = away();
   EXPECT_TRUE(contains(lines, "'The socket: " + (home / "nothing").native()));
+  // Enter folds them and opens them again; with nothing to fold it is left to others.
+  window::bind_keys(driver->app());
+  EXPECT_TRUE(driver->press("enter"));
+  EXPECT_FALSE(st().away_details);
+  EXPECT_TRUE(driver->press("enter"));
+  EXPECT_TRUE(st().away_details);
   // Once the switcher read a status, the yard exists here and is only stopped.
   act([](Cabwright& c, Cabwright::Cx&) { c.shuntr_status = setup::Status{}; });
   EXPECT_FALSE(st().sets_up_here());
+  EXPECT_FALSE(driver->press("enter"));
+  EXPECT_TRUE(st().away_details);
   lines = away();
   EXPECT_TRUE(has(lines, "'This yard is stopped. Start it with Start, at the top of the list.'"));
   EXPECT_TRUE(contains(lines, "'The socket: " + (home / "nothing").native()));

@@ -36,8 +36,12 @@ void Cabwright::show_about(kit::Window&, Cx& cx) {
   cx.spawn(read_about(cx.app(), cx.weak(), Read{means.seen, means.machine})).detach();
 }
 
+bool Cabwright::away_details_offered() const {
+  return trouble && !adding && !settings_open && !feedback && !first_run && !switcher_at && sets_up_here();
+}
+
 void Cabwright::flip_away_details(kit::Window&, Cx& cx) {
-  if (!trouble || adding || settings_open || feedback || first_run || switcher_at || !sets_up_here()) return;
+  if (!away_details_offered()) return;
   away_details = !away_details;
   cx.notify();
 }
