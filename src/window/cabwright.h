@@ -52,6 +52,10 @@
 namespace kit {
 class Window;
 }
+namespace window::firstrun {
+struct FirstRun;
+struct Ended;
+}  // namespace window::firstrun
 
 namespace window {
 
@@ -656,6 +660,15 @@ struct Cabwright {
   kit::Node away_details_line(const theme::Palette& p, Cx& cx);
   // Of other features, not on this branch yet.
   std::vector<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
+
+  // ---- first run in the window ----
+  // The open first-run view, at most one, drawn in place of the talk pane; the ties to it
+  // (its redraws and its end) go with it.
+  kit::Entity<firstrun::FirstRun> first_run;
+  std::vector<kit::Subscription> first_run_ties;
+  // The view is done or left: it goes, and the conversation it names is the one wanted.
+  void first_run_ended(const firstrun::Ended& ended, Cx& cx);
+  kit::Node first_run_pane(kit::Window& window);
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);

@@ -49,8 +49,24 @@ int main(int argc, char** argv) {
   if (!operator_name.empty()) {
     sample.operator_name = operator_name;
     sample.results["Settings"].set("operator", operator_name);
+    // The operator is one of its users.
+    if (!sample.users.count(operator_name)) {
+      json::Value user = json::Value::object({{"name", operator_name}, {"cursor", std::uint64_t(0)}});
+      sample.users[operator_name] = user;
+      sample.results["Users"].push(std::move(user));
+    }
   }
-  if (!yardmaster.empty()) sample.results["Settings"].set("yardmaster", yardmaster);
+  if (!yardmaster.empty()) {
+    sample.results["Settings"].set("yardmaster", yardmaster);
+    // Its yardmaster is one of its crew, whose conversation the window opens first.
+    json::Value crew(json::Array{json::Value::object(
+        {{"name", yardmaster}, {"enabled", true}, {"state", "running"}, {"status", "idle"}})});
+    for (const auto& member : sample.results["Crew"].as_array()) {
+      const json::Value* name = member.find("name");
+      if (!name || !name->is_string() || name->as_string() != yardmaster) crew.push(member);
+    }
+    sample.results["Crew"] = std::move(crew);
+  }
   support::SampleServer server(std::move(sample), dir + "/yard.sock");
   std::printf("fake-yard: serving a %s sample yard on %s\n", large ? "large" : "small", server.socket_path().c_str());
   std::fflush(stdout);

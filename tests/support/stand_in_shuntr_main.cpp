@@ -2,7 +2,8 @@
 // shaped, from a script in its yard home, and logs every call there.
 //
 // The yard home is "--home DIR", else SHUNTR_HOME, else ~/.shuntr. The script is
-// "stand-in.json" in it: an object from the subcommand's words ("doctor", "bdp status",
+// "stand-in.json" in it, or the file STAND_IN_SCRIPT names (so that a home can start out
+// empty): an object from the subcommand's words ("doctor", "bdp status",
 // "harness login", "--version") to one answer or a list of answers taken in turn (the last
 // one repeats). An answer is an object:
 //   "json": a value written compactly with a line feed; "out": raw text written as it is;
@@ -159,7 +160,8 @@ std::size_t earlier(const Call& c) {
 }
 
 std::optional<json::Value> scripted(const Call& c) {
-  auto script = json::parse(slurp(c.home + "/stand-in.json"));
+  const char* named = std::getenv("STAND_IN_SCRIPT");
+  auto script = json::parse(slurp(named && *named ? std::string(named) : c.home + "/stand-in.json"));
   if (!script.ok()) return std::nullopt;
   const json::Value* entry = script->find(c.key());
   if (entry == nullptr) return std::nullopt;

@@ -1,6 +1,7 @@
 // The about card: one read of this machine's shuntr per opening, off the UI thread.
 #include "kit/window.h"
 #include "window/cabwright.h"
+#include "window/firstrun/first_run.h"
 
 namespace window {
 
@@ -36,7 +37,7 @@ void Cabwright::show_about(kit::Window&, Cx& cx) {
 }
 
 bool Cabwright::away_details_offered() const {
-  return trouble && !adding && !settings_open && !feedback && !switcher_at && sets_up_here();
+  return trouble && !adding && !settings_open && !feedback && !first_run && !switcher_at && sets_up_here();
 }
 
 void Cabwright::flip_away_details(kit::Window&, Cx& cx) {

@@ -31,8 +31,6 @@ void Cabwright::shut_image(kit::Window& window, Cx& cx) {
 }
 // SEAM: the add-a-yard form (deciding asks, pairing and drafts).
 std::vector<kit::Node> Cabwright::yard_asked(const theme::Palette&, Cx&) { return {}; }
-// SEAM: the first run is not built yet; the away view's offer does nothing.
-void Cabwright::set_up_here(kit::Window&, Cx&) {}
 // SEAM: the settings panel.
 void Cabwright::agents_reset(Cx&) {}
 void Cabwright::view_probe(Cx&) {}

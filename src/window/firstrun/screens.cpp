@@ -88,7 +88,9 @@ kit::Node FirstRun::item_row(const setup::Item& item, const theme::Palette& p, C
                      .on_click(on(cx.weak(), [url = std::string(*page)](FirstRun& f, Cx& cx) { f.open(url, cx); })));
     }
   }
-  kit::Node column = kit::div().flex_col().gap(rems(0.25)).child(std::move(line)).child(note(model::plain(item.for_), p));
+  kit::Node column = kit::div().flex_col().gap(rems(0.25)).child(std::move(line));
+  // A program the doctor says nothing about gets no empty line under it.
+  if (!item.for_.empty()) column.child(note(model::plain(item.for_), p));
   if (!item.found && item.get && !can_install)
     column.child(kit::text("To install it: " + model::plain(*item.get)).text_size(rems(0.875)));
   return column;

@@ -7,6 +7,7 @@
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/firstrun/first_run.h"
 #include "window/frame/frame.h"
 #include "window/frame/parts.h"
 #include "window/ui/ui.h"
@@ -37,7 +38,9 @@ std::string Cabwright::key_context(const kit::Window& window) const {
   // The about card covers the switcher too: behind it, enter must not open a yard.
   if (about) return "Cabwright";
   if (switcher_at) return "CabwrightSwitch";
-  if (settings_open || image_open || screen_open || feedback || stop_question || away()) return "Cabwright";
+  if (settings_open || image_open || screen_open || feedback || stop_question || away() || first_run) {
+    return "Cabwright";
+  }
   const std::optional<model::Selected>* row = model ? &model->selected : nullptr;
   if (row && *row && (*row)->is<model::Selected::Conversation>()) return "Cabwright";
   auto holds = [&](const kit::Entity<input::Line>& line) { return line.read().focus.contains_focused(window); };
@@ -130,14 +133,17 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
   return root;
 }
 
-// What stands in the central area: the settings panel; the away view; or the list, the
-// talk column and the drawer.
+// What stands in the central area: the settings panel; the away view, or the first run
+// alone in its place; or the list, the talk column (the first run in the talk pane's place)
+// and the drawer.
 kit::Node Cabwright::central(const theme::Palette& p, kit::Window& window, Cx& cx) {
   if (settings_open || away()) {
     kit::Node column = kit::div().with_id("central").flex_col().grow().min_w(px(0)).min_h(px(0));
     column.child(frame::title_strip(*this, p, window, cx));
-    column.child(kit::div().flex_col().grow().min_h(px(0)).child(settings_open ? talk_settings(p, window, cx)
-                                                                               : away(p, window, cx)));
+    kit::Node pane = settings_open ? talk_settings(p, window, cx)
+                     : first_run   ? first_run_pane(window)
+                                   : away(p, window, cx);
+    column.child(kit::div().flex_col().grow().min_h(px(0)).child(std::move(pane)));
     column.child(frame::notice_line(*this, p));
     return column;
   }
@@ -148,7 +154,8 @@ kit::Node Cabwright::central(const theme::Palette& p, kit::Window& window, Cx& c
   kit::Node column = kit::div().with_id("talk column").flex_col().grow().min_w(px(0)).min_h(px(0));
   column.child(frame::title_strip(*this, p, window, cx));
   if (auto strip = reconnect_strip(p)) column.child(std::move(*strip));
-  column.child(kit::div().with_id("talk").flex_col().grow().min_h(px(0)).child(talk(p, window, cx)));
+  column.child(kit::div().with_id("talk").flex_col().grow().min_h(px(0)).child(
+      first_run ? first_run_pane(window) : talk(p, window, cx)));
   column.child(frame::notice_line(*this, p));
   row.child(std::move(column));
   if (drawer_bead) row.child(talk_drawer(p, window, cx));

@@ -4,6 +4,7 @@
 
 #include "kit/window.h"
 #include "window/cabwright.h"
+#include "window/firstrun/first_run.h"
 
 namespace window {
 
@@ -32,8 +33,8 @@ void Cabwright::forward(std::optional<std::string> yard, std::optional<model::Se
 }
 
 void Cabwright::seek_wanted(Cx& cx) {
-  // SEAM: nothing while the first-run view is open, once it exists.
-  if (!wanted || trouble || !model || !model->has_row(*wanted)) return;
+  // Nothing while the first-run view is open: it stands in the talk pane's place.
+  if (!wanted || first_run || trouble || !model || !model->has_row(*wanted)) return;
   model::Selected row = *std::exchange(wanted, std::nullopt);
   settings_open = false;
   change(cx, [row = std::move(row)](model::Model& m) { return m.select(row); });

@@ -2,6 +2,7 @@
 #include "kit/window.h"
 #include "window/cabwright.h"
 #include "window/decide/roads.h"
+#include "window/firstrun/first_run.h"
 
 namespace window {
 
@@ -53,8 +54,11 @@ bool Cabwright::leave_layer(kit::Window& window, Cx& cx) {
     toggle_settings(window, cx);
     return true;
   }
-  // SEAM: the first run is left here (its harness login, then its end without a name)
-  // once it exists.
+  // The first run ends its harness login, then itself, without a name.
+  if (first_run) {
+    first_run.update([](firstrun::FirstRun& f, firstrun::FirstRun::Cx& fcx) { f.leave(fcx); });
+    return true;
+  }
   if (trouble && adding) {
     adding.reset();
     if (answered_while_adding) {
