@@ -69,17 +69,8 @@ struct Column {
   QImage img{960, 640, QImage::Format_ARGB32_Premultiplied};
 
   Column() {
-    driver->resize({960, 640});
-    bench::with_qt();
-    const window::firstrun::Means means = bench::quiet_means();
-    yard::Env env;
-    env.socket = "/nonexistent/yard.sock";
-    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      w = Cabwright::watching(env, sample().settings.operator_, std::nullopt, win, app, means);
-      return w;
-    });
+    w = bench::open_unreached(*driver);
     w.update([](Cabwright& c, Cabwright::Cx& cx) {
-      c.client.reset();
       c.told(session::Update::Snapshot{std::make_unique<model::State>(
                  model::test::sample_state(sample(), sample().settings.operator_, 10000))},
              cx);

@@ -40,6 +40,23 @@ inline window::firstrun::Means quiet_means() {
 
 inline const support::SampleRecords& large() { return model::test::large_records(); }
 
+// The window opened at 960 by 640 on a yard it never reaches, with no client: nothing is
+// asked of a yard, so a benchmark tells the window its state itself.
+inline kit::Entity<window::Cabwright> open_unreached(kit::Driver& driver) {
+  with_qt();
+  driver.resize({960, 640});
+  const window::firstrun::Means means = quiet_means();
+  yard::Env env;
+  env.socket = "/nonexistent/yard.sock";
+  kit::Entity<window::Cabwright> w;
+  driver.open<window::Cabwright>([&](kit::Window& win, kit::App& app) {
+    w = window::Cabwright::watching(env, large().settings.operator_, std::nullopt, win, app, means);
+    return w;
+  });
+  w.update([](window::Cabwright& c, window::Cabwright::Cx&) { c.client.reset(); });
+  return w;
+}
+
 inline model::State large_yard(std::uint64_t head) {
   return model::test::sample_state(large(), large().settings.operator_, head);
 }
@@ -52,15 +69,7 @@ struct Yards {
 
   explicit Yards(std::size_t count) {
     using window::Cabwright;
-    with_qt();
-    window::firstrun::Means means = quiet_means();
-    yard::Env env;
-    env.socket = "/nonexistent/yard.sock";
-    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      w = Cabwright::watching(env, large().settings.operator_, std::nullopt, win, app, means);
-      return w;
-    });
-    driver->resize({960, 640});
+    w = open_unreached(*driver);
     w.update([&](Cabwright& c, Cabwright::Cx& cx) {
       settings::Settings s = c.settings;
       s.yards.clear();
@@ -75,6 +84,9 @@ struct Yards {
       std::vector<std::uint64_t> keys;
       for (const auto& [name, h] : c.held) keys.push_back(h.key);
       for (auto key : keys) c.told_of(key, session::Update::Snapshot{std::make_unique<model::State>(large_yard(10000))}, cx);
+      // Nothing is asked of the yards, which do not exist.
+      c.client.reset();
+      for (auto& [name, h] : c.held) h.client.reset();
     });
     driver->run_until_parked();
   }

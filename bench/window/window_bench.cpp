@@ -50,16 +50,8 @@ struct Shown {
   kit::Entity<Cabwright> w;
 
   Shown() {
-    bench::with_qt();
-    const window::firstrun::Means means = bench::quiet_means();
-    yard::Env env;
-    env.socket = "/nonexistent/yard.sock";
-    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      w = Cabwright::watching(env, sample().settings.operator_, std::nullopt, win, app, means);
-      return w;
-    });
+    w = bench::open_unreached(*driver);
     w.update([](Cabwright& c, Cabwright::Cx& cx) {
-      c.client.reset();
       c.told(session::Update::Snapshot{std::make_unique<State>(large_yard(10000))}, cx);
       c.change(cx, [](Model& m) {
         auto effects = m.select(model::Selected::Conversation{party()});

@@ -10,6 +10,8 @@
 #include "window/ask/words.h"
 #include "window/asks/pieces.h"
 #include "window/ui/ui.h"
+#include "window/yards/marks.h"
+#include "window/yards/look.h"
 
 namespace window {
 
@@ -17,20 +19,9 @@ namespace {
 
 using namespace ask;
 
-// One of three yard colours, by FNV-1a of the name; an empty name takes the third.
-kit::Color yard_colour(std::string_view name, bool dark) {
-  static const kit::Color light[3] = {{0xD3, 0x60, 0x2F, 0xFF}, {0xB5, 0x4E, 0x22, 0xFF}, {0x8F, 0x3C, 0x19, 0xFF}};
-  static const kit::Color darks[3] = {{0xEB, 0xA1, 0x7E, 0xFF}, {0xE2, 0x79, 0x4A, 0xFF}, {0xD3, 0x60, 0x2F, 0xFF}};
-  std::size_t i = 2;
-  if (!name.empty()) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (unsigned char c : name) {
-      h ^= c;
-      h *= 0x100000001b3ULL;
-    }
-    i = static_cast<std::size_t>(h % 3);
-  }
-  return dark ? darks[i] : light[i];
+// The yard's mark, as the switcher colours it.
+kit::Color yard_mark(std::string_view name, bool dark) {
+  return yards::ink(theme::rgb(yards::mark_colour(name, dark)));
 }
 
 }  // namespace
@@ -50,7 +41,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
   c.child(kit::div().flex_col().gap(kit::px(2))
               .child(kit::text(model::plain(d.title)))
               .child(kit::div().flex_row().items_center().gap(kit::px(6))
-                         .child(kit::div().size(kit::px(8)).rounded_full().bg(yard_colour(yard_name, p.dark)))
+                         .child(kit::div().size(kit::px(8)).rounded_full().bg(yard_mark(yard_name, p.dark)))
                          .child(muted(model::plain(yard_name) + " · " + model::plain(bead) + " · ask " +
                                           std::to_string(n),
                                       p))));
