@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,10 @@
 #include "window/app/actions.h"
 #include "window/firstrun/means.h"
 #include "window/rail/picture.h"
+#include "window/talk/thread.h"
+#include "window/bead/heard.h"
+#include "theme/palette.h"
+#include "api/address.h"
 #include "window/state/held.h"
 #include "window/state/place.h"
 #include "window/state/views.h"
@@ -39,6 +44,9 @@
 
 namespace kit {
 class Window;
+}
+namespace audio {
+class Devices;
 }
 
 namespace window {
@@ -131,8 +139,6 @@ struct Cabwright {
   std::optional<std::pair<model::Selected, float>> pending_restore;
   bool restore_tried = false;
   std::optional<std::string> drawer_bead;
-  std::optional<std::string> reacting_to;
-  std::pair<std::uint64_t, std::uint8_t> react_hover{0, 255};
   // Set by keep_place: the row read at the top and its distance, and the correction the
   // drawing still owes.
   std::size_t kept_row = 0;
@@ -253,6 +259,105 @@ struct Cabwright {
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
 
+  // ---- The conversation screen: thread, composer, pictures, reactions, voice ----
+  // The letter and part the pointer is over (0 head, 1 body, 2 reaction row; 255 none),
+  // and the mark button under it.
+  std::uint64_t hovered_seq = 0;
+  std::uint8_t hovered_part = 255;
+  std::optional<std::pair<std::uint64_t, std::string>> hovered_mark;
+  // The shown yard's program does not know "React"; moves with the yard's state.
+  bool react_unsupported = false;
+  std::optional<rail::ImageOpen> image_open;
+  // The overlay's full frame, decoded from the kept bytes while it shows that image.
+  std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> image_full;
+  // Set while a frame draws a file or page row; the web-view check reads it.
+  bool view_wanted = false;
+  // Blob reads: those waiting their turn and those on their way, at most PICTURE_READS at once.
+  std::deque<std::string> picture_queue;
+  std::set<std::string> picture_reading;
+  std::uint64_t picture_bytes_kept = 0;
+  std::uint64_t picture_epoch = 0;
+  // The image of each attached PNG or JPEG, by attachment id.
+  std::map<std::uint64_t, std::shared_ptr<const kit::Image>> attachment_images;
+  // The thread's rows, worked out once per change.
+  std::shared_ptr<const talk::Thread> thread;
+  // Letters on their way, per (yard key, party): each goes once the one before it is done.
+  std::map<std::pair<std::uint64_t, std::string>, std::deque<talk::Letter>> letters_out;
+  std::optional<std::string> voice_refusal;
+  std::uint64_t talk_serial = 0;
+
+  kit::Node talk_conversation(const std::string& name, const theme::Palette& p, Cx& cx);
+  kit::Node jump_button(const theme::Palette& p, Cx& cx);
+  kit::Node composer_control(std::uint8_t kind, const std::string& name, const theme::Palette& p, Cx& cx);
+  std::uint8_t control_kind(const std::string& name) const;
+  kit::Node entry(const model::Entry& e, std::size_t row, const theme::Palette& p, Cx& cx);
+  kit::Node entry_head(const model::Entry& e, const std::string& time, std::size_t row, const theme::Palette& p,
+                       Cx& cx);
+  kit::Node entry_body(const model::Entry& e, std::size_t row, const theme::Palette& p, Cx& cx);
+  kit::Node ask_preview(const model::AskPreview& a, const theme::Palette& p, Cx& cx);
+  kit::Node expanded_body(std::uint64_t text_key, const std::string& body, const std::vector<model::CardNote>& notes,
+                          const std::vector<api::AboutBead>& about, const std::optional<std::string>& document,
+                          const theme::Palette& p, Cx& cx);
+  void texts_for(const std::string& bead, std::uint64_t ask, Cx& cx);
+  // The thread's rows for the shown conversation, worked out again only after a change.
+  const talk::Thread& thread_rows();
+  kit::Node thread_row(const talk::Thread& t, std::size_t i, const std::string& party, const theme::Palette& p,
+                       Cx& cx);
+
+  kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
+  // Starts the queued blob reads while fewer than four are on their way.
+  void read_pictures(Cx& cx);
+  kit::Node file_row(const api::BlobRef& blob, const theme::Palette& p, Cx& cx);
+  kit::Node page_row(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
+  void open_image(const std::string& id, std::uint64_t bytes, kit::Window& window, Cx& cx);
+  void shut_image(kit::Window& window, Cx& cx);
+  kit::Node image_layer(kit::Window& window, const theme::Palette& p, Cx& cx);
+  // The web-view address in effect for the open yard.
+  std::optional<std::string> view_address() const;
+
+  kit::Node hover_react(kit::Node element, std::uint64_t seq, std::uint8_t part, Cx& cx);
+  std::optional<kit::Node> react_row(std::uint64_t seq, std::size_t row, const std::vector<api::Reaction>& reactions,
+                                     const theme::Palette& p, Cx& cx);
+  bool react_shown(std::uint64_t seq) const;
+  void react(std::uint64_t seq, const std::string& mark, Cx& cx);
+
+  std::uint64_t attach(const std::string& place, draft::Found found, Cx& cx);
+  std::uint64_t attach_file(const std::string& bead, std::uint64_t ask, draft::Found found, Cx& cx);
+  void remove(std::uint64_t id, Cx& cx);
+  kit::Node attachment(const draft::Attachment& a, const theme::Palette& p, Cx& cx);
+  // The ask whose card is shown (bead, ask number), when one is.
+  std::optional<model::AskKey> card_shown() const;
+  const std::vector<draft::Attachment>& card_files(const model::AskKey& ask) const;
+  // The party and target of the selected conversation.
+  std::optional<std::pair<std::string, std::optional<model::Target>>> open() const;
+  // The letter at the front of its conversation's line goes.
+  void post_next(std::uint64_t yard_key, const std::string& party, Cx& cx);
+  void letter_back(talk::Letter letter, util::Result<std::vector<api::BlobRef>, rail::Unsent> result, Cx& cx);
+
+  void toggle_voice(Cx& cx);
+  void voice_heard(std::uint64_t serial, bead::Heard heard, Cx& cx);
+  void voice_request(std::uint64_t serial, std::string words, Cx& cx);
+  void voice_told(voice::Mic mic, voice::SharedQueue queue, std::uint64_t serial, Cx& cx);
+  void voice_plugged(std::uint64_t serial, util::Result<std::shared_ptr<audio::Devices>> answer, Cx& cx);
+  std::optional<kit::Node> voice_refusal_line(const theme::Palette& p);
+  // The session's side of the yard's events and news: answers, asks, a yard going away.
+  void voice_event(const api::Event& e, Cx& cx);
+  void voice_news(const std::vector<model::News>& items);
+  void voice_trouble_began(Cx& cx);
+
+  // SEAM: the web view's and the run base's checks arrive with the settings panel.
+  std::optional<bool> view_up_now() const;
+  std::optional<bool> run_up_now() const;
+  std::optional<api::Address> run_address() const;
+  void view_probe(Cx& cx);
+  void run_probe(Cx& cx);
+  // SEAM: the strip of a yard that does not answer arrives with yard management.
+  std::optional<kit::Node> reconnect_strip(const theme::Palette& p);
+  // SEAM: following a reference arrives with navigation.
+  void open_reference(const sel::RefTarget& target, Cx& cx);
+  void jump(Cx& cx);
+  void decide(Cx& cx);
+
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);
   void pictures(Cx& cx);
@@ -266,10 +371,10 @@ struct Cabwright {
   void refresh_switch(Cx& cx);
   void schedule_return_in(std::uint64_t yard_key, Cx& cx);
   void schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx);
-  void voice_refused(std::uint64_t yard_key, const std::string& reason, std::string line, Cx& cx);
+  void voice_refused(std::uint64_t serial, const std::string& reason, std::string line, Cx& cx);
   void end_voice(Cx& cx);
   void send(Cx& cx);
-  void paste(Cx& cx);
+  void paste(kit::ClipboardImage image, Cx& cx);
   void remove_last(Cx& cx);
   void give(Cx& cx);
   void open_phone_pairing(Cx& cx);

@@ -94,8 +94,8 @@ void Cabwright::same_yard_row(const Before& before) {
 void Cabwright::row_changed(const model::Selected* now_row, std::optional<kit::Point> restore) {
   pending_restore.reset();
   if (now_row && now_row->is<S::Bead>()) drawer_bead.reset();
-  react_hover = {0, 255};
-  reacting_to.reset();
+  hovered_part = 255;
+  hovered_mark.reset();
   if (now_row && on_board(*now_row)) {
     board_scroll.scroll_to_item(0);
   } else if (restore) {
@@ -212,6 +212,11 @@ std::string Cabwright::typed_for(const std::optional<model::Selected>& row) {
 
 void Cabwright::turned(const std::optional<model::Selected>& before, Cx& cx) {
   const std::optional<S> now_sel = model ? model->selected : std::nullopt;
+  if (voice_talk) {
+    const auto* c = now_sel ? now_sel->as<S::Conversation>() : nullptr;
+    if (c == nullptr || c->name != voice_talk->party) end_voice(cx);
+  }
+  if (before != now_sel) voice_refusal.reset();
   // A first read has brought its row's words back already.
   if (before == now_sel || !before) return;
   // SEAM: a running voice session of another conversation ends here, and the text

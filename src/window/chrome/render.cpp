@@ -129,13 +129,22 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
     }
   }
   const theme::Palette& p = palette_of(window, cx.app());
+  view_wanted = false;
   kit::Node body = kit::div().flex_row().grow().min_h(kit::px(0));
   body.child(list_column(*this, p));
-  body.child(talk_pane(*this, p));
-  return kit::div().with_id("cabwright").size_full().flex_col().bg(ink(p.background)).text_color(ink(p.text))
+  const auto* conversation =
+      model && model->selected ? model->selected->as<model::Selected::Conversation>() : nullptr;
+  if (conversation) {
+    body.child(talk_conversation(conversation->name, p, cx));
+  } else {
+    body.child(talk_pane(*this, p));
+  }
+  kit::Node root = kit::div().with_id("cabwright").size_full().flex_col().bg(ink(p.background)).text_color(ink(p.text))
       .child(header(*this, p))
-      .child(std::move(body))
-      .child(words_line(*this, p));
+      .child(std::move(body));
+  if (!conversation) root.child(words_line(*this, p));
+  if (image_open) root.child(image_layer(window, p, cx).on_layer(1));
+  return root;
 }
 
 }  // namespace window

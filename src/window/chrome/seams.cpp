@@ -5,8 +5,6 @@ namespace window {
 
 // The words line's placeholder and the secret lines of the shown ask (the asks column).
 void Cabwright::shown(Cx&) {}
-// The pictures the shown lines need (the conversation screen).
-void Cabwright::pictures(Cx&) {}
 // Selecting a row waited for (navigation).
 void Cabwright::seek_wanted(Cx&) {}
 // Bringing a yard and row forward (navigation).
@@ -24,13 +22,7 @@ void Cabwright::refresh_switch(Cx&) {}
 // The timers of put-aside asks and of an open phone pairing (deciding asks, pairing).
 void Cabwright::schedule_return_in(std::uint64_t, Cx&) {}
 void Cabwright::schedule_pairing_end_in(std::uint64_t, Cx&) {}
-// The voice session (voice).
-void Cabwright::voice_refused(std::uint64_t, const std::string&, std::string, Cx&) {}
-void Cabwright::end_voice(Cx&) {}
 // The handlers of the input lines.
-void Cabwright::send(Cx&) {}
-void Cabwright::paste(Cx&) {}
-void Cabwright::remove_last(Cx&) {}
 void Cabwright::give(Cx&) {}
 void Cabwright::open_phone_pairing(Cx&) {}
 void Cabwright::submit_yard(Cx&) {}
@@ -38,5 +30,18 @@ void Cabwright::submit_view(Cx&) {}
 void Cabwright::submit_run(Cx&) {}
 void Cabwright::submit_voice_key(Cx&) {}
 void Cabwright::save_agents(Cx&) {}
+// The checks of the web view and the run base (settings panel).
+std::optional<bool> Cabwright::view_up_now() const { return std::nullopt; }
+std::optional<bool> Cabwright::run_up_now() const { return std::nullopt; }
+std::optional<api::Address> Cabwright::run_address() const { return std::nullopt; }
+void Cabwright::view_probe(Cx&) {}
+void Cabwright::run_probe(Cx&) {}
+// The strip of a yard that does not answer (yard management).
+std::optional<kit::Node> Cabwright::reconnect_strip(const theme::Palette&) { return std::nullopt; }
+// Following a reference and the jump to the newest letter (navigation).
+void Cabwright::open_reference(const sel::RefTarget&, Cx&) {}
+void Cabwright::jump(Cx&) {}
+// Enter on the shown ask (deciding asks).
+void Cabwright::decide(Cx&) {}
 
 }  // namespace window

@@ -50,6 +50,8 @@ void Cabwright::reopen_anew(std::optional<std::string> select, Cx& cx) {
 
 void Cabwright::leave_yard(Cx& cx) {
   if (key == 0 && yard_name.empty()) return;
+  end_voice(cx);
+  voice_refusal.reset();
   state::Place& place = places[yard_name];
   place.central = std::max(0.0f, -board_scroll.offset().y);
   state::Held h;
@@ -67,9 +69,13 @@ void Cabwright::leave_yard(Cx& cx) {
   h.refusals = std::exchange(refusals, {});
   h.returns = std::exchange(returns, 0);
   h.next_return = std::exchange(next_return, std::nullopt);
+  h.react_unsupported = std::exchange(react_unsupported, false);
   // A result of the left yard is routed to it by this key; the shown fields keep none.
   key = 0;
   ++leave_count;
+  // Image reads and drops of the left yard are dropped when they come back.
+  picture_cache.clear();
+  image_full.reset();
   answered_while_adding = false;
   const bool keep = env.yard ? yard_name == *env.yard : listed(settings, yard_name);
   if (keep) held.insert_or_assign(yard_name, std::move(h));

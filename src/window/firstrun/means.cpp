@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 
+#include "audio/devices.h"
 #include "dock/dock.h"
+#include "voice/start.h"
 #include "notify_desktop/desktop.h"
 
 namespace window::firstrun {
@@ -28,6 +30,18 @@ Means Means::real() {
       body();
     }).detach();
   };
+  m.voice = [](bool on, const std::optional<std::filesystem::path>& file, std::string_view party,
+               voice::Sender<voice::Update> updates) {
+    voice::Service service;
+    service.address = voice::service_address();
+    return voice::start_session(on, file, party, std::move(updates), service);
+  };
+  m.audio = [](voice::Mic mic, voice::SharedQueue queue) -> util::Result<std::shared_ptr<audio::Devices>> {
+    auto opened = audio::consenting(std::move(mic), std::move(queue));
+    if (!opened) return util::err(std::move(opened.error()));
+    return std::make_shared<audio::Devices>(std::move(opened.value()));
+  };
+  m.hidden = [](kit::App& app) { return dock::hidden(app); };
   return m;
 }
 
