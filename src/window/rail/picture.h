@@ -1,5 +1,4 @@
-// One entry of the window's picture cache, the image the overlay shows, and what a mail
-// that did not go hands back.
+// One entry of the window's picture cache, and what a mail that did not go hands back.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "kit/element.h"
 #include "kit/image.h"
 #include "util/result.h"
+#include "window/rail/image_open.h"
 
 namespace window::rail {
 
@@ -49,14 +49,6 @@ struct Picture {
 std::string short_id(std::string_view id);
 // "image/png" for the PNG signature, "image/jpeg" for FF D8 FF; none for other bytes.
 std::optional<std::string_view> image_format(std::string_view bytes);
-
-// The image the overlay shows.
-struct ImageOpen {
-  std::string id;
-  // Where the focus goes back when the overlay closes; none: the window's own handle.
-  std::optional<kit::FocusHandle> back;
-  std::uint64_t bytes = 0;
-};
 
 struct Unsent {
   // The one attachment the yard refused, when there is one.

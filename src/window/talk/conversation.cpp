@@ -9,7 +9,9 @@
 #include "model/words.h"
 #include "window/cabwright.h"
 #include "window/panel/reading.h"
+#include "window/rail/tip.h"
 #include "window/talk/look.h"
+#include "window/ui/ui.h"
 
 namespace window {
 
@@ -74,10 +76,9 @@ kit::Node Cabwright::composer_control(std::uint8_t kind, const std::string& name
   } else {
     const std::string tip_text = kind == 0 ? "voice: talk with " + model::plain(name) + " by voice"
                                            : "voice: tap to end the session";
-    const theme::Palette palette = p;
     b.border_color(p.rule).text_color(p.text).cursor(kit::Cursor::Pointer)
         .hover([bg = p.hover](kit::Style& s) { s.background = bg; })
-        .tooltip([palette, tip_text](kit::Window&, kit::App&) { return talk::tip(palette, tip_text); })
+        .tooltip(rail::tip(tip_text))
         .on_click([weak](const kit::ClickEvent&, kit::Window&, kit::App&) {
           weak.update([](Cabwright& w, Cx& cx) { w.toggle_voice(cx); });
         });
@@ -131,7 +132,7 @@ kit::Node Cabwright::thread_row(const talk::Thread& t, std::size_t i, const std:
   return panel::reading_column(entry_body(e, i, p, cx));
 }
 
-kit::Node Cabwright::talk_conversation(const std::string& name, const theme::Palette& p, Cx& cx) {
+kit::Node Cabwright::talk_conversation(const std::string& name, const theme::Palette& p, kit::Window& window, Cx& cx) {
   kit::Node screen = kit::div().with_id("conversation screen").flex_col().grow().h_full().min_w(kit::px(0));
   if (auto strip = reconnect_strip(p)) screen.child(std::move(*strip));
   const model::Model* m = model ? &*model : nullptr;
@@ -208,7 +209,6 @@ kit::Node Cabwright::talk_conversation(const std::string& name, const theme::Pal
   kit::Node box = kit::div().with_id("composer").my(kit::rems(0.75)).padding_y(kit::rems(0.5)).padding_x(kit::rems(0.75))
                       .rounded(6).border(1).border_color(p.rule).bg(p.surface).flex_col().gap(kit::rems(0.5));
   const kit::FocusHandle line_focus = words.read().focus;
-  const kit::WindowHandle handle = window_handle;
   box.on_mouse_down(kit::MouseButton::Left, [line_focus](const kit::MouseDownEvent&, kit::Window& w, kit::App&) {
     w.defer_focus(line_focus);
   });
@@ -220,12 +220,10 @@ kit::Node Cabwright::talk_conversation(const std::string& name, const theme::Pal
   for (const auto& reason : draft::reasons(attached)) {
     box.child(talk::small_line("! " + model::plain(reason), p.alarm).with_id("reason"));
   }
-  if (kit::Window* win = cx.app().window(handle)) {
-    box.child(input::view(words, *win, input::View{"words line", std::nullopt}));
-  }
+  box.child(input::view(words, window, input::View{"words line", std::nullopt}));
   if (reconnecting()) box.child(talk::small_line("sends when the yard answers", p.muted).with_id("waiting hint"));
   kit::Node controls = kit::div().flex_row().items_center().gap(kit::rems(0.5));
-  controls.child(talk::keys_hint("keys hint line", p).text_size(kit::rems(talk::XSMALL)).flex_none());
+  controls.child(ui::keys_hint("keys hint line", p, cx.weak()).text_size(kit::rems(talk::XSMALL)).flex_none());
   kit::Node state_part = kit::div().grow().min_w(kit::px(0)).flex_row().justify_end();
   if (voice_talk) {
     std::string said = voice_talk->live_since ? voice_talk->shown_state.words(model::plain(voice_talk->party)) : "starting…";

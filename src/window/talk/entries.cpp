@@ -6,6 +6,7 @@
 #include "select/text.h"
 #include "window/cabwright.h"
 #include "window/talk/look.h"
+#include "window/ui/ui.h"
 
 namespace window {
 
@@ -84,7 +85,7 @@ kit::Node Cabwright::ask_preview(const model::AskPreview& a, const theme::Palett
   const std::string id = "open card " + a.bead + " " + std::to_string(a.ask);
   auto weak = cx.weak();
   sel::RefTarget target{sel::RefTarget::Ask{a.bead, a.ask, true}};
-  kit::Node open = talk::small_button(p, "Open card").with_id(id).text_color(p.accent_text)
+  kit::Node open = ui::small_button("Open card", p).with_id(id).text_color(p.accent_text)
                        .on_click([weak, target](const kit::ClickEvent&, kit::Window&, kit::App&) {
                          weak.update([&](Cabwright& w, Cx& cx) { w.open_reference(target, cx); });
                        });

@@ -16,11 +16,4 @@ inline kit::Node small_line(std::string text, theme::Color c) {
   return kit::text(std::move(text)).text_size(kit::rems(SMALL)).text_color(c);
 }
 
-// A small framed text button, highlighted on hover.
-kit::Node small_button(const theme::Palette& p, std::string label);
-// The small link that opens the keys overlay.
-kit::Node keys_hint(std::string id, const theme::Palette& p);
-// A tooltip holding one text (which may have two lines).
-kit::Node tip(const theme::Palette& p, std::string text);
-
 }  // namespace window::talk

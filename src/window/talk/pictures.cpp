@@ -10,6 +10,7 @@
 #include "model/words.h"
 #include "util/utf8.h"
 #include "window/cabwright.h"
+#include "window/rail/tip.h"
 #include "window/talk/look.h"
 
 namespace window {
@@ -30,7 +31,7 @@ kit::Async<> decode_full(kit::App& app, kit::Weak<Cabwright> weak, std::string i
   auto job = [bytes = std::move(bytes)] { return kit::Image::decode(*bytes); };
   auto decoded = co_await app.background().run(std::move(job));
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
-    if (!w.image_open || w.image_open->id != id || !decoded) return;
+    if (!w.image_open || w.image_open->blob != id || !decoded) return;
     w.image_full = std::pair{id, std::move(decoded.value())};
     cx.notify();
   });
@@ -135,10 +136,9 @@ kit::Node Cabwright::picture(const api::BlobRef& blob, bool run_offered, const t
     shown = kit::div().h(kit::px(rail::PREVIEW_HEIGHT)).flex_col().justify_center()
                 .child(talk::small_line("image, " + model::size(blob.bytes) + "…", p.muted));
   }
-  const theme::Palette palette = p;
   auto weak = cx.weak();
   return std::move(shown).with_id(id).cursor(kit::Cursor::Pointer)
-      .tooltip([palette](kit::Window&, kit::App&) { return talk::tip(palette, "Open"); })
+      .tooltip(rail::tip("Open"))
       .on_mouse_down(kit::MouseButton::Left,
                      [](const kit::MouseDownEvent&, kit::Window& w, kit::App&) { w.prevent_default(); })
       .on_click([weak, hash = blob.hash, bytes = blob.bytes](const kit::ClickEvent&, kit::Window& win, kit::App&) {
@@ -216,13 +216,7 @@ kit::Node Cabwright::page_row(const api::BlobRef& blob, bool run_offered, const 
 
 void Cabwright::open_image(const std::string& id, std::uint64_t bytes, kit::Window& window, Cx& cx) {
   std::optional<kit::FocusHandle> back = image_open ? image_open->back : std::nullopt;
-  if (!back) {
-    // The handles of the window's lines: the focus goes back to the one that has it now.
-    for (const auto* line : {&words, &secret_line, &decided_filter, &typeback_line, &phone_name}) {
-      const kit::FocusHandle& h = line->read().focus;
-      if (h.is_focused(window)) back = h;
-    }
-  }
+  if (!back) back = focused_handle(window);
   image_open = rail::ImageOpen{id, back, bytes};
   image_full.reset();
   auto it = picture_cache.find(id);
@@ -242,7 +236,7 @@ void Cabwright::shut_image(kit::Window& window, Cx& cx) {
   cx.notify();
 }
 
-kit::Node Cabwright::image_layer(kit::Window& window, const theme::Palette&, Cx& cx) {
+kit::Node Cabwright::image_layer(const theme::Palette&, kit::Window& window, Cx& cx) {
   auto weak = cx.weak();
   auto shut = [weak](const kit::ClickEvent&, kit::Window& win, kit::App&) {
     weak.update([&](Cabwright& w, Cx& cx) { w.shut_image(win, cx); });
@@ -251,7 +245,7 @@ kit::Node Cabwright::image_layer(kit::Window& window, const theme::Palette&, Cx&
   kit::Node layer = kit::div().with_id("image overlay").absolute().inset(kit::px(0)).bg(theme::Color{0, 0, 0, 0xCC})
                         .flex_col().items_center().justify_center().occlude().on_click(shut);
   if (!image_open) return layer;
-  const std::string& id = image_open->id;
+  const std::string& id = image_open->blob;
   const theme::Color white{255, 255, 255, 255};
   auto line = [&](std::string text) {
     return kit::text(std::move(text)).with_id("image line " + id).text_size(kit::rems(talk::SMALL)).text_color(white)
@@ -275,7 +269,7 @@ kit::Node Cabwright::image_layer(kit::Window& window, const theme::Palette&, Cx&
   } else if (it != picture_cache.end() && std::holds_alternative<P::Failed>(it->second.value)) {
     layer.child(line(model::plain(std::get<P::Failed>(it->second.value).line)));
   } else {
-    layer.child(line("image, " + model::size(image_open->bytes) + "…"));
+    layer.child(line("image, " + model::size(image_open->size) + "…"));
   }
   layer.child(kit::text("×").with_id("image close").absolute().top(kit::rems(0.75)).right(kit::rems(1))
                   .text_size(kit::rems(1.25)).text_color(white).cursor(kit::Cursor::Pointer).on_click(shut));

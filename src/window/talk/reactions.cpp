@@ -36,9 +36,7 @@ kit::Node Cabwright::hover_react(kit::Node element, std::uint64_t seq, std::uint
 bool Cabwright::react_shown(std::uint64_t seq) const {
   if (hovered_part == 255 || hovered_seq != seq) return false;
   if (!model || react_unsupported) return false;
-  // SEAM: the switcher, the screen overlay, the about card and the keys layer close the row
-  // too once the window has them.
-  return !image_open;
+  return !switcher_at && !image_open && !screen_open && !about && !keys_shown;
 }
 
 std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row,
