@@ -232,8 +232,7 @@ kit::Node Cabwright::talk_conversation(const std::string& name, const theme::Pal
   controls.child(std::move(state_part));
   controls.child(composer_control(control_kind(name), name, p, cx));
   box.child(std::move(controls));
-  screen.child(kit::div().mx(kit::rems(0.75)).flex_row().justify_center().child(
-      kit::div().grow().max_w(kit::px(panel::READING_WIDTH)).min_w(kit::px(0)).child(std::move(box))));
+  screen.child(panel::reading_column(std::move(box)).padding_x(kit::rems(0.75)));
   return screen;
 }
 
