@@ -399,6 +399,7 @@ struct Cabwright {
   void texts_for(const std::string& bead, std::uint64_t ask, Cx& cx);
   // The thread's rows for the shown conversation, worked out again only after a change.
   const talk::Thread& thread_rows();
+  void splice_front(const talk::Thread& before, const talk::Thread& after);
   kit::Node thread_row(const talk::Thread& t, std::size_t i, const std::string& party, const theme::Palette& p,
                        Cx& cx);
 

@@ -8,10 +8,14 @@ namespace {
 using U = voice::Update;
 using namespace std::chrono_literals;
 
-// A session that only records what the window tells it, until it is told to stop.
+// A session that only records what the window tells it, until it is told to stop. Its
+// thread keeps the record alive: it may outlive the test, as the window never joins it.
 struct FakeSession {
-  std::mutex m;
-  std::vector<voice::Cmd> told;
+  struct Log {
+    std::mutex m;
+    std::vector<voice::Cmd> told;
+  };
+  std::shared_ptr<Log> log = std::make_shared<Log>();
   std::optional<voice::Sender<voice::Update>> updates;
   std::optional<std::string> refuse;
   bool off = false;
@@ -25,12 +29,12 @@ struct FakeSession {
     updates.emplace(std::move(tx));
     auto [cmd_tx, cmd_rx] = voice::channel<voice::Cmd>();
     queue = std::make_shared<voice::Playback>();
-    std::thread t([this, rx = std::move(cmd_rx)]() mutable {
+    std::thread t([log = log, rx = std::move(cmd_rx)]() mutable {
       while (auto c = rx.recv()) {
         const bool stop = std::holds_alternative<voice::Cmd::Stop>(c->value);
         {
-          std::lock_guard lock(m);
-          told.push_back(std::move(*c));
+          std::lock_guard lock(log->m);
+          log->told.push_back(std::move(*c));
         }
         if (stop) return;
       }
@@ -39,8 +43,8 @@ struct FakeSession {
   }
   template <class C>
   int count() {
-    std::lock_guard lock(m);
-    return static_cast<int>(std::count_if(told.begin(), told.end(),
+    std::lock_guard lock(log->m);
+    return static_cast<int>(std::count_if(log->told.begin(), log->told.end(),
                                           [](const voice::Cmd& c) { return std::holds_alternative<C>(c.value); }));
   }
 };

@@ -19,9 +19,11 @@ constexpr const char* PASTED = "what was pasted";
 
 kit::Async<> decode_attached(kit::App& app, kit::Weak<Cabwright> weak, std::uint64_t id, std::string bytes) {
   // Off the UI thread and under the kit's limits: a hostile picture is refused, not allocated.
-  // A named job: a lambda made inside the co_await expression is destroyed twice by GCC 12.
+  // The job and its awaiter are named: GCC 12 destroys the temporaries of a co_await twice when
+  // the frame goes while suspended there, or when the job is a lambda made in the expression.
   auto job = [bytes = std::move(bytes)] { return kit::Image::decode(bytes); };
-  auto decoded = co_await app.background().run(std::move(job));
+  auto running = app.background().run(std::move(job));
+  auto decoded = co_await running;
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
     if (!decoded) return;
     // Removed or sent meanwhile: nothing to show it on.

@@ -27,6 +27,19 @@ const api::CrewMember* crew_member(const model::Model& m, const std::string& nam
 
 }  // namespace
 
+// Older letters put in front: the list's kept heights move with the rows they belong to,
+// so the reading place holds.
+void Cabwright::splice_front(const talk::Thread& before, const talk::Thread& after) {
+  if (before.entries.empty() || after.entries.empty()) return;
+  const std::uint64_t first = before.entries.front().seq;
+  std::size_t j = 0;
+  while (j < after.entries.size() && after.entries[j].seq != first) ++j;
+  if (j == 0 || j == after.entries.size()) return;
+  std::size_t start = 0;
+  while (start < after.rows.size() && after.rows[start].entry < j) ++start;
+  if (start > 1) talk_scroll.splice(1, 0, start - 1);
+}
+
 const talk::Thread& Cabwright::thread_rows() {
   std::string party;
   if (model && model->selected) {
@@ -39,6 +52,7 @@ const talk::Thread& Cabwright::thread_rows() {
     next->model = shown_model;
     if (!party.empty()) next->entries = model->entries_of(model->selected, now(), zone());
     next->rows = talk::rows_of(next->entries);
+    if (thread && thread->party == party && thread->model == shown_model) splice_front(*thread, *next);
     thread = std::move(next);
   }
   return *thread;

@@ -27,9 +27,11 @@ const char* const CANNOT_DRAW = "an image cabwright cannot draw";
 
 kit::Async<> decode_full(kit::App& app, kit::Weak<Cabwright> weak, std::string id,
                          std::shared_ptr<const std::string> bytes) {
-  // A named job: a lambda made inside the co_await expression is destroyed twice by GCC 12.
+  // The job and its awaiter are named: GCC 12 destroys the temporaries of a co_await twice when
+  // the frame goes while suspended there, or when the job is a lambda made in the expression.
   auto job = [bytes = std::move(bytes)] { return kit::Image::decode(*bytes); };
-  auto decoded = co_await app.background().run(std::move(job));
+  auto running = app.background().run(std::move(job));
+  auto decoded = co_await running;
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
     if (!w.image_open || w.image_open->blob != id || !decoded) return;
     w.image_full = std::pair{id, std::move(decoded.value())};

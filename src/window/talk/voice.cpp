@@ -32,12 +32,14 @@ kit::Async<> relaying(kit::Weak<Cabwright> weak, std::uint64_t serial, kit::Rece
 kit::Async<> opening(kit::App& app, kit::Weak<Cabwright> weak, std::uint64_t serial,
                      std::function<util::Result<std::shared_ptr<audio::Devices>>(voice::Mic, voice::SharedQueue)> open,
                      voice::Mic mic, voice::SharedQueue queue) {
-  // A named job: a lambda made inside the co_await expression is destroyed twice by GCC 12.
+  // The job and its awaiter are named: GCC 12 destroys the temporaries of a co_await twice when
+  // the frame goes while suspended there, or when the job is a lambda made in the expression.
   auto job = [open = std::move(open), mic = std::move(mic), queue = std::move(queue)]() mutable {
     if (!open) return util::Result<std::shared_ptr<audio::Devices>>(util::err("cabwright cannot open audio here"));
     return open(std::move(mic), std::move(queue));
   };
-  auto answer = co_await app.background().run(std::move(job));
+  auto running = app.background().run(std::move(job));
+  auto answer = co_await running;
   // A window that is gone drops the answer, which closes any devices in it.
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.voice_plugged(serial, std::move(answer), cx); });
 }
