@@ -9,64 +9,13 @@ constexpr std::string_view WAITS_FOR = "waits for ";
 
 bool starts(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 bool remark_held(std::string_view remark) { return remark == "held" || starts(remark, HELD_BY); }
 
 bool remark_blocked(std::string_view remark) { return starts(remark, BLOCKED_BY); }
 
-std::vector<std::string> remark_waits_for(std::string_view remark) {
-  std::vector<std::string> names;
-  if (!starts(remark, WAITS_FOR)) return names;
-  std::string_view rest = remark.substr(WAITS_FOR.size());
-  while (true) {
-    const std::size_t comma = rest.find(',');
-    const std::string_view name = trimmed(rest.substr(0, comma));
-    if (!name.empty()) names.emplace_back(name);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  return names;
-}
-
-bool waits_on(std::string_view remark, std::string_view name) {
-  for (const std::string& n : remark_waits_for(remark)) {
-    if (n == name) return true;
-  }
-  return false;
-}
-
-std::string remark_for(std::string_view remark, std::string_view me) {
-  if (starts(remark, HELD_BY) && !me.empty() && trimmed(remark.substr(HELD_BY.size())) == me) {
-    return "held by you";
-  }
-  if (!me.empty() && waits_on(remark, me)) {
-    std::string others;
-    for (const std::string& n : remark_waits_for(remark)) {
-      if (n == me) continue;
-      if (!others.empty()) others += ", ";
-      others += n;
-    }
-    return others.empty() ? "waits for you" : "waits for you, " + others;
-  }
-  return std::string(remark);
-}
-
-RemarkTone remark_tone(std::string_view remark, std::string_view held_by, std::string_view tone,
-                       std::string_view me) {
-  if (remark_held(remark)) return held_by == me ? RemarkTone::warning : RemarkTone::muted;
-  if (tone == "red") return RemarkTone::warning;
-  if (waits_on(remark, me)) return RemarkTone::waits_on_you;
-  return RemarkTone::muted;
-}
+bool remark_waits(std::string_view remark) { return starts(remark, WAITS_FOR); }
 
 Lamp lamp(const FlowStage& stage) {
   if (stage.lamp == "turn") return Lamp::turn;
@@ -104,7 +53,7 @@ std::string worked_by(const FlowBead& bead) {
 
 bool waits_for_seat(const FlowBead& bead, const FlowStage& stage) {
   if (bead.working || bead.tone == "red") return false;
-  if (remark_held(bead.remark) || remark_blocked(bead.remark) || starts(bead.remark, WAITS_FOR)) return false;
+  if (remark_held(bead.remark) || remark_blocked(bead.remark) || remark_waits(bead.remark)) return false;
   return stage.limit && *stage.limit >= 1 && stage.taken && *stage.taken >= *stage.limit;
 }
 

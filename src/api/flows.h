@@ -97,20 +97,6 @@ struct Flows {
 bool remark_held(std::string_view remark);
 // A remark that begins with "blocked by ".
 bool remark_blocked(std::string_view remark);
-// The names of a "waits for " remark, white space trimmed and empty names dropped; empty for
-// any other remark.
-std::vector<std::string> remark_waits_for(std::string_view remark);
-// The remark waits for this person.
-bool waits_on(std::string_view remark, std::string_view name);
-// The remark as the operator named `me` reads it: "held by you", "waits for you, {}" or
-// "waits for you"; any other remark unchanged.
-std::string remark_for(std::string_view remark, std::string_view me);
-
-// The colour of a bead's remark, first rule that applies.
-enum class RemarkTone { warning, muted, waits_on_you };
-RemarkTone remark_tone(std::string_view remark, std::string_view held_by, std::string_view tone,
-                       std::string_view me);
-
 // The stage's lamp: "turn" and "fault" light it; any other word leaves it dark.
 enum class Lamp { dark, turn, fault };
 Lamp lamp(const FlowStage& stage);
@@ -123,6 +109,8 @@ std::string flow_label(const Flow& flow);
 // " · waiting on a person" for a human stage, then " · paused" at limit 0 or
 // " · {taken} of {limit} seats".
 std::string group_caption(const FlowStage& stage);
+// The remark begins with "waits for ".
+bool remark_waits(std::string_view remark);
 // "worked by {}" with a leading "drovr " dropped from the worker's name, then the non-empty
 // group, kind and model, each after " · "; empty when the bead has no worker.
 std::string worked_by(const FlowBead& bead);

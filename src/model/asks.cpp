@@ -2,6 +2,7 @@
 
 #include "model/lines.h"
 #include "model/model.h"
+#include "model/timetable.h"
 
 namespace model {
 
@@ -15,11 +16,6 @@ bool same_ask(const api::DecidedAsk& a, std::string_view bead, std::uint64_t ask
 }
 
 AskKey key(std::string_view bead, std::uint64_t ask) { return {std::string(bead), ask}; }
-
-std::string short_of(const std::string& bead) {
-  auto dash = bead.rfind('-');
-  return dash == std::string::npos ? bead : bead.substr(dash + 1);
-}
 
 }  // namespace
 
@@ -168,7 +164,7 @@ std::vector<TopicGroup> Model::decision_groups(Time now) const {
       }
       row.meta = waits(first.since, now);
     }
-    row.short_id = short_of(bead);
+    row.short_id = short_id(bead);
     row.selected = selected && *selected == Selected(Selected::Decision{bead});
     std::string topic = display_topic(first.topic);
     auto group = std::find_if(out.begin(), out.end(), [&](const auto& g) { return g.topic == topic; });

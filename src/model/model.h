@@ -168,6 +168,11 @@ struct CardOption {
   bool operator==(const CardOption&) const = default;
 };
 
+// The timetable's records (model/timetable.h).
+struct WorkingSplit;
+struct ArrivalDetail;
+struct Route;
+
 // One note of a bead as a card shows it.
 struct CardNote {
   std::string author;
@@ -409,6 +414,22 @@ struct Model {
   Effects read_bead(std::string_view name);
   void timetable_seeded(const std::vector<std::string>& ids, std::uint64_t through);
 
+  // ---- The timetable's queries (model/timetable.h); each walks the last reads anew ----
+  // Every flow bead: per depot its flows' stages' beads, then its elsewhere beads; then the
+  // unassigned beads.
+  std::vector<const api::FlowBead*> flow_beads() const;
+  std::uint64_t held_count() const;
+  std::uint64_t working_count() const;
+  // The first flow bead of the id in that order, with its depot (none on no line).
+  std::optional<api::Placed> flow_bead(std::string_view id) const;
+  WorkingSplit working_split() const;
+  // The beads that wait on the operator, (id, title), first occurrence first.
+  std::vector<std::pair<std::string, std::string>> waiting_on_you() const;
+  std::optional<ArrivalDetail> arrival_detail(std::string_view id) const;
+  std::optional<Route> route_for(std::string_view id) const;
+  // The agent session whose screen may be opened for the bead.
+  std::optional<std::string> screen_for_bead(std::string_view id) const;
+
   // ---- Open asks and the decisions list ----
   Effects asks(api::Asks asks);
   std::vector<News> ask_news(const std::vector<api::OpenAsk>& open,
@@ -540,8 +561,10 @@ struct Model {
   std::optional<std::string> own_reaction(std::uint64_t seq) const;
   void delivery_files(const std::vector<std::uint64_t>& asked, std::vector<DeliveryResult> results);
   Effects hook_files(const api::Event& e);
-  // The answers of a Beads look-up, by name: the bead or why it could not be read.
-  void beads_looked(std::vector<std::pair<std::string, std::variant<api::Bead, Failure>>> results);
+  // A batch of look-ups: every asked name stops being looked up; each answer, by name, is
+  // the id the yard answered with or why the look-up failed.
+  void beads_looked(const std::vector<std::string>& asked,
+                    std::vector<std::pair<std::string, std::variant<std::string, Failure>>> answers);
   const std::vector<api::BlobRef>& delivered(const api::Notification& n) const;
   std::size_t delivered_count() const;
   Effects link(const std::string& peer) const;

@@ -176,16 +176,21 @@ Effects Model::lookups_in(const std::vector<const api::Letter*>& shown) {
   return {Effect::Beads{std::move(collected)}};
 }
 
-void Model::beads_looked(std::vector<std::pair<std::string, std::variant<api::Bead, Failure>>> results) {
-  for (auto& [name, result] : results) {
+void Model::beads_looked(const std::vector<std::string>& asked,
+                         std::vector<std::pair<std::string, std::variant<std::string, Failure>>> answers) {
+  // A batch cut short leaves its later names unanswered: they may be asked again.
+  for (const std::string& name : asked) looking.erase(name);
+  for (auto& [name, answer] : answers) {
     looking.erase(name);
-    if (const auto* bead = std::get_if<api::Bead>(&result)) {
-      looked[name] = bead->id == name;
-    } else if (std::get<Failure>(result).kind == Failure::Case::Refused) {
-      // The yard answered: it has no such bead. A name it could not be asked about is asked
-      // again with the next look-ups.
-      looked[name] = false;
+    if (const auto* id = std::get_if<std::string>(&answer)) {
+      looked[name] = *id == name;
+      continue;
     }
+    const Failure& f = std::get<Failure>(answer);
+    if (f.kind != Failure::Case::Refused) continue;
+    // The edge says the yard could not answer now: that says nothing of the name.
+    if (f.code == "no_answer" || f.code == "away" || f.code == "busy") continue;
+    looked[name] = false;
   }
 }
 

@@ -33,6 +33,8 @@
 #include "theme/palette.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
+#include "window/chrome/writer.h"
+#include "window/frame/pane.h"
 #include "window/firstrun/means.h"
 #include "window/feedback/feedback.h"
 #include "window/rail/image_open.h"
@@ -262,6 +264,62 @@ struct Cabwright {
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
 
+  // ---- Keys, modes, selection, the Escape chain and the list pane ----
+  // The settings file's one writer, made at the first write, and the task that takes its
+  // outcomes into `settings_error`.
+  std::unique_ptr<SettingsWriter> writer;
+  std::optional<kit::Task<>> saving;
+  void save(const settings::Settings& doc, Cx& cx);
+  // Modes and selection; the mode and the row are set through `set_mode` and `select`.
+  void step(std::int64_t by, kit::Window& window, Cx& cx);
+  // The words line after a move to a conversation, the window's own focus otherwise.
+  void focus_after_move(kit::Window& window);
+  // The card shown, its choices and its bead text.
+  std::optional<model::AskKey> card() const;
+  void choice(std::int64_t by, Cx& cx);
+  void pick(std::uint64_t option, Cx& cx);
+  void expand(Cx& cx);
+  void toggle_quiet(Cx& cx);
+  void decline(Cx& cx);
+  void ask_about(kit::Window& window, Cx& cx);
+  void route_decide(kit::Window& window, Cx& cx);
+  // Notices and put-aside asks.
+  void dismiss(Cx& cx);
+  // The Escape chain: one thing undone per press.
+  void leave(kit::Window& window, Cx& cx);
+  bool leave_layer(kit::Window& window, Cx& cx);
+  // The secret values typed so far, and the secret line, forgotten.
+  void forget_typed_secret();
+  void open_reference(const sel::RefTarget& target, kit::Window& window, Cx& cx);
+  // Reading place and scrolling.
+  void jump(kit::Window& window, Cx& cx);
+  void jump_newest(kit::Window& window, Cx& cx);
+  void jump_oldest(kit::Window& window, Cx& cx);
+  void page(bool down, kit::Window& window, Cx& cx);
+  void copy(kit::Window& window, Cx& cx);
+  std::optional<std::pair<std::string, model::Target>> open() const;
+  // The list pane, framed by `list` (declared with the frame's calls).
+  kit::Node list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node row(const model::Row& r, const model::Selected& of, const theme::Palette& p, Cx& cx);
+  kit::Node column(kit::Node list, const theme::Palette& p, float band, Cx& cx);
+  // Other features' operations these call (SEAMs until they arrive).
+  void decide(Cx& cx);
+  void approve(Cx& cx);
+  void decline_now(Cx& cx);
+  void later_now(Cx& cx);
+  void focus_words(kit::Window& window, Cx& cx);
+  void focus_filter(kit::Window& window, Cx& cx);
+  void ask_about_now(kit::Window& window, Cx& cx);
+  void add_yard_from_switcher(kit::Window& window, Cx& cx);
+  void shut_image(kit::Window& window, Cx& cx);
+  void select_ask(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void toggle_decided(Cx& cx);
+  void switch_reset(Cx& cx);
+  void agents_reset(Cx& cx);
+  void view_probe(Cx& cx);
+  void run_probe(Cx& cx);
+  std::vector<kit::Node> switch_rows(const theme::Palette& p, Cx& cx);
+  kit::Node list_decisions(const model::Model& m, const theme::Palette& p, float band, Cx& cx);
   // ---- The frame: drawing, strip, rail, overlays, hooks, about, feedback, screen ----
   // The yard switcher's highlighted row; none while it is closed.
   std::optional<std::size_t> switcher_at;
@@ -359,6 +417,42 @@ struct Cabwright {
   void dropped(std::vector<std::string> paths, Cx& cx);
   void stop_confirmed(Cx& cx);
 
+  // ---- The timetable: arrival board, Panel, flows, "No line" and the bead screen ----
+  // The central pane's bead screen and its "No line" list scroll here.
+  kit::ScrollHandle bead_scroll;
+  void set_departures(bool value, Cx& cx);
+  kit::Node toggle_word(const std::string& word, bool value, bool current, const theme::Palette& p, Cx& cx);
+  kit::Node departure_row(const model::Model& m, std::size_t i, const std::optional<std::string>& font,
+                          const theme::Palette& p, Cx& cx);
+  std::optional<kit::Node> panel_summary(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node panel_body(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node panel_quiet(const std::vector<const api::FlowDepot*>& quiet, bool shown, std::size_t columns,
+                        const std::optional<std::string>& font, const theme::Palette& p, Cx& cx);
+  kit::Node panel_depot(const api::FlowDepot& depot, std::size_t columns, const std::optional<std::string>& font,
+                        const theme::Palette& p, Cx& cx);
+  kit::Node panel_words(const api::FlowDepot& depot, const std::string& words, const theme::Palette& p, Cx& cx);
+  kit::Node panel_name(const std::string& name, const std::string& second, bool with_backlog, std::uint64_t backlog,
+                       model::Selected selection, std::string id, const theme::Palette& p, Cx& cx);
+  kit::Node panel_headcode(const api::FlowBead& bead, const std::optional<std::string>& font,
+                           const theme::Palette& p, Cx& cx);
+  kit::Node landing_row(const api::FlowLanding& landing, model::Time now, const theme::Palette& p, Cx& cx);
+  kit::Node backlog_column(const api::Flow& flow, const api::FlowStage& stage, const theme::Palette& p, Cx& cx);
+  // The central pane of a line: a section per flow of its depot, then its elsewhere beads.
+  kit::Node talk_line(const model::Model& m, const std::string& line, const theme::Palette& p, kit::Window& window,
+                      Cx& cx);
+  // The central pane of the "No line" row: the beads in transit on no line.
+  kit::Node talk_no_line(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  // The timetable's part of the list: heading, arrivals, lines, "No line" and the quiet fold.
+  // A followed bead reference: the drawer when the window has room for it, else the bead's row.
+  void open_bead(const std::string& id, kit::Window& window, Cx& cx);
+  // The bead screen's "Open" address: the yard's web view in effect, when it answers.
+  std::optional<std::string> bead_link(const std::string& id) const;
+  // SEAM: operations of navigation, the conversation screen and the settings panel that
+  // these screens call; each is defined there.
+  kit::Node row(const model::Row& r, model::Selected selection, const theme::Palette& p, Cx& cx);
+  kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
+  std::optional<bool> view_up_now() const;
+
   // ---- The conversation screen: thread, composer, pictures, reactions, voice ----
   // The letter and part the pointer is over (0 head, 1 body, 2 reaction row; 255 none),
   // and the mark button under it.
@@ -403,13 +497,11 @@ struct Cabwright {
   kit::Node thread_row(const talk::Thread& t, std::size_t i, const std::string& party, const theme::Palette& p,
                        Cx& cx);
 
-  kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
   // Starts the queued blob reads while fewer than four are on their way.
   void read_pictures(Cx& cx);
   kit::Node file_row(const api::BlobRef& blob, const theme::Palette& p, Cx& cx);
   kit::Node page_row(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
   void open_image(const std::string& id, std::uint64_t bytes, kit::Window& window, Cx& cx);
-  void shut_image(kit::Window& window, Cx& cx);
   // The web-view address in effect for the open yard.
   std::optional<std::string> view_address() const;
 
@@ -426,8 +518,6 @@ struct Cabwright {
   // The ask whose card is shown (bead, ask number), when one is.
   std::optional<model::AskKey> card_shown() const;
   const std::vector<draft::Attachment>& card_files(const model::AskKey& ask) const;
-  // The party and target of the selected conversation.
-  std::optional<std::pair<std::string, std::optional<model::Target>>> open() const;
   // The letter at the front of its conversation's line goes.
   void post_next(std::uint64_t yard_key, const std::string& party, Cx& cx);
   void letter_back(talk::Letter letter, util::Result<std::vector<api::BlobRef>, rail::Unsent> result, Cx& cx);
@@ -444,15 +534,8 @@ struct Cabwright {
   void voice_trouble_began(Cx& cx);
 
   // SEAM: the web view's and the run base's checks arrive with the settings panel.
-  std::optional<bool> view_up_now() const;
   std::optional<bool> run_up_now() const;
   std::optional<api::Address> run_address() const;
-  void view_probe(Cx& cx);
-  void run_probe(Cx& cx);
-  // SEAM: following a reference arrives with navigation.
-  void open_reference(const sel::RefTarget& target, Cx& cx);
-  void jump(Cx& cx);
-  void decide(Cx& cx);
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);
@@ -517,6 +600,9 @@ struct Cabwright {
 
 // The mode a row belongs to.
 model::Mode mode_of(const model::Selected& row);
+// Whether a bead opens in the drawer beside the conversation at this window width (in the
+// kit's points) and text size.
+bool drawer_fits(float window_width, std::uint8_t text_size);
 // The notice of a full read's failure sentences, joined with "; "; none when there are none.
 std::optional<std::string> failure_notice(model::State& state);
 

@@ -27,7 +27,7 @@ TEST(Sample, ReadsAsRecordsWithEveryKindOfAsk) {
     kinds.insert(a.secret ? "secret" : a.run ? "run" : a.setup ? "setup" : a.identity ? "identity" : "question");
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"identity", "question", "run", "secret", "setup"}));
-  EXPECT_EQ(records->flows.depots.size(), 3u);
+  EXPECT_EQ(records->flows.depots.size(), 5u);
   EXPECT_FALSE(sample.blobs.empty());
 }
 

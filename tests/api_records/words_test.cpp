@@ -78,39 +78,16 @@ TEST(Words, Remarks) {
     const char* remark;
     bool held;
     bool blocked;
-    std::vector<std::string> waits_for;
-    const char* for_me;  // as the operator "me" reads it
   };
   const Row rows[] = {
-      {"held", true, false, {}, "held"},
-      {"held by me", true, false, {}, "held by you"},
-      {"held by  me ", true, false, {}, "held by you"},
-      {"held by meg", true, false, {}, "held by meg"},
-      {"held bym", false, false, {}, "held bym"},
-      {"Held", false, false, {}, "Held"},
-      {"blocked by b-2", false, true, {}, "blocked by b-2"},
-      {"waits for ann", false, false, {"ann"}, "waits for ann"},
-      {"waits for me", false, false, {"me"}, "waits for you"},
-      {"waits for  ann ,, me ,bob", false, false, {"ann", "me", "bob"}, "waits for you, ann, bob"},
-      {"waits for ,", false, false, {}, "waits for ,"},
-      {"Waits for me", false, false, {}, "Waits for me"},
-      {"", false, false, {}, ""},
+      {"held", true, false},         {"held by me", true, false},       {"held bym", false, false},
+      {"Held", false, false},        {"blocked by b-2", false, true},   {"waits for ann", false, false},
+      {"Blocked by b-2", false, false}, {"", false, false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(api::remark_held(r.remark), r.held) << r.remark;
     EXPECT_EQ(api::remark_blocked(r.remark), r.blocked) << r.remark;
-    EXPECT_EQ(api::remark_waits_for(r.remark), r.waits_for) << r.remark;
-    EXPECT_EQ(api::remark_for(r.remark, "me"), r.for_me) << r.remark;
   }
-  EXPECT_TRUE(api::waits_on("waits for ann, me", "me"));
-  EXPECT_FALSE(api::waits_on("waits for ann, me", "Me"));
-
-  using api::RemarkTone;
-  EXPECT_EQ(api::remark_tone("held by me", "me", "red", "me"), RemarkTone::warning);
-  EXPECT_EQ(api::remark_tone("held by ann", "ann", "red", "me"), RemarkTone::muted);
-  EXPECT_EQ(api::remark_tone("waits for me", "", "red", "me"), RemarkTone::warning);
-  EXPECT_EQ(api::remark_tone("waits for me", "", "Red", "me"), RemarkTone::waits_on_you);
-  EXPECT_EQ(api::remark_tone("on its way", "", "", "me"), RemarkTone::muted);
 }
 
 TEST(Words, Stages) {

@@ -99,10 +99,10 @@ TEST(Lookups, EachUnknownNameIsAskedOnce) {
   Failure gone;
   gone.kind = Failure::Case::Refused;
   Failure down;
-  std::vector<std::pair<std::string, std::variant<api::Bead, Failure>>> answers;
-  for (const std::string& n : names) answers.push_back({n, n == "cab-77" ? std::variant<api::Bead, Failure>(gone)
-                                                                           : std::variant<api::Bead, Failure>(down)});
-  m.beads_looked(answers);
+  std::vector<std::pair<std::string, std::variant<std::string, Failure>>> answers;
+  for (const std::string& n : names) answers.push_back({n, n == "cab-77" ? std::variant<std::string, Failure>(gone)
+                                                                           : std::variant<std::string, Failure>(down)});
+  m.beads_looked(names, answers);
   EXPECT_FALSE(m.looked.at("cab-77"));
   EXPECT_TRUE(m.looking.empty() || m.looking.count("far-9"));
   Effects again = m.lookups();

@@ -88,19 +88,19 @@ struct SampleRunner {
       return {};
     }
     if (const auto* b = e.as<Effect::Beads>()) {
-      std::vector<std::pair<std::string, std::variant<api::Bead, Failure>>> results;
+      std::vector<std::pair<std::string, std::variant<std::string, Failure>>> results;
       for (const std::string& name : b->names) {
         auto it = std::find_if(r.beads.begin(), r.beads.end(), [&](const api::Bead& x) { return x.id == name; });
         Failure none;
         none.kind = Failure::Case::Refused;
         none.message = "no such bead";
         if (it != r.beads.end()) {
-          results.push_back({name, *it});
+          results.push_back({name, it->id});
         } else {
           results.push_back({name, none});
         }
       }
-      m.beads_looked(std::move(results));
+      m.beads_looked(b->names, std::move(results));
       return {};
     }
     if (const auto* d = e.as<Effect::DeliveryFiles>()) {

@@ -254,27 +254,47 @@ SampleYard sample_yard(bool large) {
       Value::object({{"install_id", "inst-4f2a"}, {"since", time_at(0)}, {"sending_day", "2026-12-02"},
                      {"source_days", strings({"2026-12-01", "2026-12-02"})}, {"hosted", false}});
 
-  // Beads in three flows of five stages, a few unassigned; each bead's record.
+  // Beads in three flows of five stages (the first flow's first stage a backlog), some in a
+  // depot outside its flows, a few unassigned; each bead's record. Then a quiet depot and
+  // one whose flows could not be read.
   Value depots(json::Array{});
   Value unassigned(json::Array{});
   Value rows(json::Array{});
   std::vector<Value> stage_beads(3 * 5, Value(json::Array{}));
+  std::vector<Value> elsewhere(3, Value(json::Array{}));
+  std::vector<Value> landings(3, Value(json::Array{}));
+  auto stage_name = [](std::size_t flow, std::size_t stage) {
+    return flow == 0 && stage == 0 ? std::string("backlog") : std::string(STAGES[stage]);
+  };
   for (std::size_t i = 0; i < beads; ++i) {
     std::string id = bead_id(i);
     std::size_t flow = i % 3;
     std::size_t stage = (i / 3) % 5;
+    // Some wait for the operator alone, some for the operator and another.
+    const std::string remark = i % 11 == 0   ? "held by bo"
+                               : i % 13 == 5 ? "waits for ann"
+                               : i % 17 == 3 ? "waits for bo, ann"
+                                             : "";
     Value flow_bead = Value::object({{"bead", id}, {"title", title(i)}, {"expected", time_at(2000 + i)},
-                                     {"remark", i % 11 == 0 ? "held by bo" : ""}, {"tone", i % 7 == 0 ? "late" : ""},
-                                     {"working", stage == 1}, {"worker", stage == 1 ? CREW[i % 6] : ""}});
+                                     {"remark", remark}, {"tone", i % 7 == 0 ? "late" : i % 19 == 4 ? "red" : ""},
+                                     {"held_by", i % 11 == 0 ? "bo" : ""}, {"working", stage == 1},
+                                     {"worker", stage == 1 ? std::string("drovr ") + CREW[i % 6] : ""},
+                                     {"group", stage == 1 ? "crew" : ""}, {"kind", stage == 1 ? WORDS[i % 3] : ""},
+                                     {"entered_stage_at", time_at(1900 + i)}});
     if (i % 10 == 9) {
       unassigned.push(flow_bead);
+    } else if (i % 20 == 8) {
+      elsewhere[flow].push(flow_bead);
     } else {
       stage_beads[flow * 5 + stage].push(flow_bead);
+    }
+    if (stage == 4 && landings[flow].as_array().size() < 3) {
+      landings[flow].push(Value::object({{"bead", id}, {"title", title(i)}, {"landed_at", time_at(1950 + i)}}));
     }
     if (i < 40 || i % 50 == 0) {
       rows.push(Value::object({{"bead", id}, {"title", title(i)}, {"platform", std::to_string(1 + i % 4)},
                                {"line", FLOWS[flow][0]}, {"expected", time_at(2000 + i)},
-                               {"remark", i % 11 == 0 ? "held by bo" : "on time"}, {"tone", i % 7 == 0 ? "late" : "ok"},
+                               {"remark", remark.empty() ? "on time" : remark}, {"tone", i % 7 == 0 ? "late" : "ok"},
                                {"held_by", i % 11 == 0 ? "bo" : ""}}));
     }
     Value notes(json::Array{});
@@ -284,17 +304,20 @@ SampleYard sample_yard(bool large) {
                                 {"at", time_at(i + n * 30)}}));
     }
     y.beads[id] = Value::object({{"id", id}, {"title", title(i)}, {"body", "What " + title(i) + " means in practice."},
-                                 {"stage", STAGES[stage]}, {"labels", strings({FLOWS[flow][0], WORDS[i % 16]})},
+                                 {"stage", stage_name(flow, stage)}, {"labels", strings({FLOWS[flow][0], WORDS[i % 16]})},
                                  {"notes", notes}, {"asks", Value(json::Array{})}});
   }
   std::uint64_t travelling = 0;
   for (std::size_t f = 0; f < 3; ++f) {
     Value stages(json::Array{});
-    std::uint64_t on_line = 0;
+    std::uint64_t on_line = elsewhere[f].as_array().size();
     for (std::size_t s = 0; s < 5; ++s) {
       on_line += stage_beads[f * 5 + s].as_array().size();
-      Value st = Value::object({{"stage", STAGES[s]}, {"group", s == 2 ? "reviewers" : "crew"}, {"human", s == 2},
-                                {"lamp", s == 1 ? "green" : ""}, {"terminal", s == 4}, {"beads", stage_beads[f * 5 + s]}});
+      // The doing stage turns; the docs flow's landing stage is at fault.
+      const char* lamp = s == 1 ? "turn" : f == 1 && s == 3 ? "fault" : "";
+      Value st = Value::object({{"stage", stage_name(f, s)}, {"group", s == 2 ? "reviewers" : "crew"},
+                                {"human", s == 2}, {"lamp", lamp}, {"terminal", s == 4},
+                                {"beads", stage_beads[f * 5 + s]}});
       if (s == 1) {
         st.set("limit", std::uint64_t(3));
         st.set("taken", std::uint64_t(std::min<std::size_t>(3, stage_beads[f * 5 + s].as_array().size())));
@@ -305,8 +328,14 @@ SampleYard sample_yard(bool large) {
     depots.push(Value::object(
         {{"name", std::string(FLOWS[f][0]) + "-depot"}, {"kind", "git"}, {"travelling", on_line},
          {"flows", Value(json::Array{Value::object({{"name", FLOWS[f][0]}, {"type", FLOWS[f][1]},
-                                                     {"source", "shuntr.toml"}, {"stages", stages}})})}}));
+                                                     {"source", "shuntr.toml"}, {"stages", stages},
+                                                     {"landings", landings[f]}})})},
+         {"elsewhere", elsewhere[f]}}));
   }
+  depots.push(Value::object({{"name", "archive-depot"}, {"kind", "git"}, {"travelling", std::uint64_t(0)}}));
+  depots.push(Value::object({{"name", "infra-depot"}, {"kind", "git"}, {"travelling", std::uint64_t(0)},
+                             {"error", "shuntr.toml: the flow \"infra\" names no stages"}}));
+  travelling += unassigned.as_array().size();
   y.results["Flows"] = Value::object({{"travelling", travelling}, {"depots", depots}, {"unassigned", unassigned}});
   y.results["Arrivals"] = Value::object({{"rows", rows}});
 

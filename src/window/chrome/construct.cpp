@@ -200,25 +200,4 @@ void Cabwright::open_settings(Cx& cx) {
   (void)cx;
 }
 
-void Cabwright::set(settings::Settings next, Cx& cx) {
-  if (next == settings) return;
-  const bool switched_on = next.notifications.on && !settings.notifications.on;
-  if (!(next.notifications == settings.notifications)) {
-    burst.clear();
-    ++burst_generation;
-  }
-  settings = std::move(next);
-  cx.app().set_global(settings.look);
-  if (settings_file) {
-    auto written = settings.write(*settings_file);
-    if (written) {
-      settings_error.reset();
-    } else {
-      settings_error = written.error();
-    }
-  }
-  if (switched_on) request_permission(cx);
-  cx.notify();
-}
-
 }  // namespace window

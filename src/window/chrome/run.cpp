@@ -281,14 +281,14 @@ void start(W& w, std::uint64_t key, E::Bead b, Cx& cx) {
 }
 
 void start(W& w, std::uint64_t key, E::Beads b, Cx& cx) {
-  using Looked = std::vector<std::pair<std::string, std::variant<api::Bead, model::Failure>>>;
+  using Looked = std::vector<std::pair<std::string, std::variant<std::string, model::Failure>>>;
   w.ask_in(key, cx,
            [b](const api::Client& client, const std::string&) {
              Looked looked;
              for (const auto& name : b.names) {
                auto bead = client.bead(name);
                if (bead) {
-                 looked.emplace_back(name, std::move(*bead));
+                 looked.emplace_back(name, std::move(bead->id));
                  continue;
                }
                const bool refused = bead.error().refusal() != nullptr;
@@ -298,9 +298,9 @@ void start(W& w, std::uint64_t key, E::Beads b, Cx& cx) {
              }
              return looked;
            },
-           [](W& w, std::uint64_t key, Looked looked, Cx& cx) {
+           [b](W& w, std::uint64_t key, Looked looked, Cx& cx) {
              w.change_in(key, cx, [&](model::Model& m) -> model::Effects {
-               m.beads_looked(std::move(looked));
+               m.beads_looked(b.names, std::move(looked));
                return {};
              });
            });

@@ -1,14 +1,14 @@
 // SEAM: operations that later changes fill; each does nothing until its feature arrives.
+#include "kit/window.h"
 #include "window/cabwright.h"
+#include "window/board/clicks.h"
+#include "window/board/neighbours.h"
+#include "window/board/paint.h"
 
 namespace window {
 
 // The words line's placeholder and the secret lines of the shown ask (the asks column).
 void Cabwright::shown(Cx&) {}
-// Selecting a row waited for (navigation).
-void Cabwright::seek_wanted(Cx&) {}
-// Bringing a yard and row forward (navigation).
-void Cabwright::forward(std::optional<std::string>, std::optional<model::Selected>, Cx&) {}
 // Opening a listed yard and the yard switcher (yard management).
 void Cabwright::switch_to(const std::string&, kit::Window&, Cx&) {}
 void Cabwright::toggle_switcher(kit::Window&, Cx&) {}
@@ -28,16 +28,33 @@ void Cabwright::submit_run(Cx&) {}
 void Cabwright::submit_voice_key(Cx&) {}
 void Cabwright::save_agents(Cx&) {}
 // The checks of the web view and the run base (settings panel).
-std::optional<bool> Cabwright::view_up_now() const { return std::nullopt; }
 std::optional<bool> Cabwright::run_up_now() const { return std::nullopt; }
 std::optional<api::Address> Cabwright::run_address() const { return std::nullopt; }
+
+// SEAM: deciding asks.
+void Cabwright::decide(Cx&) {}
+void Cabwright::approve(Cx&) {}
+void Cabwright::decline_now(Cx&) {}
+void Cabwright::later_now(Cx&) {}
+// SEAM: the decisions column and the cards.
+void Cabwright::focus_words(kit::Window&, Cx&) {}
+void Cabwright::focus_filter(kit::Window&, Cx&) {}
+void Cabwright::ask_about_now(kit::Window&, Cx&) {}
+void Cabwright::select_ask(const std::string&, std::uint64_t, Cx&) {}
+void Cabwright::toggle_decided(Cx&) {}
+kit::Node Cabwright::list_decisions(const model::Model&, const theme::Palette& p, float band, Cx& cx) {
+  return column(kit::div().with_id("rows").grow(), p, band, cx);
+}
+// SEAM: yard management.
+void Cabwright::add_yard_from_switcher(kit::Window&, Cx&) {}
+void Cabwright::switch_reset(Cx&) {}
+std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette&, Cx&) { return {}; }
+// SEAM: the settings panel.
+void Cabwright::agents_reset(Cx&) {}
 void Cabwright::view_probe(Cx&) {}
 void Cabwright::run_probe(Cx&) {}
-// Following a reference and the jump to the newest letter (navigation).
-void Cabwright::open_reference(const sel::RefTarget&, Cx&) {}
-void Cabwright::jump(Cx&) {}
-// Enter on the shown ask (deciding asks).
-void Cabwright::decide(Cx&) {}
+// SEAM: the web view's check (settings panel): not known until it is built.
+std::optional<bool> Cabwright::view_up_now() const { return std::nullopt; }
 
 }  // namespace window
 
@@ -56,24 +73,6 @@ kit::Node plain_text(const std::string& s, const theme::Palette& p) {
 }
 }  // namespace
 
-// The root's action listeners (actions and key bindings).
-void Cabwright::route_actions(kit::Node&, kit::Window&, Cx&) {}
-// The list pane (actions and key bindings): a plain list of the mode's rows until it lands.
-kit::Node Cabwright::list(const model::Model* m, const theme::Palette& p, float band, kit::Window&, Cx&) {
-  kit::Node pane = kit::div().with_id("list").flex_col().grow().min_h(kit::px(0));
-  if (band > 0) pane.child(ui::band(p, band));
-  kit::Node rows = kit::div().flex_col().grow().overflow_y_scroll().track_scroll(list_scroll).padding_y(kit::px(6));
-  if (m != nullptr) {
-    for (const auto& r : m->rows()) {
-      rows.child(kit::div().with_id("row " + r.name).flex_row().gap(kit::px(8)).padding_x(kit::px(12))
-                     .padding_y(kit::px(4)).bg(r.selected ? p.selected : theme::Color{})
-                     .child(kit::text(model::plain(r.name)).truncate().grow())
-                     .child(plain_text(r.word, p)));
-    }
-  }
-  pane.child(std::move(rows));
-  return pane;
-}
 // The cards of asks (asks list and cards).
 kit::Node Cabwright::decision_card(const model::DecisionDetail&, const model::DecisionAsk& ask,
                                    const theme::Palette& p, kit::Window&, Cx&) {
@@ -83,24 +82,6 @@ kit::Node Cabwright::talk_decided(const model::Model&, const std::string& bead, 
                                   const theme::Palette& p, kit::Window&, Cx&) {
   return plain_text(bead + " " + std::to_string(ask), p);
 }
-// The timetable's screens (arrivals, flows and the bead screen).
-kit::Node Cabwright::talk_arrivals(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
-  return kit::div().grow();
-}
-kit::Node Cabwright::flow_section(const api::Flow& flow, model::Time, const std::string&, const theme::Palette& p,
-                                  kit::Window&, Cx&) {
-  return plain_text(flow.name, p);
-}
-kit::Node Cabwright::bead_card(const api::FlowBead& bead, const api::FlowStage*, model::Time, const std::string&,
-                               const theme::Palette& p, kit::Window&, Cx&) {
-  return plain_text(bead.bead, p);
-}
-kit::Node Cabwright::no_line_bead_row(const api::FlowBead& bead, const theme::Palette& p, kit::Window&, Cx&) {
-  return plain_text(bead.bead, p);
-}
-kit::Node Cabwright::talk_bead(const std::string& bead, const model::Model&, kit::ScrollHandle,
-                               const theme::Palette& p, kit::Window&, Cx&) {
-  return kit::div().grow().child(plain_text(bead, p));
 }
 // The yard page (yard management).
 kit::Node Cabwright::talk_yard(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
@@ -135,10 +116,6 @@ std::string Cabwright::yard_waits(const std::string& name) const {
   if (word != status_words.end()) return "not reached: " + word->second;
   return m ? state::Counts::of(*m).line() : "looking for the yard";
 }
-// Modes and selection (actions and key bindings).
-void Cabwright::set_mode(model::Mode, Cx&) {}
-void Cabwright::select(const model::Selected&, Cx&) {}
-void Cabwright::dismiss_all(Cx&) {}
 // Dropped files (deciding asks, conversation screen).
 void Cabwright::dropped(std::vector<std::string>, Cx&) {}
 // Stopping the yard in spite of its agents (yard management).
@@ -146,7 +123,16 @@ void Cabwright::stop_confirmed(Cx&) {}
 
 }  // namespace window
 
-namespace window::keys {
-// The keys overlay's rows (actions and key bindings).
-std::vector<std::pair<std::string, std::string>> keys_for(Pane, bool) { return {}; }
-}  // namespace window::keys
+// SEAM: the "Screen" control (main window).
+namespace window::screen {
+kit::Node screen_control(const std::string& session, std::string id, const theme::Palette& p, Cabwright::Cx& cx) {
+  return board::with_tip(kit::div().with_id(std::move(id)).flex_none().cursor(kit::Cursor::Pointer)
+                             .on_click(board::on_click_do(cx, [session](Cabwright& c, kit::Window& win,
+                                                                        Cabwright::Cx& cx) {
+                               c.open_screen(session, win, cx);
+                             }))
+                             .child(kit::text("Screen").text_size(kit::rems(0.75)).text_color(board::ink(p.link))),
+                         "screen: what the session's pane shows");
+}
+}  // namespace window::screen
+

@@ -54,6 +54,8 @@ void Cabwright::leave_yard(Cx& cx) {
   voice_refusal.reset();
   state::Place& place = places[yard_name];
   place.central = std::max(0.0f, -board_scroll.offset().y);
+  // The board's views and folds come back with the yard (`Model::back_to`).
+  if (model) place.flags = {model->show_decided, model->show_quiet, model->departures};
   state::Held h;
   h.key = key;
   h.yard = std::exchange(yard, std::nullopt);

@@ -2,7 +2,6 @@
 // drawer beside it.
 #include "kit/window.h"
 #include "model/text.h"
-#include "select/mono.h"
 #include "window/cabwright.h"
 #include "window/frame/frame.h"
 #include "window/ui/ui.h"
@@ -28,17 +27,11 @@ kit::Node scrolled(kit::Node content, kit::ScrollHandle handle) {
       .child(std::move(content));
 }
 
-kit::Node column() { return kit::div().flex_col().gap(rems(0.75)).p(rems(1)); }
-
-const api::FlowDepot* depot_of(const model::Model& m, const std::string& name) {
-  for (const auto& d : m.flows.depots) {
-    if (d.name == name) return &d;
-  }
-  return nullptr;
-}
+// A padded column of the pane's parts.
+kit::Node stack() { return kit::div().flex_col().gap(rems(0.75)).p(rems(1)); }
 
 kit::Node grants_pane(const model::Model& m, const theme::Palette& p) {
-  kit::Node pane = column();
+  kit::Node pane = stack();
   pane.child(kit::text("Grants").weight(600));
   if (m.grants.empty()) pane.child(frame::muted("none granted", p));
   for (const auto& g : m.grants) {
@@ -61,7 +54,7 @@ kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) 
   const model::Model& m = *model;
   const Selected& row = *m.selected;
   if (const auto* d = row.as<Selected::Decision>()) {
-    kit::Node cards = column();
+    kit::Node cards = stack();
     if (auto detail = m.decision_detail(d->bead, now())) {
       for (const auto& ask : detail->asks) cards.child(decision_card(*detail, ask, p, window, cx));
     }
@@ -76,22 +69,9 @@ kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) 
   if (const auto* c = row.as<Selected::Conversation>()) return talk_conversation(c->name, p, window, cx);
   if (row.is<Selected::Yard>()) return yard_page(p, window, cx);
   if (row.is<Selected::Arrivals>()) return talk_arrivals(m, p, window, cx);
-  if (const auto* l = row.as<Selected::Line>()) {
-    kit::Node flows = column();
-    const std::string font = sel::mono().value_or("monospace");
-    if (const api::FlowDepot* depot = depot_of(m, l->name)) {
-      for (const auto& flow : depot->flows) flows.child(flow_section(flow, now(), font, p, window, cx));
-      for (const auto& bead : depot->elsewhere) flows.child(bead_card(bead, nullptr, now(), font, p, window, cx));
-    }
-    return scrolled(std::move(flows), board_scroll);
-  }
-  if (row.is<Selected::NoLine>()) {
-    kit::Node beads = column();
-    beads.child(kit::text("No line").weight(600));
-    for (const auto& bead : m.flows.unassigned) beads.child(no_line_bead_row(bead, p, window, cx));
-    return scrolled(std::move(beads), board_scroll);
-  }
-  if (const auto* b = row.as<Selected::Bead>()) return talk_bead(b->name, m, board_scroll, p, window, cx);
+  if (const auto* l = row.as<Selected::Line>()) return talk_line(m, l->name, p, window, cx);
+  if (row.is<Selected::NoLine>()) return talk_no_line(m, p, window, cx);
+  if (const auto* b = row.as<Selected::Bead>()) return talk_bead(b->name, m, bead_scroll, p, window, cx);
   return kit::div().grow();
 }
 

@@ -39,13 +39,6 @@ kit::Async<> decode_attached(kit::App& app, kit::Weak<Cabwright> weak, std::uint
 
 }  // namespace
 
-std::optional<std::pair<std::string, std::optional<model::Target>>> Cabwright::open() const {
-  if (!model || !model->selected) return std::nullopt;
-  const auto* c = model->selected->as<S::Conversation>();
-  if (c == nullptr) return std::nullopt;
-  return std::pair{c->name, model->target()};
-}
-
 std::optional<model::AskKey> Cabwright::card_shown() const {
   // SEAM: the feedback form, once the window has one, hides the card too.
   if (settings_open || !model || !model->selected) return std::nullopt;
@@ -93,12 +86,8 @@ void Cabwright::send(Cx& cx) {
     return;
   }
   // Nothing is taken while it could not go anywhere: the words and files stay where they are.
-  if (!conversation->second) {
-    notice(model->unwritable(party).value_or("nothing written to " + model::plain(party) + " goes anywhere yet"), cx);
-    return;
-  }
   if (!client) {
-    notice("not sent to " + rail::written(*conversation->second) + ": this yard cannot be reached now", cx);
+    notice("not sent to " + rail::written(conversation->second) + ": this yard cannot be reached now", cx);
     return;
   }
   talk::Letter letter;
@@ -106,7 +95,7 @@ void Cabwright::send(Cx& cx) {
   letter.yard_name = yard_name;
   letter.entry = yard;
   letter.party = party;
-  letter.target = *conversation->second;
+  letter.target = conversation->second;
   letter.actor = model->who;
   letter.words = words_now;
   letter.attachments = drafts.take(party);

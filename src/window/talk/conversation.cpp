@@ -112,8 +112,8 @@ kit::Node Cabwright::jump_button(const theme::Palette& p, Cx& cx) {
     b.bg(p.background).border_color(p.rule).hover([bg = p.hover](kit::Style& s) { s.background = bg; });
   }
   auto weak = cx.weak();
-  b.on_click([weak](const kit::ClickEvent&, kit::Window&, kit::App&) {
-    weak.update([](Cabwright& w, Cx& cx) { w.jump(cx); });
+  b.on_click([weak](const kit::ClickEvent&, kit::Window& win, kit::App&) {
+    weak.update([&](Cabwright& w, Cx& cx) { w.jump(win, cx); });
   });
   return b;
 }

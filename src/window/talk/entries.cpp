@@ -51,8 +51,8 @@ kit::Node Cabwright::entry_body(const model::Entry& e, std::size_t row, const th
   }
   if (!e.text.empty()) {
     auto weak = cx.weak();
-    sel::RefHandler on_ref = [weak](const sel::RefTarget& target, kit::Window&, kit::App&) {
-      weak.update([&](Cabwright& w, Cx& cx) { w.open_reference(target, cx); });
+    sel::RefHandler on_ref = [weak](const sel::RefTarget& target, kit::Window& win, kit::App&) {
+      weak.update([&](Cabwright& w, Cx& cx) { w.open_reference(target, win, cx); });
     };
     body.child(kit::div().ml(kit::rems(GUTTER)).child(sel::text_with_refs(e.seq, e.text, e.refs, on_ref, selection)));
   }
@@ -86,8 +86,8 @@ kit::Node Cabwright::ask_preview(const model::AskPreview& a, const theme::Palett
   auto weak = cx.weak();
   sel::RefTarget target{sel::RefTarget::Ask{a.bead, a.ask, true}};
   kit::Node open = ui::small_button("Open card", p).with_id(id).text_color(p.accent_text)
-                       .on_click([weak, target](const kit::ClickEvent&, kit::Window&, kit::App&) {
-                         weak.update([&](Cabwright& w, Cx& cx) { w.open_reference(target, cx); });
+                       .on_click([weak, target](const kit::ClickEvent&, kit::Window& win, kit::App&) {
+                         weak.update([&](Cabwright& w, Cx& cx) { w.open_reference(target, win, cx); });
                        });
   return kit::div().flex_col().pl(kit::rems(GUTTER)).pt(kit::rems(0.5)).gap(kit::rems(0.25))
       .child(talk::small_line(model::plain(preview_head(a)), p.muted))

@@ -176,13 +176,13 @@ void Cabwright::voice_request(std::uint64_t serial, std::string words_said, Cx& 
   if (!conversation || conversation->first != t.party) return end_voice(cx);
   // Nothing can go without a client or a target: said as when the yard is away, so the
   // session is not left working for good.
-  if (reconnecting() || !client || !conversation->second) {
+  if (reconnecting() || !client) {
     return voice_refused(serial, "the yard does not answer", "the yard is away, so nothing was sent", cx);
   }
   const std::string party = conversation->first;
   ask_in(
       key, cx,
-      [target = *conversation->second, words_said = std::move(words_said)](const api::Client& c,
+      [target = conversation->second, words_said = std::move(words_said)](const api::Client& c,
                                                                            const std::string& user) {
         return rail::post(c, user, target, words_said, {});
       },
