@@ -112,8 +112,11 @@ struct Shuntr {
   util::Status<std::string> init(const Form& form) const;
   // depot add, then depot init, answering what shuntr asks for (at most four runs).
   util::Status<std::string> depot(const DepotFor& depot) const;
-  // The bead's id.
+  // The bead's id: create_bead, then advance_bead to new.
   util::Result<std::string> bead(const std::string& depot, const std::string& title, const std::string& done_when) const;
+  util::Result<std::string> create_bead(const std::string& depot, const std::string& title,
+                                        const std::string& done_when) const;
+  util::Status<std::string> advance_bead(const std::string& id) const;
   util::Status<std::string> subscribe(const std::string& operator_name, const std::string& depot) const;
 };
 

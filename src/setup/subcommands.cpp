@@ -111,14 +111,23 @@ util::Status<std::string> Shuntr::init(const Form& form) const {
 
 util::Result<std::string> Shuntr::bead(const std::string& depot, const std::string& title,
                                        const std::string& done_when) const {
+  auto bead_id = create_bead(depot, title, done_when);
+  if (!bead_id.ok()) return bead_id;
+  if (auto advanced = advance_bead(bead_id.value()); !advanced.ok()) return util::err(std::move(advanced).error());
+  return bead_id;
+}
+
+util::Result<std::string> Shuntr::create_bead(const std::string& depot, const std::string& title,
+                                              const std::string& done_when) const {
   auto created = done(*this, {"bead", "create", "--depot=" + depot, "-b", done_when}, {title}, "bead create");
   if (!created.ok()) return util::err(std::move(created).error());
   const json::Value* id = created->find("id");
   if (id == nullptr || !id->is_string()) return util::err("shuntr created a bead and did not say which.");
-  std::string bead_id = id->as_string();
-  auto advanced = done_only(*this, {"bead", "advance", "--to=new"}, {bead_id}, "bead advance");
-  if (!advanced.ok()) return util::err(std::move(advanced).error());
-  return bead_id;
+  return id->as_string();
+}
+
+util::Status<std::string> Shuntr::advance_bead(const std::string& id) const {
+  return done_only(*this, {"bead", "advance", "--to=new"}, {id}, "bead advance");
 }
 
 util::Status<std::string> Shuntr::subscribe(const std::string& operator_name, const std::string& depot) const {

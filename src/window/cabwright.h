@@ -442,14 +442,12 @@ struct Cabwright {
                       Cx& cx);
   // The central pane of the "No line" row: the beads in transit on no line.
   kit::Node talk_no_line(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
-  // The timetable's part of the list: heading, arrivals, lines, "No line" and the quiet fold.
   // A followed bead reference: the drawer when the window has room for it, else the bead's row.
   void open_bead(const std::string& id, kit::Window& window, Cx& cx);
   // The bead screen's "Open" address: the yard's web view in effect, when it answers.
   std::optional<std::string> bead_link(const std::string& id) const;
-  // SEAM: operations of navigation, the conversation screen and the settings panel that
-  // these screens call; each is defined there.
-  kit::Node row(const model::Row& r, model::Selected selection, const theme::Palette& p, Cx& cx);
+  // SEAM: operations of the conversation screen and the settings panel that these screens
+  // call; each is defined there.
   kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
   std::optional<bool> view_up_now() const;
 

@@ -155,10 +155,10 @@ TEST_F(Board, BeadsWaitingForASeat) {
 
 TEST_F(Board, TheListsTimetableFollowsTheFlowsAndTheWayBack) {
   open_board();
-  EXPECT_EQ(texts("timetable"), "Timetable|5 in transit|arrivals|5 in transit|main-depot|5 in transit|No line|1 in "
+  EXPECT_EQ(texts("rows"), "Timetable|5 in transit|arrivals|5 in transit|main-depot|5 in transit|No line|1 in "
                                 "transit|▸ Quiet · 2");
   ASSERT_TRUE(driver->click("quiet"));
-  EXPECT_EQ(texts("timetable"), "Timetable|5 in transit|arrivals|5 in transit|main-depot|5 in transit|No line|1 in "
+  EXPECT_EQ(texts("rows"), "Timetable|5 in transit|arrivals|5 in transit|main-depot|5 in transit|No line|1 in "
                                 "transit|▾ Quiet · 2|quiet-depot|nothing in transit|broken depot|nothing in transit");
   // A bead opened from a line marks that line's row while it shows.
   select(S::Line{"main-depot"});

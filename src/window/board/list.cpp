@@ -1,5 +1,4 @@
-// The timetable's part of the list (the arrivals row, the lines in transit, the "No line"
-// row and the fold of the quiet lines) and the central pane of the "No line" row.
+// The "No line" row's beads and its central pane.
 #include "model/text.h"
 #include "select/mono.h"
 #include "window/board/clicks.h"
@@ -10,35 +9,6 @@
 namespace window {
 
 using board::ink;
-
-kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx) {
-  kit::Node rows = kit::div().with_id("timetable").flex_col().flex_none();
-  const model::Row arrivals = m.arrivals_row();
-  rows.child(ask::section_head("Timetable", arrivals.word, p));
-  rows.child(row(arrivals, model::Selected::Arrivals{}, p, cx));
-  for (const model::Row& r : m.active_line_rows()) {
-    model::Row shown = r;
-    shown.name = model::plain(r.name);
-    rows.child(row(shown, model::Selected::Line{r.name}, p, cx));
-  }
-  if (auto r = m.no_line_row()) rows.child(row(*r, model::Selected::NoLine{}, p, cx));
-  const std::vector<model::Row> quiet = m.quiet_rows();
-  if (quiet.empty()) return rows;
-  rows.child(kit::div().with_id("quiet").flex_row().items_center().justify_between().padding_y(kit::rems(0.25))
-                 .padding_x(kit::rems(0.5)).mx(kit::rems(0.25)).rounded(6).cursor(kit::Cursor::Pointer)
-                 .hover([bg = ink(p.hover)](kit::Style& s) { s.background = bg; })
-                 .on_click(board::on_click_do(cx, [](Cabwright& c, kit::Window&, Cx& cx) { c.toggle_quiet(cx); }))
-                 .child(kit::text(std::string(m.show_quiet ? "▾" : "▸") + " Quiet · " + std::to_string(quiet.size()))
-                            .text_size(kit::rems(0.875)).text_color(ink(p.muted))));
-  if (m.show_quiet) {
-    for (const model::Row& r : quiet) {
-      model::Row shown = r;
-      shown.name = model::plain(r.name);
-      rows.child(row(shown, model::Selected::Line{r.name}, p, cx));
-    }
-  }
-  return rows;
-}
 
 kit::Node Cabwright::no_line_bead_row(const api::FlowBead& bead, const theme::Palette& p, kit::Window&, Cx& cx) {
   const std::string user = model ? model->who : std::string();

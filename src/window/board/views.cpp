@@ -36,13 +36,6 @@ void Cabwright::set_departures(bool value, Cx& cx) {
   });
 }
 
-void Cabwright::toggle_quiet(Cx& cx) {
-  change(cx, [](model::Model& m) -> model::Effects {
-    m.show_quiet = !m.show_quiet;
-    return {};
-  });
-}
-
 kit::Node Cabwright::toggle_word(const std::string& word, bool value, bool current, const theme::Palette& p,
                                  Cx& cx) {
   kit::Node n = kit::text(word).with_id("arrivals " + lower(word)).text_size(kit::rems(0.875))

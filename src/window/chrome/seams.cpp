@@ -82,7 +82,6 @@ kit::Node Cabwright::talk_decided(const model::Model&, const std::string& bead, 
                                   const theme::Palette& p, kit::Window&, Cx&) {
   return plain_text(bead + " " + std::to_string(ask), p);
 }
-}
 // The yard page (yard management).
 kit::Node Cabwright::talk_yard(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
   return kit::div().grow();

@@ -11,6 +11,10 @@
 #include "audio/devices.h"
 #include "dock/dock.h"
 #include "voice/start.h"
+#include <QFileDialog>
+
+#include "dock/dock.h"
+#include "kit/opener.h"
 #include "notify_desktop/desktop.h"
 #include "shell/run.h"
 #include "tray/tray.h"
@@ -19,6 +23,25 @@
 namespace window::firstrun {
 
 namespace {
+
+// One folder, never a file, through the desktop's chooser (the portal's where there is
+// one); the dialog is not modal to the program, so the window goes on drawing.
+void choose_one_folder(kit::App&, std::function<void(std::optional<std::filesystem::path>)> done) {
+  auto* dialog = new QFileDialog();
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  auto answer = std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(done));
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
+    std::optional<std::filesystem::path> chosen;
+    const QStringList files = dialog->selectedFiles();
+    if (result == QDialog::Accepted && !files.isEmpty()) chosen = std::filesystem::path(files.front().toStdString());
+    if (*answer) (*answer)(std::move(chosen));
+    *answer = nullptr;
+  });
+  dialog->open();
+}
 
 class DesktopTray final : public TrayItem {
  public:
@@ -75,6 +98,13 @@ Means Means::real() {
   m.project = feedback::Project::shuntr();
   m.machine = fetch::Machine::here();
   m.seen = [](const fetch::Machine& machine) { return machine.seen(); };
+  m.find = [machine = m.machine] { return machine.shuntr(); };
+  m.install = [machine = m.machine](std::optional<fetch::Progress> progress) {
+    return machine.install(fetch::Site::built(), progress);
+  };
+  m.open = [](const std::string& url, kit::App& app) { kit::open_url(app, url); };
+  m.choose_folder = choose_one_folder;
+  m.real_machine = true;
   return m;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <string>
 
 #include "api/client.h"
 #include "util/result.h"
@@ -22,6 +23,7 @@
 #include "theme/look.h"
 #include "titlebar/titlebar.h"
 #include "tray/said.h"
+#include "fetch/progress.h"
 #include "model/time.h"
 #include "notify/notify.h"
 #include "session/follow.h"
@@ -91,6 +93,19 @@ struct Means {
   std::function<fetch::Seen(const fetch::Machine&)> seen;
   // How long a feedback send may take.
   api::PlainTiming feedback_timing;
+  // Looks for shuntr and keeps the program's copy of it; blocks, any thread.
+  std::function<util::Result<fetch::InUse>()> find;
+  // Fetches and runs shuntr's installer, its progress lines to the channel when given;
+  // blocks, any thread.
+  std::function<util::Result<std::filesystem::path>(std::optional<fetch::Progress>)> install;
+  // Opens a web page in the default browser.
+  std::function<void(const std::string&, kit::App&)> open;
+  // The system's chooser of one folder; its answer comes later on the UI thread, none when
+  // cancelled.
+  std::function<void(kit::App&, std::function<void(std::optional<std::filesystem::path>)>)> choose_folder;
+  // The means act on this machine for real: only then does the first run ask a terminal's
+  // shell or run installers.
+  bool real_machine = false;
 
   static Means real();
 };
