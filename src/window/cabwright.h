@@ -27,14 +27,20 @@
 #include "select/selection.h"
 #include "session/follow_control.h"
 #include "session/update.h"
+#include "setup/shuntr.h"
 #include "settings/settings.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
 #include "window/firstrun/means.h"
 #include "window/rail/picture.h"
+#include "window/rail/probe.h"
+#include "window/settings/words.h"
+#include "window/state/identity.h"
+#include "window/state/switch_for.h"
 #include "window/state/held.h"
 #include "window/state/place.h"
 #include "window/state/views.h"
+#include "theme/palette.h"
 #include "yard/env.h"
 
 namespace kit {
@@ -252,6 +258,83 @@ struct Cabwright {
   static kit::Async<> heed_tray(kit::Receiver<tray::Chosen> choices, kit::Weak<Cabwright> weak);
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
+
+  // ---- The settings panel ----
+  // (its open flag, `settings_open`, stands with the yards above)
+  // The web view's and the run base's checks, and the page-row mark: cleared as each
+  // drawing of the window starts, set when it draws a row that opens a note's file or page.
+  rail::ViewUp view_up, run_up;
+  bool page_rows = false;
+  std::optional<std::string> view_message, run_message;
+  std::optional<std::string> voice_message;
+  // The agents section: the chosen style (an index into the style table), whether it was
+  // read for the open yard, the one shuntr run under way, and its one message.
+  std::uint8_t agents_style = 0;
+  bool agents_read = false;
+  prefs::Doing agents_doing = prefs::Doing::Nothing;
+  std::optional<std::string> agents_message;
+  // The telemetry section: the value a switch request under way sets, the failure of the
+  // last one, and the install id last copied.
+  std::optional<bool> telemetry_change;
+  std::optional<std::string> telemetry_message;
+  std::optional<std::string> copied_install_id;
+  // SEAM: yard management's switch state, as far as the agents section reads it.
+  std::optional<std::string> shuntr_program, shuntr_path, switch_note;
+  bool switch_reading = false;
+  // SEAM: the conversation screen's kept refusal of a voice session.
+  std::optional<std::string> voice_refusal;
+
+  void pick_section(settings::Section section, Cx& cx);
+  kit::Node talk_settings(const theme::Palette& p, float top, Cx& cx);
+  kit::Node talk_yards(const theme::Palette& p, Cx& cx);
+  kit::Node view_setting(const theme::Palette& p, Cx& cx);
+  kit::Node run_setting(const theme::Palette& p, Cx& cx);
+  // The settings entry of the open yard; none for the environment's yard or a name no
+  // longer listed.
+  std::optional<settings::Yard> open_entry() const;
+  std::optional<std::string> view_in_effect(const settings::Yard& entry) const;
+  void view_probe(Cx& cx);
+  void run_probe(Cx& cx);
+  void view_retry(rail::Probe probe, Cx& cx);
+  void run_retry(rail::Probe probe, Cx& cx);
+  std::optional<bool> view_up_now() const;
+  std::optional<bool> run_up_now() const;
+  std::optional<api::Address> run_address() const;
+  std::string run_asked() const;
+  std::string run_usual() const;
+  void usual_view(Cx& cx);
+  void usual_run(Cx& cx);
+  // The address lines aimed at the shown yard, their messages cleared (on reopening).
+  void retarget_addresses(Cx& cx);
+  // After `set` replaced `before`: the address lines and probes follow the open entry.
+  void follow_addresses(const settings::Settings& before, Cx& cx);
+  void voice_on(bool on, Cx& cx);
+  void read_agents(Cx& cx);
+  void agents_retry(Cx& cx);
+  // Back to unread: the first style, the line emptied, nothing under way, no message.
+  void reset_agents(Cx& cx);
+  void telemetry_turn(bool on, Cx& cx);
+  void telemetry_retry(Cx& cx);
+  void telemetry_copy(Cx& cx);
+  // Back to rest: no switch request, message or copied id.
+  void reset_telemetry();
+  // Whether the telemetry section is offered: a model, its operator, the switch there.
+  bool telemetry_offered() const;
+  settings::Section shown_section() const;
+  // SEAM: yard management's, declared here until it lands.
+  state::YardIdentity yard_identity(const std::string& name) const;
+  state::SwitchFor switch_for() const;
+  std::optional<setup::Shuntr> switch_shuntr() const;
+  std::string which_yard() const;
+  std::optional<kit::Node> reconnect_strip(const theme::Palette& p) const;
+  kit::Node yard_card(const settings::Yard& entry, const theme::Palette& p, Cx& cx);
+  std::optional<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
+  void add_yard(state::Adding way, Cx& cx);
+  void pair_again(std::optional<std::string> name, Cx& cx);
+  void shut_menu();
+  // SEAM: deciding asks' and the conversation screen's.
+  void forget_secret(Cx& cx);
+  std::optional<kit::Node> voice_refusal_line(const theme::Palette& p) const;
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);

@@ -1,4 +1,5 @@
 // The window's state object: its construction, its drop step, and the settings operation.
+#include <algorithm>
 #include <utility>
 
 #include "dock/dock.h"
@@ -201,7 +202,10 @@ void Cabwright::set(settings::Settings next, Cx& cx) {
     burst.clear();
     ++burst_generation;
   }
-  settings = std::move(next);
+  const bool yards_changed = next.open != settings.open || next.yards.size() != settings.yards.size() ||
+                             !std::equal(next.yards.begin(), next.yards.end(), settings.yards.begin(),
+                                         [](const settings::Yard& a, const settings::Yard& b) { return a.same_yard(b); });
+  settings::Settings before = std::exchange(settings, std::move(next));
   cx.app().set_global(settings.look);
   if (settings_file) {
     auto written = settings.write(*settings_file);
@@ -212,6 +216,11 @@ void Cabwright::set(settings::Settings next, Cx& cx) {
     }
   }
   if (switched_on) request_permission(cx);
+  if (yards_changed) {
+    reset_agents(cx);
+    refresh_switch(cx);
+  }
+  follow_addresses(before, cx);
   cx.notify();
 }
 

@@ -97,6 +97,8 @@ kit::Node words_line(const Cabwright& w, const theme::Palette& p) {
 }  // namespace
 
 kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
+  // The page-row mark says what the latest drawing showed.
+  page_rows = false;
   // The reading place, before this frame is laid out.
   const kit::Size size{talk_scroll.viewport().w, talk_scroll.viewport().h};
   if (stick_bottom) {
@@ -131,7 +133,11 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
   const theme::Palette& p = palette_of(window, cx.app());
   kit::Node body = kit::div().flex_row().grow().min_h(kit::px(0));
   body.child(list_column(*this, p));
-  body.child(talk_pane(*this, p));
+  if (settings_open) {
+    body.child(talk_settings(p, 0, cx));
+  } else {
+    body.child(talk_pane(*this, p));
+  }
   return kit::div().with_id("cabwright").size_full().flex_col().bg(ink(p.background)).text_color(ink(p.text))
       .child(header(*this, p))
       .child(std::move(body))

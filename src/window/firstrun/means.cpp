@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 
+#include "audio/devices.h"
 #include "dock/dock.h"
+#include "kit/opener.h"
 #include "notify_desktop/desktop.h"
+#include "voice/start.h"
 
 namespace window::firstrun {
 
@@ -27,6 +30,17 @@ Means Means::real() {
       pthread_setname_np(pthread_self(), "yard");
       body();
     }).detach();
+  };
+  m.open = [](const std::string& url, kit::App& app) { kit::open_url(app, url); };
+  m.voice = [service = voice::Service{voice::service_address()}](
+                bool on, const std::optional<std::filesystem::path>& settings_file, std::string_view counterpart,
+                voice::Sender<voice::Update> updates) {
+    return voice::start_session(on, settings_file, counterpart, std::move(updates), service);
+  };
+  m.audio = [](voice::Mic mic, voice::SharedQueue queue) -> util::Result<std::shared_ptr<void>> {
+    auto devices = audio::consenting(std::move(mic), std::move(queue));
+    if (!devices) return util::err(devices.error());
+    return std::shared_ptr<void>(std::make_shared<audio::Devices>(std::move(*devices)));
   };
   return m;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 #include "kit/task.h"
 
@@ -18,7 +19,26 @@ struct Talk {
   kit::Instant last{};
 };
 
-// The open add-or-edit-a-yard form. SEAM: its fields arrive with yard management.
-struct Adding {};
+// The open add-or-edit-a-yard form, by its way. SEAM: yard management fills it in.
+struct Adding {
+  struct Near {};
+  struct Far {};
+  struct Pair {
+    std::string name;
+  };
+  struct Hosted {};
+  struct SignIn {
+    std::string name;
+  };
+  struct Rename {
+    std::string name;
+  };
+  std::variant<Near, Far, Pair, Hosted, SignIn, Rename> way;
+
+  template <class T>
+  bool is() const {
+    return std::holds_alternative<T>(way);
+  }
+};
 
 }  // namespace window::state
