@@ -19,8 +19,20 @@ bool stands_for_home(const state::SwitchFor& f) {
   return f.is<state::SwitchFor::UsualHome>() || f.is<state::SwitchFor::HomeFolder>();
 }
 
-kit::Async<> reading(kit::App& app, kit::Weak<Cabwright> weak, setup::Shuntr shuntr, std::uint64_t generation) {
-  auto read = co_await app.background().run([shuntr = std::move(shuntr)] { return shuntr.operator_settings(); });
+// The runs off the UI thread, each with its own copy of the program, moved whole into the
+// awaiter so that nothing refers into the coroutine's frame.
+struct Read {
+  setup::Shuntr shuntr;
+  util::Result<setup::OperatorSettings> operator()() const { return shuntr.operator_settings(); }
+};
+struct Save {
+  setup::Shuntr shuntr;
+  std::string style, note;
+  util::Status<std::string> operator()() const { return shuntr.set_operator(style, note); }
+};
+
+kit::Async<> reading(kit::App& app, kit::Weak<Cabwright> weak, Read job, std::uint64_t generation) {
+  auto read = co_await app.background().run(std::move(job));
   weak.update([&](Cabwright& w, Cx& cx) {
     // A result for a yard no longer shown is dropped.
     if (w.leave_count != generation) return;
@@ -39,12 +51,8 @@ kit::Async<> reading(kit::App& app, kit::Weak<Cabwright> weak, setup::Shuntr shu
   });
 }
 
-kit::Async<> saving(kit::App& app, kit::Weak<Cabwright> weak, setup::Shuntr shuntr, std::string style,
-                    std::string note, std::uint64_t generation) {
-  auto saved = co_await app.background().run(
-      [shuntr = std::move(shuntr), style = std::move(style), note = std::move(note)] {
-        return shuntr.set_operator(style, note);
-      });
+kit::Async<> saving(kit::App& app, kit::Weak<Cabwright> weak, Save job, std::uint64_t generation) {
+  auto saved = co_await app.background().run(std::move(job));
   weak.update([&](Cabwright& w, Cx& cx) {
     if (w.leave_count != generation) return;
     w.agents_doing = prefs::Doing::Nothing;
@@ -63,7 +71,7 @@ void Cabwright::read_agents(Cx& cx) {
   agents_doing = prefs::Doing::Asking;
   agents_message.reset();
   cx.notify();
-  cx.spawn(reading(cx.app(), cx.weak(), std::move(*shuntr), leave_count)).detach();
+  cx.spawn(reading(cx.app(), cx.weak(), Read{std::move(*shuntr)}, leave_count)).detach();
 }
 
 void Cabwright::save_agents(Cx& cx) {
@@ -75,7 +83,8 @@ void Cabwright::save_agents(Cx& cx) {
   agents_doing = prefs::Doing::Saving;
   agents_message.reset();
   cx.notify();
-  cx.spawn(saving(cx.app(), cx.weak(), std::move(*shuntr), std::move(style), std::move(note), leave_count)).detach();
+  cx.spawn(saving(cx.app(), cx.weak(), Save{std::move(*shuntr), std::move(style), std::move(note)}, leave_count))
+      .detach();
 }
 
 void Cabwright::agents_retry(Cx& cx) {

@@ -34,11 +34,17 @@ void answered(Cabwright& w, const Kind& kind, rail::Probe probe, bool up, Cx& cx
   cx.notify();
 }
 
-kit::Async<> checking(kit::App& app, kit::Weak<Cabwright> weak, Kind kind, rail::Probe probe, std::string own,
-                      std::string view, api::PlainTiming timing, bool run) {
-  const bool up = co_await app.background().run([own = std::move(own), view = std::move(view), timing, run] {
-    return run ? rail::run_answers(own, view, timing) : rail::view_answers(view, timing);
-  });
+// What runs off the UI thread: its own copies of the texts. It is made before the
+// coroutine and moved whole into the awaiter, so nothing refers into the coroutine's frame.
+struct Check {
+  std::string own, view;
+  api::PlainTiming timing;
+  bool run = false;
+  bool operator()() const { return run ? rail::run_answers(own, view, timing) : rail::view_answers(view, timing); }
+};
+
+kit::Async<> checking(kit::App& app, kit::Weak<Cabwright> weak, Kind kind, rail::Probe probe, Check check) {
+  const bool up = co_await app.background().run(std::move(check));
   weak.update([&](Cabwright& w, Cx& cx) { answered(w, kind, std::move(probe), up, cx); });
 }
 
@@ -60,8 +66,8 @@ kit::Async<> retrying(kit::App& app, kit::Weak<Cabwright> weak, Kind kind, rail:
 
 void start(Cabwright& w, const Kind& kind, rail::Probe probe, std::string own, std::string view, bool run, Cx& cx) {
   (w.*kind.state).value = rail::ViewUp::UnderWay{probe};
-  cx.spawn(checking(cx.app(), cx.weak(), kind, std::move(probe), std::move(own), std::move(view),
-                    w.means.times.probe, run))
+  cx.spawn(checking(cx.app(), cx.weak(), kind, std::move(probe),
+                    Check{std::move(own), std::move(view), w.means.times.probe, run}))
       .detach();
 }
 
