@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -46,16 +47,30 @@ std::size_t utf8_length(std::string_view s, std::size_t i, char32_t& cp) {
   return n;
 }
 
+// memchr runs many bytes a step, where a counting loop goes byte by byte.
+std::size_t line_feeds(std::string_view s) {
+  std::size_t n = 0;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (!hit) break;
+    ++n;
+    p = static_cast<const char*>(hit) + 1;
+  }
+  return n;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view s) : s_(s) {}
 
   std::vector<Line> run() {
     // About one allocation per line: each line starts with the room the line before took.
-    lines_.reserve(static_cast<std::size_t>(std::count(s_.begin(), s_.end(), '\n')) + 1);
-    line_.reserve(64);
+    lines_.reserve(line_feeds(s_) + 1);
+    line_.reserve(64, 128);
     while (i_ < s_.size()) step();
-    if (!line_.empty() || !text_.empty()) end_line();
+    if (!line_.empty()) end_line();
     return std::move(lines_);
   }
 
@@ -69,20 +84,14 @@ class Parser {
       end_line();
     } else if (c == '\t') {
       ++i_;
-      restyle();
-      text_ += '\t';
+      write("\t");
     } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
       ++i_;  // C0 controls (CR among them) and DEL
     } else if (static_cast<unsigned char>(c) < 0x80) {
-      restyle();
       // A run of printable ASCII at once.
       std::size_t e = i_ + 1;
       while (e < s_.size() && s_[e] >= 0x20 && s_[e] < 0x7f) ++e;
-      if (e == i_ + 1) {
-        text_.push_back(c);
-      } else {
-        text_.append(s_.data() + i_, e - i_);
-      }
+      write(s_.substr(i_, e - i_));
       i_ = e;
     } else {
       character();
@@ -96,10 +105,7 @@ class Parser {
       // A lone byte: the raw 8-bit C1 controls (0x9B the CSI among them) are dropped, any
       // other broken byte shows as the replacement character.
       const auto b = static_cast<unsigned char>(s_[i_]);
-      if (b < 0x80 || b > 0x9f) {
-        restyle();
-        text_ += "\xEF\xBF\xBD";
-      }
+      if (b < 0x80 || b > 0x9f) write("\xEF\xBF\xBD");
       ++i_;
       return;
     }
@@ -107,8 +113,7 @@ class Parser {
       i_ += n;
       return;
     }
-    restyle();
-    text_.append(s_.substr(i_, n));
+    write(s_.substr(i_, n));
     i_ += n;
   }
 
@@ -171,6 +176,15 @@ class Parser {
   }
 
   void sgr(std::string_view p) {
+    // Most sequences set one attribute ("31", "0", "" for reset): no list of numbers then.
+    if (p.size() <= 3 && p.find_first_of(";:") == std::string_view::npos) {
+      std::uint32_t v = 0;
+      for (char c : p) v = v * 10 + static_cast<std::uint32_t>(c - '0');  // only digits are left
+      if (v != 38 && v != 48) {
+        simple(v, true, style_);
+        return;
+      }
+    }
     std::vector<Param>& ps = params_;
     ps.clear();
     Param cur;
@@ -187,17 +201,24 @@ class Parser {
     }
     cur.sub = next_sub;
     ps.push_back(cur);
-    for (std::size_t k = 0; k < ps.size();) k = attribute(ps, k);
+    for (std::size_t k = 0; k < ps.size();) k = attribute(ps, k, style_);
   }
 
   // Applies the attribute at k; answers the index after it and its parameters.
-  std::size_t attribute(const std::vector<Param>& ps, std::size_t k) {
+  std::size_t attribute(const std::vector<Param>& ps, std::size_t k, Style& st) {
     const std::uint32_t v = ps[k].value;
     std::size_t next = k + 1;
     // The sub-parameters written after a ':' belong to this attribute.
     std::size_t subs_end = next;
     while (subs_end < ps.size() && ps[subs_end].sub) ++subs_end;
-    Style& st = style_;
+    if (v == 38 || v == 48) return extended(ps, k, subs_end, v == 38 ? st.fg : st.bg);
+    // "4:0" is no underline
+    simple(v, v != 4 || subs_end == next || ps[next].value != 0, st);
+    return subs_end;
+  }
+
+  // An attribute that takes no numbers of its own; 4 underlines when `underline` holds.
+  static void simple(std::uint32_t v, bool underline, Style& st) {
     if (v == 0) {
       st = Style{};
     } else if (v == 1) {
@@ -205,7 +226,7 @@ class Parser {
     } else if (v == 3) {
       st.italic = true;
     } else if (v == 4) {
-      st.underline = subs_end == next || ps[next].value != 0;  // "4:0" is no underline
+      st.underline = underline;
     } else if (v == 22) {
       st.bold = false;
     } else if (v == 23) {
@@ -224,10 +245,7 @@ class Parser {
       st.bg = Color::indexed(static_cast<std::uint8_t>(v - 100 + 8));
     } else if (v == 49) {
       st.bg = Color{};
-    } else if (v == 38 || v == 48) {
-      return extended(ps, k, subs_end, v == 38 ? st.fg : st.bg);
     }
-    return subs_end;
   }
 
   // 38/48 with 5;n or 2;r;g;b, or their ':' forms (which may carry a colour-space id
@@ -256,39 +274,28 @@ class Parser {
     return colon ? subs_end : i;
   }
 
-  void flush_text() {
-    if (text_.empty()) return;
-    if (!line_.empty() && line_.back().style == text_style_) {
-      line_.back().text += text_;
-    } else {
-      line_.emplace_back();
-      line_.back().text.assign(text_);
-      line_.back().style = text_style_;
+  // Text in the style the sequences so far set; a span begins only when text comes in a
+  // style other than the last span's, so no span is empty and neighbours differ.
+  void write(std::string_view text) {
+    if (line_.empty() || style_ != written_) {
+      line_.begin_run(style_);
+      written_ = style_;
     }
-    text_.clear();
+    line_.append(text);
   }
 
   void end_line() {
-    flush_text();
-    const std::size_t room = std::max<std::size_t>(line_.size(), 4);
+    const std::size_t spans = std::max<std::size_t>(line_.size(), 4);
+    const std::size_t bytes = std::max<std::size_t>(line_.text().size(), 16);
     lines_.push_back(std::move(line_));
     line_ = Line();
-    line_.reserve(room);
-  }
-
-  // The style changes only between characters: text gathered so far keeps the style it
-  // was written in.
-  void restyle() {
-    if (style_ == text_style_) return;
-    flush_text();
-    text_style_ = style_;
+    line_.reserve(spans, bytes);
   }
 
   std::string_view s_;
   std::size_t i_ = 0;
-  Style style_;       // as the sequences so far set it
-  Style text_style_;  // of the text being gathered
-  std::string text_;
+  Style style_;    // as the sequences so far set it
+  Style written_;  // of the line's last span
   Line line_;
   std::vector<Line> lines_;
   std::vector<Param> params_;  // of the sequence being read, kept to spare an allocation each

@@ -4,7 +4,7 @@
 
 namespace ansi {
 
-void PrintTo(const Span& s, std::ostream* os) {
+void PrintTo(const SpanView& s, std::ostream* os) {
   auto c = [](const Color& c) {
     switch (c.kind) {
       case Color::Kind::Default: return std::string("-");
