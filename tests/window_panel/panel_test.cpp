@@ -269,3 +269,53 @@ TEST_F(Panel, TheHintsNameTheCtrlKey) {
 
 }  // namespace
 }  // namespace window::test
+
+namespace window::test {
+namespace {
+
+TEST_F(Panel, TheYardsSectionListsACardPerYardAndMarksTheWayTheFormIsOpenIn) {
+  serve_ann(*yard);
+  write_settings(R"({"section":"yards","yards":[{"name":"this machine"},{"name":"studio","socket":"/srv/s/yard.sock"}]})");
+  open_read();
+  toggle();
+  EXPECT_TRUE(shows("yard card this machine"));
+  EXPECT_TRUE(shows("yard card studio"));
+  EXPECT_NE(driver->window().dump().find("the window shows this machine · ctrl+y lists them · ctrl+1 to 9 opens one"),
+            std::string::npos);
+  auto selected = [&](const char* id) { return !driver->window().find(id)->style.background.transparent(); };
+  for (const char* id : {"add near", "add far", "add hosted"}) EXPECT_FALSE(selected(id)) << id;
+  ASSERT_TRUE(driver->click("add far"));
+  driver->run_until_parked();
+  EXPECT_TRUE(selected("add far"));
+  EXPECT_FALSE(selected("add near"));
+  ASSERT_TRUE(driver->click("add hosted"));
+  driver->run_until_parked();
+  EXPECT_TRUE(selected("add hosted"));
+  EXPECT_FALSE(selected("add far"));
+}
+
+TEST_F(Panel, TheEnvironmentsYardOffersOnlyPairingAgain) {
+  write_settings(R"({"section":"yards"})");
+  open_panel("/nowhere/yard.sock", "http://127.0.0.1:9", home / "no.token");
+  toggle();
+  EXPECT_NE(texts("yards environment").find("CABWRIGHT_YARD is set, and this window is of the one yard it names: "
+                                            "http://127.0.0.1:9. The yards of the settings are for a start without it."),
+            std::string::npos)
+      << texts("yards environment");
+  EXPECT_TRUE(shows("yard again"));
+  EXPECT_FALSE(shows("add near"));
+  EXPECT_FALSE(shows("yard card this machine"));
+}
+
+TEST(RealMeans, VoiceSwitchedOffStartsNothing) {
+  firstrun::Means m = firstrun::Means::real();
+  auto [updates, received] = voice::channel<voice::Update>();
+  auto started = m.voice(false, std::nullopt, "cy", std::move(updates));
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(started->has_value());
+  ASSERT_TRUE(m.audio);
+  ASSERT_TRUE(m.open);
+}
+
+}  // namespace
+}  // namespace window::test
