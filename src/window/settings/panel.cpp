@@ -111,10 +111,10 @@ void Cabwright::pick_section(settings::Section section, Cx& cx) {
 
 kit::Node Cabwright::talk_settings(const theme::Palette& p, float top, Cx& cx) {
   const kit::Weak<Cabwright> weak = cx.weak();
-  kit::Node panel = kit::div().with_id("settings").flex_col().size_full().min_h(kit::px(0)).bg(p.background)
+  kit::Node panel = kit::div().with_id("settings").flex_col().grow().min_w(kit::px(0)).min_h(kit::px(0)).overflow_hidden().bg(p.background)
                         .text_color(p.text);
   if (top > 0) panel.child(ui::band(top, p));
-  kit::Node body = kit::div().flex_col().grow().min_h(kit::px(0)).gap(kit::rems(0.75)).padding_x(kit::rems(1.25))
+  kit::Node body = kit::div().flex_col().flex_1().min_h(kit::px(0)).gap(kit::rems(0.75)).padding_x(kit::rems(1.25))
                        .padding_y(kit::rems(1));
   body.child(header(p, weak));
   kit::Node pane = kit::div().with_id("settings pane").flex_col().flex_1().min_w(kit::px(0)).gap(kit::rems(1))
@@ -123,7 +123,7 @@ kit::Node Cabwright::talk_settings(const theme::Palette& p, float top, Cx& cx) {
   pane.children_from(prefs::section_rows(*this, shown_section(), p, cx));
   if (settings_error) pane.child(kit::text("! not kept: " + *settings_error).with_id("settings not kept")
                                      .text_color(p.alarm));
-  body.child(kit::div().flex_row().grow().min_h(kit::px(0)).gap(kit::rems(1.25))
+  body.child(kit::div().flex_row().flex_1().min_h(kit::px(0)).gap(kit::rems(1.25))
                  .child(section_list(*this, p, weak))
                  .child(std::move(pane)));
   body.child(footer(*this, p, weak));
