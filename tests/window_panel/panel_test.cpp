@@ -47,7 +47,8 @@ class SectionList : public Panel {
     serve_ann(*yard);
     yard->result("Settings", R"({"operator":")" + operator_ + "\"}");
     if (served) yard->result("TelemetryShow", PREVIEW_OFF);
-    write_settings(R"({"section":"telemetry"})");
+    // A web view at a closed port, so that the check opening the panel starts goes nowhere.
+    write_settings(R"({"section":"telemetry","yards":[{"name":"this machine","web_view":"http://127.0.0.1:9/"}]})");
     open_panel(yard->server().socket_path());
     ASSERT_TRUE(until([&](const Cabwright& s) {
       return s.model && (served ? s.model->telemetry.has_value() || !s.model->is_operator() : s.model->no_telemetry);
@@ -59,6 +60,9 @@ class SectionList : public Panel {
     EXPECT_EQ(st().settings.section, settings::Section::Telemetry);
     EXPECT_EQ(shows("telemetry again") || shows("telemetry on"), rows == 8);
     EXPECT_EQ(shows("text larger"), rows == 7);
+    // Opening on the kept "telemetry" checks the web view, whether its row shows or not.
+    ASSERT_NE(st().view_up.probe(), nullptr);
+    EXPECT_EQ(st().view_up.probe()->address, "http://127.0.0.1:9/");
   }
 };
 
