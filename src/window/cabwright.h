@@ -29,14 +29,20 @@
 #include "session/update.h"
 #include "setup/shuntr.h"
 #include "settings/settings.h"
+#include "setup/answers.h"
+#include "theme/palette.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
 #include "window/firstrun/means.h"
+#include "window/feedback/feedback.h"
+#include "window/rail/image_open.h"
 #include "window/rail/picture.h"
 #include "window/rail/probe.h"
 #include "window/settings/words.h"
 #include "window/state/identity.h"
 #include "window/state/switch_for.h"
+#include "window/screen/screen_open.h"
+#include "window/state/about.h"
 #include "window/state/held.h"
 #include "window/state/place.h"
 #include "window/state/views.h"
@@ -98,16 +104,13 @@ struct Cabwright {
   std::optional<kit::Task<>> heeding;
   notify::Burst burst;
   std::uint64_t burst_generation = 0;
-  // SEAM: the sending side of the menu-bar item's choices; it goes into the tray item
-  // (`tray::Tray`) once the window shows one.
-  std::optional<kit::Sender<tray::Chosen>> tray_chosen;
   std::optional<kit::Task<>> heeding_tray;
   firstrun::Means means;
   kit::WindowHandle window_handle;
   bool active = false;
   std::uint8_t unlock_mode = 2;
   std::uint64_t badge_count = 0;
-  // SEAM: the menu-bar item arrives with the tray; until then none is ever shown.
+  // The tray item is on screen where a tray host shows it: only then may closing hide.
   bool tray_shown = false;
   // The program's icon, decoded once, on first use: it is a large image and nothing drawn
   // at start shows it.
@@ -160,8 +163,8 @@ struct Cabwright {
   std::optional<state::Adding> adding;
   bool answered_while_adding = false;
   std::vector<std::string> start_failure;
-  // SEAM: the open "Stop the yard?" question arrives with yard management.
-  std::optional<std::string> stop_question;
+  // The open "Stop the yard?" question: the stop's answer that asks to confirm.
+  std::optional<setup::Down> stop_question;
   bool settings_open = false;
   bool away_details = false;
   std::optional<state::Talk> voice_talk;
@@ -285,7 +288,6 @@ struct Cabwright {
   std::optional<std::string> voice_refusal;
 
   void pick_section(settings::Section section, Cx& cx);
-  kit::Node talk_settings(const theme::Palette& p, float top, Cx& cx);
   kit::Node talk_yards(const theme::Palette& p, Cx& cx);
   kit::Node view_setting(const theme::Palette& p, Cx& cx);
   kit::Node run_setting(const theme::Palette& p, Cx& cx);
@@ -326,15 +328,109 @@ struct Cabwright {
   state::SwitchFor switch_for() const;
   std::optional<setup::Shuntr> switch_shuntr() const;
   std::string which_yard() const;
-  std::optional<kit::Node> reconnect_strip(const theme::Palette& p) const;
   kit::Node yard_card(const settings::Yard& entry, const theme::Palette& p, Cx& cx);
   std::optional<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
   void add_yard(state::Adding way, Cx& cx);
   void pair_again(std::optional<std::string> name, Cx& cx);
-  void shut_menu();
   // SEAM: deciding asks' and the conversation screen's.
   void forget_secret(Cx& cx);
   std::optional<kit::Node> voice_refusal_line(const theme::Palette& p) const;
+  // ---- The frame: drawing, strip, rail, overlays, hooks, about, feedback, screen ----
+  // The yard switcher's highlighted row; none while it is closed.
+  std::optional<std::size_t> switcher_at;
+  std::optional<rail::ImageOpen> image_open;
+  std::optional<screen::ScreenOpen> screen_open;
+  // Each read of the session screen takes the next stamp.
+  std::uint64_t screen_reads = 0;
+  kit::ScrollHandle screen_scroll;
+  std::optional<state::About> about;
+  std::optional<window::feedback::Feedback> feedback;
+  bool keys_shown = false;
+  // The mode of the rail tile under the pointer; 255 for none.
+  std::uint8_t rail_hover = 255;
+  // A left press in the title strip that waits to become a drag, and where it was.
+  bool strip_pressed = false;
+  kit::Point strip_press_at;
+  // The yard whose card menu is open.
+  std::optional<std::string> menu_for;
+  // The tray item, made with the window; its mark as last shown.
+  std::unique_ptr<firstrun::TrayItem> menu_bar;
+  theme::Look tray_mark = theme::Look::Auto;
+
+  // The window's own handle that has the focus now, to give it back later.
+  std::optional<kit::FocusHandle> focused_handle(const kit::Window& window) const;
+  // The root's one key context for this draw.
+  std::string key_context(const kit::Window& window) const;
+  // The title strip moves the window: it is not full screen and the means can move it.
+  bool strip_draggable(const kit::Window& window) const;
+  void reading_place(kit::Window& window);
+  kit::Node central(const theme::Palette& p, kit::Window& window, Cx& cx);
+  void overlays(kit::Node& root, const theme::Palette& p, kit::Window& window, Cx& cx);
+  // The central pane by the selection, and the bead drawer beside it.
+  kit::Node talk(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_drawer(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node yard_page(const theme::Palette& p, kit::Window& window, Cx& cx);
+  // The furniture's handlers.
+  void strip_down(const kit::MouseDownEvent& e, kit::Window& window, Cx& cx);
+  void strip_move(const kit::MouseMoveEvent& e, kit::Window& window, Cx& cx);
+  void strip_up();
+  void toggle_keys(Cx& cx);
+  void hover_mode(model::Mode mode, bool over, Cx& cx);
+  void shut_drawer(Cx& cx);
+  void stop_left(Cx& cx);
+  void shut_about(Cx& cx);
+  // The hooks: after every change, the launcher badge and the tray item.
+  void tray(const kit::App& app);
+  void toggle_menu(const std::string& name, Cx& cx);
+  void shut_menu();
+  // The about card, and the away view's details (application actions).
+  void show_about(kit::Window& window, Cx& cx);
+  void flip_away_details(kit::Window& window, Cx& cx);
+  // The session screen.
+  void open_screen(const std::string& session, kit::Window& window, Cx& cx);
+  void read_screen(Cx& cx);
+  void screen_read(std::uint64_t yard_key, const std::string& session, std::uint64_t stamp,
+                   util::Result<api::SessionScreen, api::Error> answer, Cx& cx);
+  void shut_screen(kit::Window& window, Cx& cx);
+  // The feedback form.
+  void show_feedback(kit::Window& window, Cx& cx);
+  void send_feedback(Cx& cx);
+  void feedback_sent(kit::EntityId from, std::optional<::feedback::Refusal> refused, Cx& cx);
+  void shut_feedback(kit::Window& window, Cx& cx);
+  kit::Node feedback_layer(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node feedback_tile(const theme::Palette& p, kit::Window& window, Cx& cx);
+
+  // Panes and operations of the other features, called by the frame (SEAMs until each lands).
+  void route_actions(kit::Node& root, kit::Window& window, Cx& cx);
+  kit::Node list(const model::Model* m, const theme::Palette& p, float band, kit::Window& window, Cx& cx);
+  kit::Node decision_card(const model::DecisionDetail& detail, const model::DecisionAsk& ask,
+                          const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_decided(const model::Model& m, const std::string& bead, std::uint64_t ask, const theme::Palette& p,
+                         kit::Window& window, Cx& cx);
+  kit::Node talk_conversation(const std::string& party, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_arrivals(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node flow_section(const api::Flow& flow, model::Time now, const std::string& id_font, const theme::Palette& p,
+                         kit::Window& window, Cx& cx);
+  kit::Node bead_card(const api::FlowBead& bead, const api::FlowStage* stage, model::Time now,
+                      const std::string& id_font, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node no_line_bead_row(const api::FlowBead& bead, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_bead(const std::string& bead, const model::Model& m, kit::ScrollHandle scroll,
+                      const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_yard(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_teammates(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node pairing_open(const model::Model& m, const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node talk_settings(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node away(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node image_layer(const theme::Palette& p, kit::Window& window, Cx& cx);
+  kit::Node switcher(const theme::Palette& p, kit::Window& window, Cx& cx);
+  std::optional<kit::Node> reconnect_strip(const theme::Palette& p) const;
+  bool sets_up_here() const;
+  std::string yard_waits(const std::string& name) const;
+  void set_mode(model::Mode mode, Cx& cx);
+  void select(const model::Selected& row, Cx& cx);
+  void dismiss_all(Cx& cx);
+  void dropped(std::vector<std::string> paths, Cx& cx);
+  void stop_confirmed(Cx& cx);
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);
@@ -344,8 +440,6 @@ struct Cabwright {
   void switch_to(const std::string& name, kit::Window& window, Cx& cx);
   void toggle_switcher(kit::Window& window, Cx& cx);
   void toggle_settings(kit::Window& window, Cx& cx);
-  void show_about(kit::Window& window, Cx& cx);
-  void flip_away_details(kit::Window& window, Cx& cx);
   void refresh_switch(Cx& cx);
   void schedule_return_in(std::uint64_t yard_key, Cx& cx);
   void schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx);
@@ -383,7 +477,7 @@ struct Cabwright {
   void observe_window(kit::Window& window, Cx& cx);
   void register_actions(kit::Window& window, Cx& cx);
   void make_lines(Cx& cx);
-  void badge_and_tray();
+  void badge_and_tray(const kit::App& app);
   void pin_talk();
   void same_conversation(const Before& before);
   void same_yard_row(const Before& before);

@@ -328,7 +328,7 @@ TEST_F(AppActions, OnlyTheTraysQuitEndsTheProgramAlsoWhileHidden) {
   open_window();
   driver->window().hide();
   driver->run_until_parked();
-  kit::Sender<tray::Chosen> tx = *st().tray_chosen;
+  kit::Sender<tray::Chosen> tx = *tray_told->chosen;
   std::thread([tx] {
     tx.send(tray::Chosen{tray::Chosen::Yard{"this machine"}});
     tx.send(tray::Chosen{tray::Chosen::Show{}});

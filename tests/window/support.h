@@ -43,6 +43,32 @@ class Recorder final : public notify::System {
   std::shared_ptr<Told> told_;
 };
 
+// The tray item as a test sees it: what it was told to say, and the sending side of its
+// menu's choices.
+struct TrayTold {
+  std::vector<std::optional<tray::Said>> said;
+  std::vector<theme::Look> marks;
+  std::optional<kit::Sender<tray::Chosen>> chosen;
+  // No tray host by default, as on a desktop without one: closing quits.
+  bool hosted = false;
+};
+
+class FakeTray final : public firstrun::TrayItem {
+ public:
+  explicit FakeTray(std::shared_ptr<TrayTold> told) : told_(std::move(told)) {}
+  void say(std::optional<tray::Said> said) override {
+    // The real item drops what equals what it shows.
+    if (!told_->said.empty() && told_->said.back() == said) return;
+    if (told_->said.empty() && !said) return;
+    told_->said.push_back(std::move(said));
+  }
+  void show(theme::Look mark, kit::Appearance) override { told_->marks.push_back(mark); }
+  bool hosted() const override { return told_->hosted; }
+
+ private:
+  std::shared_ptr<TrayTold> told_;
+};
+
 // A yard of one user, "ann", her crew member "cy" and a conversation.
 inline void serve_ann(support::FakeYard& yard, std::uint64_t head = 5) {
   yard.result("Head", std::to_string(head));
@@ -70,6 +96,7 @@ class Harness : public ::testing::Test {
   support::ScopedEnv env_vars;
   std::unique_ptr<support::FakeYard> yard = support::FakeYard::socket();
   std::shared_ptr<Told> told = std::make_shared<Told>();
+  std::shared_ptr<TrayTold> tray_told = std::make_shared<TrayTold>();
   std::vector<std::uint64_t> badges;
   std::vector<std::thread> threads;
   bool refuse_threads = false;
@@ -109,6 +136,10 @@ class Harness : public ::testing::Test {
     m.times.client.replacing_pause = api::Millis(1);
     m.notifier = [told = told] { return std::make_unique<Recorder>(told); };
     m.badge = [this](std::uint64_t n) { badges.push_back(n); };
+    m.tray = [t = tray_told](kit::Sender<tray::Chosen> chosen) -> std::unique_ptr<firstrun::TrayItem> {
+      t->chosen = std::move(chosen);
+      return std::make_unique<FakeTray>(t);
+    };
     m.start_thread = [this](std::function<void()> body) {
       if (refuse_threads) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       threads.emplace_back(std::move(body));

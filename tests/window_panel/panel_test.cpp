@@ -286,7 +286,9 @@ TEST_F(Panel, TheYardsSectionListsACardPerYardAndMarksTheWayTheFormIsOpenIn) {
   EXPECT_TRUE(shows("yard card studio"));
   EXPECT_NE(driver->window().dump().find("the window shows this machine · ctrl+y lists them · ctrl+1 to 9 opens one"),
             std::string::npos);
-  auto selected = [&](const char* id) { return !driver->window().find(id)->style.background.transparent(); };
+  auto selected = [&](const char* id) {
+    return driver->window().find(id)->style.background == theme::Palette::light().selected;
+  };
   for (const char* id : {"add near", "add far", "add hosted"}) EXPECT_FALSE(selected(id)) << id;
   ASSERT_TRUE(driver->click("add far"));
   driver->run_until_parked();

@@ -79,12 +79,16 @@ TEST_F(Voice, WithoutAHomeTheKeyHasNowhereToGo) {
 
 TEST_F(Voice, TheSwitchAndTheIdleMinutes) {
   open_voice();
-  for (const char* n : {"voice idle 2", "voice idle 5", "voice idle 10", "voice idle 30"}) {
-    EXPECT_EQ(driver->window().find(n)->style.background, theme::Color{}) << n << ": 7 is none of the four";
+  auto ground = [&](const char* id) { return driver->window().find(id)->style.background; };
+  const theme::Color plain = ground("voice idle 2");
+  for (const char* n : {"voice idle 5", "voice idle 10", "voice idle 30"}) {
+    EXPECT_EQ(ground(n), plain) << n << ": 7 is none of the four";
   }
   ASSERT_TRUE(driver->click("voice idle 10"));
   driver->run_until_parked();
   EXPECT_EQ(kept().find("voice_idle")->as_double(), 10);
+  EXPECT_NE(ground("voice idle 10"), plain);
+  EXPECT_EQ(ground("voice idle 5"), plain);
   ASSERT_TRUE(driver->click("voice on"));
   driver->run_until_parked();
   EXPECT_TRUE(shows("voice is on"));

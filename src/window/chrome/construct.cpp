@@ -64,7 +64,7 @@ kit::Entity<Cabwright> Cabwright::watching(yard::Env env, std::string login,
     w.notifier = w.means.notifier();
     w.heeding = cx.spawn(heed(w.notifier->activated(), cx.weak()));
     auto [chosen, choices] = kit::channel<tray::Chosen>();
-    w.tray_chosen = std::move(chosen);
+    if (w.means.tray) w.menu_bar = w.means.tray(std::move(chosen));
     w.heeding_tray = cx.spawn(heed_tray(std::move(choices), cx.weak()));
     // The rest once the state stands in its entity, so that no live thread or task moves.
     cx.defer_update([](Cabwright& w, Cx& cx) { w.construct(cx); });
@@ -135,8 +135,12 @@ void Cabwright::observe_window(kit::Window& window, Cx& cx) {
   window.observe_appearance([weak](kit::Window&, kit::App&) { weak.update([](Cabwright&, Cx& cx) { cx.notify(); }); })
       .detach();
   register_actions(window, cx);
-  window.observe_activation([weak](kit::Window& win, kit::App&) {
-      weak.update([&](Cabwright& w, Cx&) { w.active = win.active(); });
+  window.observe_activation([weak](kit::Window& win, kit::App& app) {
+      weak.update([&](Cabwright& w, Cx&) {
+        w.active = win.active();
+        // Whether owner confirmation is offered can change while the window is away.
+        if (w.active && w.means.learn_unlock) app.background().execute(w.means.learn_unlock);
+      });
     }).detach();
   // Hiding is only safe while a menu-bar item can bring the window back.
   window.on_should_close([weak](kit::Window& win, kit::App&) {
@@ -153,13 +157,13 @@ void Cabwright::observe_window(kit::Window& window, Cx& cx) {
       .observe_id(cx.id(), [weak] {
         weak.update([](Cabwright& w, Cx& cx) {
           w.seek_wanted(cx);
-          w.badge_and_tray();
+          w.badge_and_tray(cx.app());
         });
       })
       .detach();
 }
 
-void Cabwright::badge_and_tray() {
+void Cabwright::badge_and_tray(const kit::App& app) {
   std::uint64_t count = model ? state::Counts::of(*model).badge() : 0;
   for (const auto& [name, h] : held) {
     if (h.model) count += state::Counts::of(*h.model).badge();
@@ -168,13 +172,14 @@ void Cabwright::badge_and_tray() {
     badge_count = count;
     if (means.badge) means.badge(count);
   }
-  // SEAM: the menu-bar item is refreshed here once the tray arrives.
+  tray(app);
 }
 
 void Cabwright::construct(Cx& cx) {
   if (settings_file) settings = settings::Settings::read(*settings_file);
   open_settings(cx);
   cx.app().set_global(settings.look);
+  if (means.learn_unlock) cx.app().background().execute(means.learn_unlock);
   if (settings.notifications.on) request_permission(cx);
   reopen_anew(std::nullopt, cx);
 }

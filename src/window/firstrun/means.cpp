@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <QApplication>
+
 #include <thread>
 
 #include <cstdlib>
@@ -11,8 +13,26 @@
 #include "kit/opener.h"
 #include "notify_desktop/desktop.h"
 #include "voice/start.h"
+#include "shell/run.h"
+#include "tray/tray.h"
+#include "unlock/polkit.h"
 
 namespace window::firstrun {
+
+namespace {
+
+class DesktopTray final : public TrayItem {
+ public:
+  explicit DesktopTray(kit::Sender<tray::Chosen> chosen) : tray_(std::move(chosen)) {}
+  void say(std::optional<tray::Said> said) override { tray_.say(std::move(said)); }
+  void show(theme::Look mark, kit::Appearance appearance) override { tray_.show(mark, appearance); }
+  bool hosted() const override { return tray::Tray::hosted(); }
+
+ private:
+  tray::Tray tray_;
+};
+
+}  // namespace
 
 Means Means::real() {
   Means m;
@@ -42,6 +62,19 @@ Means Means::real() {
     if (!devices) return util::err(devices.error());
     return std::shared_ptr<void>(std::make_shared<audio::Devices>(std::move(*devices)));
   };
+  m.gesture = [](titlebar::Gesture g, kit::Window& w, kit::App& app) { titlebar::perform(g, w, app); };
+  m.open_menu = [] {
+    if (shell::AppMenu* menu = shell::app_menu()) menu->popup();
+  };
+  m.tray = [](kit::Sender<tray::Chosen> chosen) -> std::unique_ptr<TrayItem> {
+    // The item is made of widgets: a program without them has no tray item.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
+    return std::make_unique<DesktopTray>(std::move(chosen));
+  };
+  m.learn_unlock = [] { unlock::learn(); };
+  m.project = feedback::Project::shuntr();
+  m.machine = fetch::Machine::here();
+  m.seen = [](const fetch::Machine& machine) { return machine.seen(); };
   return m;
 }
 

@@ -1,7 +1,7 @@
 // The outside effects the window uses, built once: the running program's are real, tests
 // pass their own. For now the clock, the zone, the time limits, the notification service,
-// the launcher badge, the starting of a yard's thread, the opening of an address, and the
-// voice session with its microphone and speaker; the first run's own means come with it.
+// the launcher badge and the starting of a yard's thread; the first run's own means come
+// with it.
 #pragma once
 
 #include <chrono>
@@ -15,6 +15,13 @@
 
 #include "api/client.h"
 #include "api/plain.h"
+#include "feedback/feedback.h"
+#include "fetch/machine.h"
+#include "kit/channel.h"
+#include "kit/platform.h"
+#include "theme/look.h"
+#include "titlebar/titlebar.h"
+#include "tray/said.h"
 #include "model/time.h"
 #include "notify/notify.h"
 #include "session/follow.h"
@@ -23,9 +30,20 @@
 
 namespace kit {
 class App;
-}
+class Window;
+}  // namespace kit
 
 namespace window::firstrun {
+
+// The tray item as the window drives it: what it says (none takes it away), its mark, and
+// whether a tray host shows it at all.
+class TrayItem {
+ public:
+  virtual ~TrayItem() = default;
+  virtual void say(std::optional<tray::Said> said) = 0;
+  virtual void show(theme::Look mark, kit::Appearance appearance) = 0;
+  virtual bool hosted() const = 0;
+};
 
 struct Times {
   // Each yard's follow loop; its base is also the wait before a failed read is made again.
@@ -60,6 +78,23 @@ struct Means {
   // Opens the default microphone and speaker for a session, blocking: call it off the UI
   // thread. The devices stay open while the holder is kept.
   std::function<util::Result<std::shared_ptr<void>>(voice::Mic, voice::SharedQueue)> audio;
+
+  // The title strip's press: a drag or a double click; none where the window cannot be
+  // moved by its strip.
+  std::function<void(titlebar::Gesture, kit::Window&, kit::App&)> gesture;
+  // The application menu, opened from the strip.
+  std::function<void()> open_menu;
+  // The tray item, given the sending side of its menu's choices.
+  std::function<std::unique_ptr<TrayItem>(kit::Sender<tray::Chosen>)> tray;
+  // Asks, off the UI thread, whether owner confirmation is offered here, and keeps it.
+  std::function<void()> learn_unlock;
+  // The program's analytics project; none in a build without one.
+  std::optional<feedback::Project> project;
+  // This machine, and what its shuntr says of itself (blocking: run off the UI thread).
+  fetch::Machine machine;
+  std::function<fetch::Seen(const fetch::Machine&)> seen;
+  // How long a feedback send may take.
+  api::PlainTiming feedback_timing;
 
   static Means real();
 };

@@ -5,7 +5,7 @@
 #include "util/utf8.h"
 #include "window/settings/row.h"
 #include "window/settings/sections.h"
-#include "window/settings/ui_seams.h"
+#include "window/ui/ui.h"
 
 namespace window {
 
@@ -65,11 +65,11 @@ kit::Node footer(const Cabwright& w, const theme::Palette& p, const kit::Weak<Ca
   return row;
 }
 
-kit::Node keys_line(const theme::Palette& p) {
+kit::Node keys_line(const theme::Palette& p, const kit::Weak<Cabwright>& weak) {
   return kit::div().flex_row().items_center().gap(kit::rems(0.375)).text_size(kit::rems(0.875)).text_color(p.muted)
       .child(kit::text(prefs::with_cmd("+, or esc goes back")).nowrap())
       .child(kit::text("·"))
-      .child(ui::keys_hint("keys hint settings", p));
+      .child(ui::keys_hint("keys hint settings", p, weak));
 }
 
 }  // namespace
@@ -109,11 +109,10 @@ void Cabwright::pick_section(settings::Section section, Cx& cx) {
   if (section == settings::Section::Telemetry) view_probe(cx);
 }
 
-kit::Node Cabwright::talk_settings(const theme::Palette& p, float top, Cx& cx) {
+kit::Node Cabwright::talk_settings(const theme::Palette& p, kit::Window&, Cx& cx) {
   const kit::Weak<Cabwright> weak = cx.weak();
   kit::Node panel = kit::div().with_id("settings").flex_col().grow().min_w(kit::px(0)).min_h(kit::px(0)).overflow_hidden().bg(p.background)
                         .text_color(p.text);
-  if (top > 0) panel.child(ui::band(top, p));
   kit::Node body = kit::div().flex_col().flex_1().min_h(kit::px(0)).gap(kit::rems(0.75)).padding_x(kit::rems(1.25))
                        .padding_y(kit::rems(1));
   body.child(header(p, weak));
@@ -127,7 +126,7 @@ kit::Node Cabwright::talk_settings(const theme::Palette& p, float top, Cx& cx) {
                  .child(section_list(*this, p, weak))
                  .child(std::move(pane)));
   body.child(footer(*this, p, weak));
-  body.child(keys_line(p));
+  body.child(keys_line(p, weak));
   panel.child(std::move(body));
   return panel;
 }

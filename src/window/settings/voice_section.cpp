@@ -5,7 +5,7 @@
 #include "util/utf8.h"
 #include "window/settings/row.h"
 #include "window/settings/sections.h"
-#include "window/settings/ui_seams.h"
+#include "window/ui/ui.h"
 #include "yard/kept.h"
 
 namespace window {

@@ -6,7 +6,7 @@
 #include "window/app/actions.h"
 #include "window/settings/row.h"
 #include "window/settings/sections.h"
-#include "window/settings/ui_seams.h"
+#include "window/ui/ui.h"
 
 namespace window::prefs {
 

@@ -4,7 +4,7 @@
 
 #include "model/text.h"
 #include "window/settings/row.h"
-#include "window/settings/ui_seams.h"
+#include "window/ui/ui.h"
 
 namespace window {
 

@@ -30,4 +30,20 @@ std::string Counts::said() const {
   return out;
 }
 
+std::string Counts::line() const {
+  std::string out;
+  phrase(out, mail, "mail", "mail");
+  phrase(out, decisions, "decision", "decisions");
+  phrase(out, notices, "notice", "notices");
+  return out.empty() ? "nothing waiting" : out;
+}
+
+std::pair<std::uint64_t, std::string> Counts::switcher() const {
+  std::string out;
+  phrase(out, decisions, "decision", "decisions");
+  phrase(out, mail, "mail", "mail");
+  phrase(out, notices, "notice", "notices");
+  return {decisions + mail, out.empty() ? "nothing waiting" : out};
+}
+
 }  // namespace window::state

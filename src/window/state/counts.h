@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "model/model.h"
 
@@ -20,6 +21,11 @@ struct Counts {
   std::uint64_t badge() const { return mail + decisions; }
   // "3 decisions · 2 letters", empty when nothing waits.
   std::string said() const;
+  // The one line of what waits: "2 mail · 1 decision · 3 notices", "nothing waiting".
+  std::string line() const;
+  // The switcher's count tile: decisions and mail as one number, and the line of what
+  // waits with decisions first.
+  std::pair<std::uint64_t, std::string> switcher() const;
   bool operator==(const Counts&) const = default;
 };
 

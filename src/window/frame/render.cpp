@@ -1,0 +1,193 @@
+// The window's drawing: the root with its one key context, the rail, the central area by
+// what stands in it (settings panel, away view, or list column with the talk column and
+// the drawer), and the overlays above it. Each pane is drawn by its own feature; the frame
+// places it.
+#include <algorithm>
+
+#include "kit/window.h"
+#include "model/text.h"
+#include "window/cabwright.h"
+#include "window/frame/frame.h"
+#include "window/frame/parts.h"
+#include "window/ui/ui.h"
+
+namespace window {
+
+namespace {
+
+using kit::px;
+using kit::rems;
+
+bool is_card_row(const std::optional<model::Selected>& row) {
+  return row && (row->is<model::Selected::Decision>() || row->is<model::Selected::Decided>());
+}
+
+// The thread scroll for a conversation and the yard's row; the pane scroll for the rest.
+bool on_thread(const std::optional<model::Selected>& row) {
+  return row && (row->is<model::Selected::Conversation>() || row->is<model::Selected::Yard>());
+}
+
+}  // namespace
+
+namespace frame {
+kit::Node muted(std::string text, const theme::Palette& p) { return kit::text(std::move(text)).text_color(p.muted); }
+}  // namespace frame
+
+std::string Cabwright::key_context(const kit::Window& window) const {
+  if (switcher_at) return "CabwrightSwitch";
+  if (settings_open || image_open || screen_open || feedback || about || stop_question || away()) return "Cabwright";
+  const std::optional<model::Selected>* row = model ? &model->selected : nullptr;
+  if (row && *row && (*row)->is<model::Selected::Conversation>()) return "Cabwright";
+  auto holds = [&](const kit::Entity<input::Line>& line) { return line.read().focus.contains_focused(window); };
+  if (holds(decided_filter) || holds(phone_name)) return "Cabwright";
+  if (row && is_card_row(*row) && (holds(words) || holds(secret_line) || holds(typeback_line))) return "Cabwright";
+  return "CabwrightNoLine";
+}
+
+bool Cabwright::strip_draggable(const kit::Window& window) const {
+  return !window.full_screen() && static_cast<bool>(means.gesture);
+}
+
+// The reading place of the talk pane, before this frame is laid out: held at the end
+// after a resize there, the kept place put back over two frames, the count of letters
+// below cleared at the end, a row's pane distance given back once its content is there.
+void Cabwright::reading_place(kit::Window& window) {
+  const kit::Size size{talk_scroll.viewport().w, talk_scroll.viewport().h};
+  if (stick_bottom) {
+    talk_size = size;
+    talk_scroll.scroll_to_end();
+    stick_bottom = false;
+  } else if (!(size == talk_size) && at_bottom()) {
+    talk_size = size;
+    talk_scroll.scroll_to_end();
+    stick_bottom = true;
+    keep_stage = 2;
+  }
+  if (keep_stage == 0) {
+    keep_stage = 1;
+    window.request_redraw();
+  } else if (keep_stage == 1) {
+    const kit::Point at = talk_scroll.offset();
+    talk_scroll.set_offset({at.x, std::min(0.0f, at.y - correction)});
+    keep_stage = 2;
+  }
+  if (!stick_bottom && at_bottom()) below = 0;
+  if (pending_restore) {
+    kit::ScrollHandle& pane = on_thread(pending_restore->first) ? talk_scroll : board_scroll;
+    if (model && model->selected && *model->selected == pending_restore->first && pane.item_count() > 0) {
+      pane.set_offset({0, -pending_restore->second});
+      pending_restore.reset();
+      restore_tried = false;
+    } else {
+      restore_tried = true;
+      window.request_redraw();
+    }
+  }
+}
+
+kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
+  // The page-row mark says what the latest drawing showed: the rows that set it run below.
+  page_rows = false;
+  window.set_rem_size(static_cast<float>(settings.text) * 16.0f / 14.0f);
+  reading_place(window);
+  const theme::Palette& p = ui::palette(window, cx.app());
+  auto weak = cx.weak();
+
+  kit::Node root = kit::div()
+                       .with_id("cabwright")
+                       .key_context(key_context(window))
+                       .track_focus(focus)
+                       .size_full()
+                       .flex_row()
+                       .bg(p.background)
+                       .text_color(p.text)
+                       .text_size(rems(0.875))
+                       .on_drop([weak](const std::vector<std::string>& paths, kit::Window&, kit::App&) {
+                         weak.update([&](Cabwright& w, Cx& cx) { w.dropped(paths, cx); });
+                       });
+  if (strip_draggable(window)) {
+    root.on_mouse_down(kit::MouseButton::Left,
+                       [weak](const kit::MouseDownEvent& e, kit::Window& win, kit::App&) {
+                         weak.update([&](Cabwright& w, Cx& cx) { w.strip_down(e, win, cx); });
+                       })
+        .on_mouse_move([weak](const kit::MouseMoveEvent& e, kit::Window& win, kit::App&) {
+          weak.update([&](Cabwright& w, Cx& cx) { w.strip_move(e, win, cx); });
+        })
+        .on_mouse_up(kit::MouseButton::Left, [weak](const kit::MouseUpEvent&, kit::Window&, kit::App&) {
+          weak.update([](Cabwright& w, Cx&) { w.strip_up(); });
+        });
+  }
+  route_actions(root, window, cx);
+
+  root.child(frame::rail_column(*this, p, window, cx));
+  root.child(central(p, window, cx));
+  overlays(root, p, window, cx);
+  return root;
+}
+
+// What stands in the central area: the settings panel; the away view; or the list, the
+// talk column and the drawer.
+kit::Node Cabwright::central(const theme::Palette& p, kit::Window& window, Cx& cx) {
+  if (settings_open || away()) {
+    kit::Node column = kit::div().with_id("central").flex_col().grow().min_w(px(0)).min_h(px(0));
+    column.child(frame::title_strip(*this, p, window, cx));
+    column.child(kit::div().flex_col().grow().min_h(px(0)).child(settings_open ? talk_settings(p, window, cx)
+                                                                               : away(p, window, cx)));
+    column.child(frame::notice_line(*this, p));
+    return column;
+  }
+  const float band = strip_draggable(window) ? frame::STRIP : 0.0f;
+  kit::Node row = kit::div().with_id("central").flex_row().grow().min_w(px(0)).min_h(px(0));
+  row.child(kit::div()
+                .with_id("list column")
+                .flex_col()
+                .w(px(260))
+                .flex_none()
+                .min_h(px(0))
+                .bg(p.surface)
+                .border_r(1)
+                .border_color(p.rule)
+                .child(list(model ? &*model : nullptr, p, band, window, cx)));
+  kit::Node column = kit::div().with_id("talk column").flex_col().grow().min_w(px(0)).min_h(px(0));
+  column.child(frame::title_strip(*this, p, window, cx));
+  if (auto strip = reconnect_strip(p)) column.child(std::move(*strip));
+  column.child(kit::div().with_id("talk").flex_col().grow().min_h(px(0)).child(talk(p, window, cx)));
+  column.child(frame::notice_line(*this, p));
+  row.child(std::move(column));
+  if (drawer_bead) row.child(talk_drawer(p, window, cx));
+  return row;
+}
+
+void Cabwright::overlays(kit::Node& root, const theme::Palette& p, kit::Window& window, Cx& cx) {
+  if (stop_question) root.child(frame::stop_layer(*this, p, cx));
+  if (image_open) root.child(image_layer(p, window, cx).on_layer(frame::Image));
+  if (switcher_at) root.child(switcher(p, window, cx).on_layer(frame::Switcher));
+  if (screen_open) root.child(frame::screen_layer(*this, p, cx));
+  if (feedback) root.child(feedback_layer(p, window, cx));
+  if (about) root.child(frame::about_layer(*this, p, cx));
+  if (keys_shown) root.child(frame::keys_layer(*this, p, window, cx));
+}
+
+}  // namespace window
+
+namespace window {
+
+std::optional<kit::FocusHandle> Cabwright::focused_handle(const kit::Window& window) const {
+  const kit::Entity<input::Line>* lines[] = {&words,      &secret_line, &typeback_line, &decided_filter, &phone_name,
+                                             &add_name,   &add_socket,  &add_address,   &add_edge_yard,  &add_code,
+                                             &add_email,  &add_password, &view_line,    &run_line,       &voice_key_line,
+                                             &agents_note};
+  for (const auto* line : lines) {
+    if (*line && line->read().focus.is_focused(window)) return line->read().focus;
+  }
+  if (feedback) {
+    for (const auto* line : {&feedback->message, &feedback->email}) {
+      if (*line && line->read().focus.is_focused(window)) return line->read().focus;
+    }
+  }
+  if (banner_focus.is_focused(window)) return banner_focus;
+  if (focus.is_focused(window)) return focus;
+  return std::nullopt;
+}
+
+}  // namespace window

@@ -1,0 +1,157 @@
+// The central pane by the selected row, each kind drawn by its own screen, and the bead
+// drawer beside it.
+#include "kit/window.h"
+#include "model/text.h"
+#include "select/mono.h"
+#include "window/cabwright.h"
+#include "window/frame/frame.h"
+#include "window/ui/ui.h"
+#include "window/words/words.h"
+
+namespace window {
+
+namespace {
+
+using kit::px;
+using kit::rems;
+using model::Selected;
+
+// A pane that scrolls as a whole with the given handle.
+kit::Node scrolled(kit::Node content, kit::ScrollHandle handle) {
+  return kit::div()
+      .with_id("pane")
+      .flex_col()
+      .grow()
+      .min_h(px(0))
+      .overflow_y_scroll()
+      .track_scroll(std::move(handle))
+      .child(std::move(content));
+}
+
+kit::Node column() { return kit::div().flex_col().gap(rems(0.75)).p(rems(1)); }
+
+const api::FlowDepot* depot_of(const model::Model& m, const std::string& name) {
+  for (const auto& d : m.flows.depots) {
+    if (d.name == name) return &d;
+  }
+  return nullptr;
+}
+
+kit::Node grants_pane(const model::Model& m, const theme::Palette& p) {
+  kit::Node pane = column();
+  pane.child(kit::text("Grants").weight(600));
+  if (m.grants.empty()) pane.child(frame::muted("none granted", p));
+  for (const auto& g : m.grants) {
+    std::string calls;
+    for (const auto& c : g.calls) calls += (calls.empty() ? "" : ", ") + c;
+    pane.child(kit::div()
+                   .with_id("grant " + words::id_part(g.source))
+                   .flex_col()
+                   .gap(px(2))
+                   .child(kit::text(model::plain(g.source)).weight(500))
+                   .child(frame::muted(model::plain(calls.empty() ? "no call" : calls), p).text_size(rems(0.8125))));
+  }
+  return pane;
+}
+
+}  // namespace
+
+kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) {
+  if (!model || !model->selected) return kit::div().grow();
+  const model::Model& m = *model;
+  const Selected& row = *m.selected;
+  if (const auto* d = row.as<Selected::Decision>()) {
+    kit::Node cards = column();
+    if (auto detail = m.decision_detail(d->bead, now())) {
+      for (const auto& ask : detail->asks) cards.child(decision_card(*detail, ask, p, window, cx));
+    }
+    return scrolled(std::move(cards), board_scroll);
+  }
+  if (const auto* d = row.as<Selected::Decided>()) {
+    return scrolled(talk_decided(m, d->bead, d->ask, p, window, cx), board_scroll);
+  }
+  if (row.is<Selected::Grants>()) return scrolled(grants_pane(m, p), board_scroll);
+  if (row.is<Selected::Teammates>()) return scrolled(talk_teammates(m, p, window, cx), board_scroll);
+  if (row.is<Selected::Pairing>()) return scrolled(pairing_open(m, p, window, cx), board_scroll);
+  if (const auto* c = row.as<Selected::Conversation>()) return talk_conversation(c->name, p, window, cx);
+  if (row.is<Selected::Yard>()) return yard_page(p, window, cx);
+  if (row.is<Selected::Arrivals>()) return talk_arrivals(m, p, window, cx);
+  if (const auto* l = row.as<Selected::Line>()) {
+    kit::Node flows = column();
+    const std::string font = sel::mono().value_or("monospace");
+    if (const api::FlowDepot* depot = depot_of(m, l->name)) {
+      for (const auto& flow : depot->flows) flows.child(flow_section(flow, now(), font, p, window, cx));
+      for (const auto& bead : depot->elsewhere) flows.child(bead_card(bead, nullptr, now(), font, p, window, cx));
+    }
+    return scrolled(std::move(flows), board_scroll);
+  }
+  if (row.is<Selected::NoLine>()) {
+    kit::Node beads = column();
+    beads.child(kit::text("No line").weight(600));
+    for (const auto& bead : m.flows.unassigned) beads.child(no_line_bead_row(bead, p, window, cx));
+    return scrolled(std::move(beads), board_scroll);
+  }
+  if (const auto* b = row.as<Selected::Bead>()) return talk_bead(b->name, m, board_scroll, p, window, cx);
+  return kit::div().grow();
+}
+
+// The yard's page, with the button that marks its unread notices read above it.
+kit::Node Cabwright::yard_page(const theme::Palette& p, kit::Window& window, Cx& cx) {
+  kit::Node page = kit::div().flex_col().grow().min_h(px(0));
+  const auto unread = model->yard_unread();
+  if (unread > 0) {
+    auto weak = cx.weak();
+    page.child(kit::div().flex_row().justify_end().padding_x(rems(1)).padding_y(rems(0.5)).flex_none().child(
+        ui::small_button("mark " + std::to_string(unread) + " read (X)", p)
+            .with_id("mark all read")
+            .on_click([weak](const kit::ClickEvent&, kit::Window&, kit::App&) {
+              weak.update([](Cabwright& w, Cx& cx) { w.dismiss_all(cx); });
+            })));
+  }
+  page.child(talk_yard(*model, p, window, cx).grow().min_h(px(0)));
+  return page;
+}
+
+kit::Node Cabwright::talk_drawer(const theme::Palette& p, kit::Window& window, Cx& cx) {
+  auto weak = cx.weak();
+  const std::string& bead = *drawer_bead;
+  kit::Node head = kit::div()
+                       .flex_row()
+                       .items_center()
+                       .gap(rems(0.5))
+                       .h(px(frame::STRIP))
+                       .flex_none()
+                       .padding_x(rems(0.75))
+                       .border_b(1)
+                       .border_color(p.rule)
+                       .child(kit::text(model::plain(bead)).weight(600).truncate().grow())
+                       .child(ui::small_button("Open", p).with_id("drawer open")
+                                  .on_click([weak, bead](const kit::ClickEvent&, kit::Window&, kit::App&) {
+                                    weak.update([&](Cabwright& w, Cx& cx) { w.select(Selected::Bead{bead}, cx); });
+                                  }))
+                       .child(ui::small_button("\xc3\x97", p).with_id("drawer close")
+                                  .on_click([weak](const kit::ClickEvent&, kit::Window&, kit::App&) {
+                                    weak.update([](Cabwright& w, Cx& cx) { w.shut_drawer(cx); });
+                                  }));
+  kit::Node drawer = kit::div()
+                         .with_id("drawer")
+                         .flex_col()
+                         .w(px(340))
+                         .flex_none()
+                         .min_h(px(0))
+                         .border_l(1)
+                         .border_color(p.rule)
+                         .bg(p.background)
+                         .child(std::move(head));
+  if (model) drawer.child(talk_bead(bead, *model, drawer_scroll, p, window, cx).grow().min_h(px(0)));
+  drawer.child(kit::div().padding_x(rems(0.75)).padding_y(rems(0.375)).flex_none().child(
+      ui::keys_hint("drawer keys", p, weak)));
+  return drawer;
+}
+
+void Cabwright::shut_drawer(Cx& cx) {
+  drawer_bead.reset();
+  cx.notify();
+}
+
+}  // namespace window
