@@ -13,6 +13,7 @@
 #include "shell/slot.h"
 #include "settings/settings.h"
 #include "window/cabwright.h"
+#include "window/keys/actions.h"
 #include "yard/env.h"
 
 #include <QApplication>
@@ -83,10 +84,9 @@ int main(int argc, char** argv) {
     if (reopen->start(shell::activation_token(env)) == shell::Reopen::Outcome::handed_over) return 0;
   }
 
-  // SEAM: the window's key table arrives with its own change:
-  //   launch.bind_window_keys = window::bind_keys;
   shell::Launch launch;
   launch.bind_line_keys = input::bind_keys;
+  launch.bind_window_keys = window::bind_keys;
   launch.open = shell::root_view<window::Cabwright>([yard_env, login](kit::Window& w, kit::App& a) {
     return window::Cabwright::watching(yard_env, login, settings::file(), w, a, window::firstrun::Means::real());
   });

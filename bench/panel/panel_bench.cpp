@@ -94,7 +94,7 @@ void BM_ProbesWithTheSameCheckHeld(benchmark::State& state) {
   open.w.update([&](Cabwright& c, Cabwright::Cx& cx) {
     // Both checks finished for the entry in effect: each call only compares.
     const auto entry = c.open_entry();
-    c.view_up.value = window::rail::ViewUp::Finished{{*c.view_in_effect(*entry), c.yard_identity(c.yard_name)}, false};
+    c.view_up.value = window::rail::ViewUp::Finished{{*c.entry_view(*entry), c.yard_identity(c.yard_name)}, false};
     c.run_up.value = window::rail::ViewUp::Finished{{c.run_asked(), c.yard_identity(c.yard_name)}, false};
     for (auto _ : state) {
       c.view_probe(cx);

@@ -14,6 +14,7 @@
 #include "model_from_yard/support.h"
 #include "support/sample.h"
 #include "window/cabwright.h"
+#include "headless.h"
 
 namespace {
 
@@ -41,15 +42,6 @@ const std::string& party() {
   return p;
 }
 
-void with_qt() {
-  static std::unique_ptr<QGuiApplication> qt = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_window";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
-}
 
 // The window with the large yard shown, its largest conversation open and read in. No
 // thread and no client: nothing is asked of a yard.
@@ -58,13 +50,8 @@ struct Shown {
   kit::Entity<Cabwright> w;
 
   Shown() {
-    with_qt();
-    window::firstrun::Means means;
-    means.clock = [] { return *model::parse_time("2026-12-27T12:00:00Z"); };
-    static const model::FixedZone utc{std::chrono::seconds(0)};
-    means.zone = &utc;
-    means.notifier = [] { return notify::mute(); };
-    means.start_thread = [](std::function<void()>) {};
+    bench::with_qt();
+    const window::firstrun::Means means = bench::quiet_means();
     yard::Env env;
     env.socket = "/nonexistent/yard.sock";
     driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {

@@ -33,6 +33,8 @@
 #include "theme/palette.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
+#include "window/chrome/writer.h"
+#include "window/frame/pane.h"
 #include "window/firstrun/means.h"
 #include "window/feedback/feedback.h"
 #include "window/rail/image_open.h"
@@ -294,9 +296,7 @@ struct Cabwright {
   // The settings entry of the open yard; none for the environment's yard or a name no
   // longer listed.
   std::optional<settings::Yard> open_entry() const;
-  std::optional<std::string> view_in_effect(const settings::Yard& entry) const;
-  void view_probe(Cx& cx);
-  void run_probe(Cx& cx);
+  std::optional<std::string> entry_view(const settings::Yard& entry) const;
   void view_retry(rail::Probe probe, Cx& cx);
   void run_retry(rail::Probe probe, Cx& cx);
   std::optional<bool> view_up_now() const;
@@ -308,13 +308,9 @@ struct Cabwright {
   void usual_run(Cx& cx);
   // The address lines aimed at the shown yard, their messages cleared (on reopening).
   void retarget_addresses(Cx& cx);
-  // After `set` replaced `before`: the address lines and probes follow the open entry.
-  void follow_addresses(const settings::Settings& before, Cx& cx);
   void voice_on(bool on, Cx& cx);
   void read_agents(Cx& cx);
   void agents_retry(Cx& cx);
-  // Back to unread: the first style, the line emptied, nothing under way, no message.
-  void reset_agents(Cx& cx);
   void telemetry_turn(bool on, Cx& cx);
   void telemetry_retry(Cx& cx);
   void telemetry_copy(Cx& cx);
@@ -332,9 +328,64 @@ struct Cabwright {
   std::optional<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
   void add_yard(state::Adding way, Cx& cx);
   void pair_again(std::optional<std::string> name, Cx& cx);
-  // SEAM: deciding asks' and the conversation screen's.
-  void forget_secret(Cx& cx);
+  // SEAM: the conversation screen's.
   std::optional<kit::Node> voice_refusal_line(const theme::Palette& p) const;
+  // ---- Keys, modes, selection, the Escape chain and the list pane ----
+  // The settings file's one writer, made at the first write, and the task that takes its
+  // outcomes into `settings_error`.
+  std::unique_ptr<SettingsWriter> writer;
+  std::optional<kit::Task<>> saving;
+  void save(const settings::Settings& doc, Cx& cx);
+  // Modes and selection; the mode and the row are set through `set_mode` and `select`.
+  void step(std::int64_t by, kit::Window& window, Cx& cx);
+  // The words line after a move to a conversation, the window's own focus otherwise.
+  void focus_after_move(kit::Window& window);
+  // The card shown, its choices and its bead text.
+  std::optional<model::AskKey> card() const;
+  void choice(std::int64_t by, Cx& cx);
+  void pick(std::uint64_t option, Cx& cx);
+  void expand(Cx& cx);
+  void toggle_quiet(Cx& cx);
+  void decline(Cx& cx);
+  void ask_about(kit::Window& window, Cx& cx);
+  void route_decide(kit::Window& window, Cx& cx);
+  // Notices and put-aside asks.
+  void dismiss(Cx& cx);
+  // The Escape chain: one thing undone per press.
+  void leave(kit::Window& window, Cx& cx);
+  bool leave_layer(kit::Window& window, Cx& cx);
+  // The secret values typed so far, and the secret line, forgotten.
+  void forget_typed_secret();
+  void open_reference(const sel::RefTarget& target, kit::Window& window, Cx& cx);
+  // Reading place and scrolling.
+  void jump(kit::Window& window, Cx& cx);
+  void jump_newest(kit::Window& window, Cx& cx);
+  void jump_oldest(kit::Window& window, Cx& cx);
+  void page(bool down, kit::Window& window, Cx& cx);
+  void copy(kit::Window& window, Cx& cx);
+  std::optional<std::pair<std::string, model::Target>> open() const;
+  // The list pane, framed by `list` (declared with the frame's calls).
+  kit::Node list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx);
+  kit::Node row(const model::Row& r, const model::Selected& of, const theme::Palette& p, Cx& cx);
+  kit::Node column(kit::Node list, const theme::Palette& p, float band, Cx& cx);
+  // Other features' operations these call (SEAMs until they arrive).
+  void decide(Cx& cx);
+  void approve(Cx& cx);
+  void decline_now(Cx& cx);
+  void later_now(Cx& cx);
+  void focus_words(kit::Window& window, Cx& cx);
+  void focus_filter(kit::Window& window, Cx& cx);
+  void ask_about_now(kit::Window& window, Cx& cx);
+  void add_yard_from_switcher(kit::Window& window, Cx& cx);
+  void shut_image(kit::Window& window, Cx& cx);
+  void select_ask(const std::string& bead, std::uint64_t ask, Cx& cx);
+  void toggle_decided(Cx& cx);
+  void switch_reset(Cx& cx);
+  void agents_reset(Cx& cx);
+  void view_probe(Cx& cx);
+  void run_probe(Cx& cx);
+  std::vector<kit::Node> switch_rows(const theme::Palette& p, Cx& cx);
+  kit::Node list_decisions(const model::Model& m, const theme::Palette& p, float band, Cx& cx);
   // ---- The frame: drawing, strip, rail, overlays, hooks, about, feedback, screen ----
   // The yard switcher's highlighted row; none while it is closed.
   std::optional<std::size_t> switcher_at;
@@ -495,6 +546,9 @@ struct Cabwright {
 
 // The mode a row belongs to.
 model::Mode mode_of(const model::Selected& row);
+// Whether a bead opens in the drawer beside the conversation at this window width (in the
+// kit's points) and text size.
+bool drawer_fits(float window_width, std::uint8_t text_size);
 // The notice of a full read's failure sentences, joined with "; "; none when there are none.
 std::optional<std::string> failure_notice(model::State& state);
 

@@ -200,33 +200,4 @@ void Cabwright::open_settings(Cx& cx) {
   (void)cx;
 }
 
-void Cabwright::set(settings::Settings next, Cx& cx) {
-  if (next == settings) return;
-  const bool switched_on = next.notifications.on && !settings.notifications.on;
-  if (!(next.notifications == settings.notifications)) {
-    burst.clear();
-    ++burst_generation;
-  }
-  const bool yards_changed = next.open != settings.open || next.yards.size() != settings.yards.size() ||
-                             !std::equal(next.yards.begin(), next.yards.end(), settings.yards.begin(),
-                                         [](const settings::Yard& a, const settings::Yard& b) { return a.same_yard(b); });
-  settings::Settings before = std::exchange(settings, std::move(next));
-  cx.app().set_global(settings.look);
-  if (settings_file) {
-    auto written = settings.write(*settings_file);
-    if (written) {
-      settings_error.reset();
-    } else {
-      settings_error = written.error();
-    }
-  }
-  if (switched_on) request_permission(cx);
-  if (yards_changed) {
-    reset_agents(cx);
-    refresh_switch(cx);
-  }
-  follow_addresses(before, cx);
-  cx.notify();
-}
-
 }  // namespace window

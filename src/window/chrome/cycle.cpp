@@ -93,6 +93,10 @@ void Cabwright::same_yard_row(const Before& before) {
 
 void Cabwright::row_changed(const model::Selected* now_row, std::optional<kit::Point> restore) {
   pending_restore.reset();
+  // A kept reading place belongs to the thread it was taken in: applied after a change of
+  // row it would move another one.
+  keep_stage = 2;
+  correction = 0;
   if (now_row && now_row->is<S::Bead>()) drawer_bead.reset();
   react_hover = {0, 255};
   reacting_to.reset();
@@ -161,67 +165,6 @@ void Cabwright::after_held(const std::string& name, std::uint64_t yard_key, mode
   run_in(yard_key, std::move(effects), cx);
   tell(yard, std::move(items), false, cx);
   cx.notify();
-}
-
-bool Cabwright::at_bottom() const { return talk_scroll.offset().y + talk_scroll.max_offset().y <= 1.0f; }
-
-void Cabwright::keep_place(std::uint64_t rows_above, std::size_t floor) {
-  if (keep_stage == 2) {
-    kept_row = std::max(talk_scroll.first_visible().value_or(floor), floor);
-    auto bounds = talk_scroll.bounds_for_item(kept_row);
-    kept_distance = bounds ? bounds->y - talk_scroll.viewport().y : 0;
-  }
-  kept_row += static_cast<std::size_t>(rows_above);
-  talk_scroll.scroll_to_item(kept_row);
-  correction = kept_distance;
-  keep_stage = 0;
-}
-
-void Cabwright::keep_typed(const std::optional<model::Selected>& row) {
-  if (!row) return;
-  const std::string text = words.read().value();
-  if (const auto* c = row->as<S::Conversation>()) {
-    drafts.yard = yard_name;
-    drafts.entry(c->name).text = text;
-  } else if (const auto* d = row->as<S::Decided>()) {
-    typed[{d->bead, d->ask}] = text;
-  } else if (const auto* d = row->as<S::Decision>(); d && model) {
-    if (auto ask = model->current_for(d->bead)) typed[{d->bead, *ask}] = text;
-  }
-}
-
-std::string Cabwright::typed_for(const std::optional<model::Selected>& row) {
-  if (!row) return {};
-  auto take = [&](const model::AskKey& k) {
-    auto it = typed.find(k);
-    if (it == typed.end()) return std::string();
-    std::string t = std::move(it->second);
-    typed.erase(it);
-    return t;
-  };
-  if (const auto* c = row->as<S::Conversation>()) {
-    drafts.yard = yard_name;
-    return std::exchange(drafts.entry(c->name).text, {});
-  }
-  if (const auto* d = row->as<S::Decided>()) return take({d->bead, d->ask});
-  if (const auto* d = row->as<S::Decision>(); d && model) {
-    if (auto ask = model->current_for(d->bead)) return take({d->bead, *ask});
-  }
-  return {};
-}
-
-void Cabwright::turned(const std::optional<model::Selected>& before, Cx& cx) {
-  const std::optional<S> now_sel = model ? model->selected : std::nullopt;
-  // A first read has brought its row's words back already.
-  if (before == now_sel || !before) return;
-  // SEAM: a running voice session of another conversation ends here, and the text
-  // selection is cleared, once both exist.
-  keep_typed(before);
-  std::string kept = typed_for(now_sel);
-  words.update([&](input::Line& l, kit::Context<input::Line>& lx) {
-    l.set_text(std::move(kept), lx);
-  });
-  (void)cx;
 }
 
 }  // namespace window

@@ -1,4 +1,5 @@
 // SEAM: operations that later changes fill; each does nothing until its feature arrives.
+#include "kit/window.h"
 #include "window/cabwright.h"
 
 namespace window {
@@ -7,10 +8,6 @@ namespace window {
 void Cabwright::shown(Cx&) {}
 // The pictures the shown lines need (the conversation screen).
 void Cabwright::pictures(Cx&) {}
-// Selecting a row waited for (navigation).
-void Cabwright::seek_wanted(Cx&) {}
-// Bringing a yard and row forward (navigation).
-void Cabwright::forward(std::optional<std::string>, std::optional<model::Selected>, Cx&) {}
 // Opening a listed yard and the yard switcher (yard management).
 void Cabwright::switch_to(const std::string&, kit::Window&, Cx&) {}
 void Cabwright::toggle_switcher(kit::Window&, Cx&) {}
@@ -65,8 +62,31 @@ void Cabwright::add_yard(state::Adding way, Cx& cx) {
   cx.notify();
 }
 void Cabwright::pair_again(std::optional<std::string>, Cx&) {}
-// Forgetting the secret typed so far (deciding asks).
-void Cabwright::forget_secret(Cx&) {}
+
+// SEAM: deciding asks.
+void Cabwright::decide(Cx&) {}
+void Cabwright::approve(Cx&) {}
+void Cabwright::decline_now(Cx&) {}
+void Cabwright::later_now(Cx&) {}
+// SEAM: the decisions column and the cards.
+void Cabwright::focus_words(kit::Window&, Cx&) {}
+void Cabwright::focus_filter(kit::Window&, Cx&) {}
+void Cabwright::ask_about_now(kit::Window&, Cx&) {}
+void Cabwright::select_ask(const std::string&, std::uint64_t, Cx&) {}
+void Cabwright::toggle_decided(Cx&) {}
+kit::Node Cabwright::list_decisions(const model::Model&, const theme::Palette& p, float band, Cx& cx) {
+  return column(kit::div().with_id("rows").grow(), p, band, cx);
+}
+// SEAM: yard management.
+void Cabwright::add_yard_from_switcher(kit::Window&, Cx&) {}
+// SEAM: the conversation screen's image overlay gives the focus back to where it was.
+void Cabwright::shut_image(kit::Window& window, Cx& cx) {
+  image_open.reset();
+  window.focus(focus);
+  cx.notify();
+}
+void Cabwright::switch_reset(Cx&) {}
+std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette&, Cx&) { return {}; }
 
 }  // namespace window
 
@@ -85,24 +105,6 @@ kit::Node plain_text(const std::string& s, const theme::Palette& p) {
 }
 }  // namespace
 
-// The root's action listeners (actions and key bindings).
-void Cabwright::route_actions(kit::Node&, kit::Window&, Cx&) {}
-// The list pane (actions and key bindings): a plain list of the mode's rows until it lands.
-kit::Node Cabwright::list(const model::Model* m, const theme::Palette& p, float band, kit::Window&, Cx&) {
-  kit::Node pane = kit::div().with_id("list").flex_col().grow().min_h(kit::px(0));
-  if (band > 0) pane.child(ui::band(p, band));
-  kit::Node rows = kit::div().flex_col().grow().overflow_y_scroll().track_scroll(list_scroll).padding_y(kit::px(6));
-  if (m != nullptr) {
-    for (const auto& r : m->rows()) {
-      rows.child(kit::div().with_id("row " + r.name).flex_row().gap(kit::px(8)).padding_x(kit::px(12))
-                     .padding_y(kit::px(4)).bg(r.selected ? p.selected : theme::Color{})
-                     .child(kit::text(model::plain(r.name)).truncate().grow())
-                     .child(plain_text(r.word, p)));
-    }
-  }
-  pane.child(std::move(rows));
-  return pane;
-}
 // The cards of asks (asks list and cards).
 kit::Node Cabwright::decision_card(const model::DecisionDetail&, const model::DecisionAsk& ask,
                                    const theme::Palette& p, kit::Window&, Cx&) {
@@ -175,10 +177,6 @@ std::string Cabwright::yard_waits(const std::string& name) const {
   if (word != status_words.end()) return "not reached: " + word->second;
   return m ? state::Counts::of(*m).line() : "looking for the yard";
 }
-// Modes and selection (actions and key bindings).
-void Cabwright::set_mode(model::Mode, Cx&) {}
-void Cabwright::select(const model::Selected&, Cx&) {}
-void Cabwright::dismiss_all(Cx&) {}
 // Dropped files (deciding asks, conversation screen).
 void Cabwright::dropped(std::vector<std::string>, Cx&) {}
 // Stopping the yard in spite of its agents (yard management).
@@ -186,7 +184,3 @@ void Cabwright::stop_confirmed(Cx&) {}
 
 }  // namespace window
 
-namespace window::keys {
-// The keys overlay's rows (actions and key bindings).
-std::vector<std::pair<std::string, std::string>> keys_for(Pane, bool) { return {}; }
-}  // namespace window::keys

@@ -43,7 +43,7 @@ void Cabwright::reopen_anew(std::optional<std::string> select, Cx& cx) {
   }
   drafts.yard = yard_name;
   retarget_addresses(cx);
-  reset_agents(cx);
+  agents_reset(cx);
   reset_telemetry();
   // SEAM: the place and mode of the shown yard are set up, and the switcher reset and
   // refreshed, with yard management.

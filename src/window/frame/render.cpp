@@ -34,8 +34,10 @@ kit::Node muted(std::string text, const theme::Palette& p) { return kit::text(st
 }  // namespace frame
 
 std::string Cabwright::key_context(const kit::Window& window) const {
+  // The about card covers the switcher too: behind it, enter must not open a yard.
+  if (about) return "Cabwright";
   if (switcher_at) return "CabwrightSwitch";
-  if (settings_open || image_open || screen_open || feedback || about || stop_question || away()) return "Cabwright";
+  if (settings_open || image_open || screen_open || feedback || stop_question || away()) return "Cabwright";
   const std::optional<model::Selected>* row = model ? &model->selected : nullptr;
   if (row && *row && (*row)->is<model::Selected::Conversation>()) return "Cabwright";
   auto holds = [&](const kit::Entity<input::Line>& line) { return line.read().focus.contains_focused(window); };
@@ -138,16 +140,8 @@ kit::Node Cabwright::central(const theme::Palette& p, kit::Window& window, Cx& c
   }
   const float band = strip_draggable(window) ? frame::STRIP : 0.0f;
   kit::Node row = kit::div().with_id("central").flex_row().grow().min_w(px(0)).min_h(px(0));
-  row.child(kit::div()
-                .with_id("list column")
-                .flex_col()
-                .w(px(260))
-                .flex_none()
-                .min_h(px(0))
-                .bg(p.surface)
-                .border_r(1)
-                .border_color(p.rule)
-                .child(list(model ? &*model : nullptr, p, band, window, cx)));
+  // The list pane is its own column: its width, ground and border are the list's.
+  row.child(list(model ? &*model : nullptr, p, band, window, cx));
   kit::Node column = kit::div().with_id("talk column").flex_col().grow().min_w(px(0)).min_h(px(0));
   column.child(frame::title_strip(*this, p, window, cx));
   if (auto strip = reconnect_strip(p)) column.child(std::move(*strip));

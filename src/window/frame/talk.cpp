@@ -28,7 +28,8 @@ kit::Node scrolled(kit::Node content, kit::ScrollHandle handle) {
       .child(std::move(content));
 }
 
-kit::Node column() { return kit::div().flex_col().gap(rems(0.75)).p(rems(1)); }
+// A padded column of the pane's parts.
+kit::Node stack() { return kit::div().flex_col().gap(rems(0.75)).p(rems(1)); }
 
 const api::FlowDepot* depot_of(const model::Model& m, const std::string& name) {
   for (const auto& d : m.flows.depots) {
@@ -38,7 +39,7 @@ const api::FlowDepot* depot_of(const model::Model& m, const std::string& name) {
 }
 
 kit::Node grants_pane(const model::Model& m, const theme::Palette& p) {
-  kit::Node pane = column();
+  kit::Node pane = stack();
   pane.child(kit::text("Grants").weight(600));
   if (m.grants.empty()) pane.child(frame::muted("none granted", p));
   for (const auto& g : m.grants) {
@@ -61,7 +62,7 @@ kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) 
   const model::Model& m = *model;
   const Selected& row = *m.selected;
   if (const auto* d = row.as<Selected::Decision>()) {
-    kit::Node cards = column();
+    kit::Node cards = stack();
     if (auto detail = m.decision_detail(d->bead, now())) {
       for (const auto& ask : detail->asks) cards.child(decision_card(*detail, ask, p, window, cx));
     }
@@ -77,7 +78,7 @@ kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) 
   if (row.is<Selected::Yard>()) return yard_page(p, window, cx);
   if (row.is<Selected::Arrivals>()) return talk_arrivals(m, p, window, cx);
   if (const auto* l = row.as<Selected::Line>()) {
-    kit::Node flows = column();
+    kit::Node flows = stack();
     const std::string font = sel::mono().value_or("monospace");
     if (const api::FlowDepot* depot = depot_of(m, l->name)) {
       for (const auto& flow : depot->flows) flows.child(flow_section(flow, now(), font, p, window, cx));
@@ -86,7 +87,7 @@ kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) 
     return scrolled(std::move(flows), board_scroll);
   }
   if (row.is<Selected::NoLine>()) {
-    kit::Node beads = column();
+    kit::Node beads = stack();
     beads.child(kit::text("No line").weight(600));
     for (const auto& bead : m.flows.unassigned) beads.child(no_line_bead_row(bead, p, window, cx));
     return scrolled(std::move(beads), board_scroll);

@@ -31,7 +31,7 @@ struct Save {
   util::Status<std::string> operator()() const { return shuntr.set_operator(style, note); }
 };
 
-kit::Async<> reading(kit::App& app, kit::Weak<Cabwright> weak, Read job, std::uint64_t generation) {
+kit::Async<> reading_agents(kit::App& app, kit::Weak<Cabwright> weak, Read job, std::uint64_t generation) {
   auto read = co_await app.background().run(std::move(job));
   weak.update([&](Cabwright& w, Cx& cx) {
     // A result for a yard no longer shown is dropped.
@@ -51,7 +51,7 @@ kit::Async<> reading(kit::App& app, kit::Weak<Cabwright> weak, Read job, std::ui
   });
 }
 
-kit::Async<> saving(kit::App& app, kit::Weak<Cabwright> weak, Save job, std::uint64_t generation) {
+kit::Async<> saving_agents(kit::App& app, kit::Weak<Cabwright> weak, Save job, std::uint64_t generation) {
   auto saved = co_await app.background().run(std::move(job));
   weak.update([&](Cabwright& w, Cx& cx) {
     if (w.leave_count != generation) return;
@@ -71,7 +71,7 @@ void Cabwright::read_agents(Cx& cx) {
   agents_doing = prefs::Doing::Asking;
   agents_message.reset();
   cx.notify();
-  cx.spawn(reading(cx.app(), cx.weak(), Read{std::move(*shuntr)}, leave_count)).detach();
+  cx.spawn(reading_agents(cx.app(), cx.weak(), Read{std::move(*shuntr)}, leave_count)).detach();
 }
 
 void Cabwright::save_agents(Cx& cx) {
@@ -83,7 +83,7 @@ void Cabwright::save_agents(Cx& cx) {
   agents_doing = prefs::Doing::Saving;
   agents_message.reset();
   cx.notify();
-  cx.spawn(saving(cx.app(), cx.weak(), Save{std::move(*shuntr), std::move(style), std::move(note)}, leave_count))
+  cx.spawn(saving_agents(cx.app(), cx.weak(), Save{std::move(*shuntr), std::move(style), std::move(note)}, leave_count))
       .detach();
 }
 
@@ -98,7 +98,7 @@ void Cabwright::agents_retry(Cx& cx) {
   cx.notify();
 }
 
-void Cabwright::reset_agents(Cx&) {
+void Cabwright::agents_reset(Cx&) {
   agents_style = 0;
   agents_note.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
   agents_doing = prefs::Doing::Nothing;

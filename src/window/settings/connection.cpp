@@ -82,7 +82,7 @@ std::optional<settings::Yard> entry_of(const Cabwright& w, const settings::Setti
 
 std::optional<std::string> view_of(const Cabwright& w, const std::optional<settings::Yard>& entry) {
   if (!entry) return std::nullopt;
-  return w.view_in_effect(*entry);
+  return w.entry_view(*entry);
 }
 
 std::string run_usual_of(const std::optional<std::string>& view) {
@@ -154,7 +154,7 @@ kit::Node address_part(Cabwright& w, const theme::Palette& p, Cx& cx, const std:
 
 std::optional<settings::Yard> Cabwright::open_entry() const { return entry_of(*this, settings); }
 
-std::optional<std::string> Cabwright::view_in_effect(const settings::Yard& entry) const {
+std::optional<std::string> Cabwright::entry_view(const settings::Yard& entry) const {
   if (!blank(entry.web_view)) return entry.web_view;
   return entry.usual_view(env.socket);
 }
@@ -204,7 +204,7 @@ std::optional<bool> Cabwright::run_up_now() const {
 std::optional<api::Address> Cabwright::run_address() const {
   const auto entry = open_entry();
   if (!entry) return std::nullopt;
-  return rail::run_address_of(entry->run_base, view_in_effect(*entry).value_or(""));
+  return rail::run_address_of(entry->run_base, entry_view(*entry).value_or(""));
 }
 
 std::string Cabwright::run_asked() const {
@@ -229,23 +229,6 @@ void Cabwright::retarget_addresses(Cx&) {
   aim(run_line, entry ? entry->run_base : std::string(), run_usual());
   view_message.reset();
   run_message.reset();
-}
-
-void Cabwright::follow_addresses(const settings::Settings& before, Cx& cx) {
-  const auto was = entry_of(*this, before);
-  const auto now = open_entry();
-  const bool view_moved = view_of(*this, was) != view_of(*this, now);
-  const auto own_run = [](const std::optional<settings::Yard>& e) {
-    return e ? std::optional<std::string>(e->run_base) : std::nullopt;
-  };
-  if (view_moved) {
-    aim(view_line, now ? now->web_view : std::string(), view_of(*this, now).value_or(""));
-    view_probe(cx);
-  }
-  if (view_moved || own_run(was) != own_run(now)) {
-    aim(run_line, now ? now->run_base : std::string(), run_usual());
-    run_probe(cx);
-  }
 }
 
 kit::Node Cabwright::view_setting(const theme::Palette& p, Cx& cx) {

@@ -87,7 +87,7 @@ void Cabwright::toggle_settings(kit::Window& window, Cx& cx) {
   reacting_to.reset();
   react_hover = {0, 255};
   drawer_bead.reset();
-  forget_secret(cx);
+  forget_typed_secret();
   shown(cx);
   read_agents(cx);
   if (settings_open && settings.section == settings::Section::Telemetry) view_probe(cx);

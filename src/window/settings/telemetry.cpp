@@ -83,7 +83,7 @@ kit::Node button(const std::string& label, const std::string& id, const theme::P
 std::optional<std::string> telemetry_page(const Cabwright& w) {
   const auto entry = w.open_entry();
   if (!entry) return std::nullopt;
-  const auto view = w.view_in_effect(*entry);
+  const auto view = w.entry_view(*entry);
   if (!view || w.view_up_now() != true) return std::nullopt;
   auto address = api::Address::parse_as(*view, api::AddressRole::WebView);
   if (!address) return std::nullopt;

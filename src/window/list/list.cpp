@@ -1,0 +1,158 @@
+// The list pane: the shown yard's rows in its mode, framed in the column that also carries
+// the yard program's status rows. A click selects a row; the pane changes nothing itself.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/window.h"
+#include "model/text.h"
+#include "window/cabwright.h"
+#include "window/list/heads.h"
+#include "window/ui/ui.h"
+#include "window/words/words.h"
+
+namespace window {
+
+namespace {
+
+using S = model::Selected;
+
+theme::Color lamp_colour(model::Tone tone, const theme::Palette& p) {
+  switch (tone) {
+    case model::Tone::Working: return p.good;
+    case model::Tone::Idle:
+    case model::Tone::NotRunning: return p.muted;
+    case model::Tone::Blocked: return p.accent;
+    default: return p.alarm;
+  }
+}
+
+// The element id of a row. The yard's own row is "row yard"; a row whose name would give
+// the same id as its list's fixed row takes the kind of row after it, so that the two keep
+// their own pointer state and click.
+std::string row_id(const model::Row& r, const S& of) {
+  if (of.is<S::Yard>()) return "row yard";
+  if (of.is<S::Conversation>() && r.name == "yard") return "row yard party";
+  if (of.is<S::Line>() && (r.name == "arrivals" || r.name == "No line")) return "row " + r.name + " line";
+  return "row " + r.name;
+}
+
+kit::Node title_line(const model::Row& r, const theme::Palette& p) {
+  kit::Node line = kit::div().flex_row().items_center().gap(kit::px(8)).min_w(kit::px(0));
+  if (r.tone) line.child(kit::div().size(kit::px(8)).flex_none().rounded_full().bg(lamp_colour(*r.tone, p)));
+  // The name as the yard gave it is the row's key; what is drawn of it is filtered.
+  const auto at = r.name.find('@');
+  const std::string title = model::plain(r.name.substr(0, at));
+  line.child(kit::text(title).truncate().shrink().weight(r.unread > 0 ? 600 : 400));
+  if (at != std::string::npos) {
+    line.child(kit::text("@" + model::plain(r.name.substr(at + 1))).truncate().shrink().text_color(p.violet));
+  }
+  return line;
+}
+
+kit::Node unread_mark(const model::Row& r, bool yard, const theme::Palette& p) {
+  if (yard) {
+    return kit::div().min_w(kit::px(16)).h(kit::px(16)).padding_x(kit::px(7)).flex_none().rounded_full()
+        .bg(p.muted.with_alpha(0.25f)).items_center().justify_center()
+        .child(kit::text(std::to_string(r.unread)).text_size(kit::rems(0.75f)).weight(600).text_color(p.text));
+  }
+  return kit::text(words::plural(r.unread, "none unread", "unread", "unread")).flex_none().text_size(kit::rems(0.875f))
+      .text_color(p.accent_text);
+}
+
+}  // namespace
+
+kit::Node Cabwright::row(const model::Row& r, const model::Selected& of, const theme::Palette& p, Cx& cx) {
+  kit::Node lines = kit::div().flex_col().grow().shrink().min_w(kit::px(0));
+  lines.child(title_line(r, p));
+  kit::Node sub = kit::text(model::plain(r.word)).truncate().text_size(kit::rems(0.75f)).text_color(p.muted);
+  if (r.tone) sub.ml(kit::px(16));
+  lines.child(std::move(sub));
+  kit::Node item = kit::div().with_id(row_id(r, of)).flex_row().items_center().gap(kit::rems(0.5f))
+                       .rounded(6).mx(kit::rems(0.25f)).padding_y(kit::rems(0.375f)).padding_x(kit::rems(0.5f))
+                       .border(1).border_color(theme::Color{}).cursor(kit::Cursor::Pointer);
+  item.child(std::move(lines));
+  if (r.unread > 0) item.child(unread_mark(r, of.is<S::Yard>(), p));
+  if (r.selected) {
+    item.bg(p.selected);
+  } else {
+    item.hover([c = p.rule](kit::Style& s) { s.background = c; });
+  }
+  item.on_click([weak = cx.weak(), of](const kit::ClickEvent&, kit::Window&, kit::App&) {
+    (void)weak.update([&](Cabwright& w, Cx& cx) { w.select(of, cx); });
+  });
+  return item;
+}
+
+kit::Node Cabwright::list(const model::Model* shown, const theme::Palette& p, float band_height, kit::Window&,
+                          Cx& cx) {
+  // Before the first read there are no rows: the column stands empty.
+  if (shown == nullptr) return column(kit::div().with_id("rows").grow(), p, band_height, cx);
+  const model::Model& m = *shown;
+  const model::Mode mode = settings.mode_of(yard_name);
+  if (mode == model::Mode::Decisions) return list_decisions(m, p, band_height, cx);
+  if (mode == model::Mode::Timetable) return column(list_timetable(m, p, cx), p, band_height, cx);
+  kit::Node rows = kit::div().with_id("rows").flex_col().grow().shrink().min_h(kit::px(0)).overflow_y_scroll()
+                       .track_scroll(list_scroll).padding_y(kit::rems(0.25f));
+  const std::pair<const char*, std::vector<model::Row>> groups[] = {
+      {"This yard's crew", m.crew_rows()}, {"Linked yards", m.linked_rows()}, {"People", m.people_rows()}};
+  bool any = false;
+  for (const auto& [title, group] : groups) {
+    if (group.empty()) continue;
+    any = true;
+    rows.child(ask::group_head(title));
+    for (const auto& r : group) rows.child(row(r, S::Conversation{r.name}, p, cx));
+  }
+  if (!any) {
+    rows.child(kit::text("This yard has no crew yet, and no linked yard exposes anyone to it.")
+                   .text_size(kit::rems(0.875f)).text_color(p.muted).p(kit::rems(0.75f)));
+  }
+  rows.child(ask::group_head("Yard"));
+  rows.child(row(m.yard_row(), S::Yard{}, p, cx));
+  return column(std::move(rows), p, band_height, cx);
+}
+
+kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx) {
+  kit::Node rows = kit::div().with_id("rows").flex_col().grow().shrink().min_h(kit::px(0)).overflow_y_scroll()
+                       .track_scroll(list_scroll).padding_y(kit::rems(0.25f));
+  const model::Row arrivals = m.arrivals_row();
+  rows.child(ask::section_head("Timetable", arrivals.word, p));
+  rows.child(row(arrivals, S::Arrivals{}, p, cx));
+  for (const auto& r : m.active_line_rows()) rows.child(row(r, S::Line{r.name}, p, cx));
+  if (auto none = m.no_line_row()) rows.child(row(*none, S::NoLine{}, p, cx));
+  const auto quiet = m.quiet_rows();
+  if (!quiet.empty()) {
+    rows.child(kit::div().with_id("quiet").rounded(6).mx(kit::rems(0.25f)).padding_y(kit::rems(0.25f))
+                   .padding_x(kit::rems(0.5f)).cursor(kit::Cursor::Pointer)
+                   .hover([c = p.hover](kit::Style& s) { s.background = c; })
+                   .on_click([weak = cx.weak()](const kit::ClickEvent&, kit::Window&, kit::App&) {
+                     (void)weak.update([](Cabwright& w, Cx& cx) { w.toggle_quiet(cx); });
+                   })
+                   .child(kit::text(std::string(m.show_quiet ? "▾" : "▸") + " Quiet · " + std::to_string(quiet.size()))
+                              .text_size(kit::rems(0.875f)).text_color(p.muted)));
+    if (m.show_quiet) {
+      for (const auto& r : quiet) rows.child(row(r, S::Line{r.name}, p, cx));
+    }
+  }
+  return rows;
+}
+
+kit::Node Cabwright::column(kit::Node list_element, const theme::Palette& p, float band_height, Cx& cx) {
+  std::vector<kit::Node> status = switch_rows(p, cx);
+  kit::Node col = kit::div().with_id("list").flex_col().w(kit::rems(16.875f)).max_w(kit::percent(48)).h_full()
+                      .flex_none().bg(p.surface).border_r(1).border_color(p.rule);
+  if (band_height > 0) {
+    kit::Node top = ui::band(p, band_height).flex_row().items_center().pl(kit::px(20)).pr(kit::rems(0.75f));
+    top.children_from(std::move(status));
+    col.child(std::move(top));
+  } else if (!status.empty()) {
+    kit::Node top = kit::div().flex_col().flex_none().padding_y(kit::rems(0.625f)).padding_x(kit::rems(0.75f))
+                        .border_b(1).border_color(p.rule);
+    top.children_from(std::move(status));
+    col.child(std::move(top));
+  }
+  col.child(std::move(list_element));
+  return col;
+}
+
+}  // namespace window

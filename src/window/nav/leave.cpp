@@ -1,0 +1,129 @@
+// The Escape chain: the first step whose state holds is the one thing undone.
+#include "kit/window.h"
+#include "window/cabwright.h"
+
+namespace window {
+
+namespace {
+
+bool focused(const kit::Entity<input::Line>& line, const kit::Window& window) {
+  return line.read().focus.is_focused(window);
+}
+
+}  // namespace
+
+// The layers over the window, topmost first; answers whether one was closed.
+bool Cabwright::leave_layer(kit::Window& window, Cx& cx) {
+  if (keys_shown) {
+    keys_shown = false;
+    cx.notify();
+    return true;
+  }
+  if (about) {
+    shut_about(cx);
+    return true;
+  }
+  if (feedback) {
+    shut_feedback(window, cx);
+    return true;
+  }
+  if (screen_open) {
+    shut_screen(window, cx);
+    return true;
+  }
+  if (image_open) {
+    shut_image(window, cx);
+    return true;
+  }
+  if (stop_question) {
+    stop_left(cx);
+    return true;
+  }
+  if (switcher_at) {
+    toggle_switcher(window, cx);
+    return true;
+  }
+  if (menu_for) {
+    shut_menu();
+    cx.notify();
+    return true;
+  }
+  if (settings_open) {
+    toggle_settings(window, cx);
+    return true;
+  }
+  // SEAM: the first run is left here (its harness login, then its end without a name)
+  // once it exists.
+  if (trouble && adding) {
+    adding.reset();
+    if (answered_while_adding) {
+      answered_while_adding = false;
+      if (!status_words.count(yard_name)) {
+        trouble.reset();
+        trouble_kind = state::NoTrouble;
+        refresh_switch(cx);
+        window.focus(words.read().focus);
+      } else {
+        window.focus(focus);
+      }
+    } else {
+      window.focus(focus);
+    }
+    cx.notify();
+    return true;
+  }
+  return false;
+}
+
+void Cabwright::leave(kit::Window& window, Cx& cx) {
+  if (leave_layer(window, cx)) return;
+  if (declining) {
+    declining.reset();
+    shown(cx);
+    window.focus(focus);
+    cx.notify();
+    return;
+  }
+  if (focused(decided_filter, window)) {
+    window.focus(focus);
+    return;
+  }
+  if (drawer_bead) {
+    drawer_bead.reset();
+    cx.notify();
+    return;
+  }
+  const auto shown_card = card();
+  if (!shown_card) return;
+  if (focused(secret_line, window)) {
+    forget_typed_secret();
+    shown(cx);
+    window.focus(focus);
+    return;
+  }
+  if (focused(typeback_line, window) || focused(words, window)) {
+    window.focus(focus);
+    return;
+  }
+  if (model->choices.count(*shown_card)) {
+    change(cx, [k = *shown_card](model::Model& m) {
+      m.clear_choice(k.first, k.second);
+      return model::Effects{};
+    });
+    return;
+  }
+  if (!words.read().value().empty()) {
+    words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
+    typed.erase(*shown_card);
+  }
+}
+
+void Cabwright::forget_typed_secret() {
+  secret_values.clear();
+  secret_for.reset();
+  if (!secret_line.read().value().empty()) {
+    secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
+  }
+}
+
+}  // namespace window
