@@ -28,6 +28,7 @@
 #include "select/selection.h"
 #include "session/follow_control.h"
 #include "session/update.h"
+#include "setup/shuntr.h"
 #include "settings/settings.h"
 #include "setup/answers.h"
 #include "theme/palette.h"
@@ -41,8 +42,11 @@
 #include "window/rail/picture.h"
 #include "window/talk/thread.h"
 #include "window/bead/heard.h"
-#include "theme/palette.h"
 #include "api/address.h"
+#include "window/rail/probe.h"
+#include "window/settings/words.h"
+#include "window/state/identity.h"
+#include "window/state/switch_for.h"
 #include "window/screen/screen_open.h"
 #include "window/state/about.h"
 #include "window/state/held.h"
@@ -264,6 +268,69 @@ struct Cabwright {
   // Asks the notification service for permission and takes its answer.
   void request_permission(Cx& cx);
 
+  // ---- The settings panel ----
+  // (its open flag, `settings_open`, stands with the yards above)
+  // The web view's and the run base's checks; their retries read `view_wanted`, the mark
+  // the conversation screen's file and page rows set while a frame draws.
+  rail::ViewUp view_up, run_up;
+  std::optional<std::string> view_message, run_message;
+  std::optional<std::string> voice_message;
+  // The agents section: the chosen style (an index into the style table), whether it was
+  // read for the open yard, the one shuntr run under way, and its one message.
+  std::uint8_t agents_style = 0;
+  bool agents_read = false;
+  prefs::Doing agents_doing = prefs::Doing::Nothing;
+  std::optional<std::string> agents_message;
+  // The telemetry section: the value a switch request under way sets, the failure of the
+  // last one, and the install id last copied.
+  std::optional<bool> telemetry_change;
+  std::optional<std::string> telemetry_message;
+  std::optional<std::string> copied_install_id;
+  // SEAM: yard management's switch state, as far as the agents section reads it.
+  std::optional<std::string> shuntr_program, shuntr_path, switch_note;
+  bool switch_reading = false;
+
+  void pick_section(settings::Section section, Cx& cx);
+  kit::Node talk_yards(const theme::Palette& p, Cx& cx);
+  kit::Node view_setting(const theme::Palette& p, Cx& cx);
+  kit::Node run_setting(const theme::Palette& p, Cx& cx);
+  // The settings entry of the open yard; none for the environment's yard or a name no
+  // longer listed.
+  std::optional<settings::Yard> open_entry() const;
+  std::optional<std::string> entry_view(const settings::Yard& entry) const;
+  // The web-view address in effect for the open yard: its entry's own, else the usual one.
+  std::optional<std::string> view_address() const;
+  void view_retry(rail::Probe probe, Cx& cx);
+  void run_retry(rail::Probe probe, Cx& cx);
+  std::optional<bool> view_up_now() const;
+  std::optional<bool> run_up_now() const;
+  std::optional<api::Address> run_address() const;
+  std::string run_asked() const;
+  std::string run_usual() const;
+  void usual_view(Cx& cx);
+  void usual_run(Cx& cx);
+  // The address lines aimed at the shown yard, their messages cleared (on reopening).
+  void retarget_addresses(Cx& cx);
+  void voice_on(bool on, Cx& cx);
+  void read_agents(Cx& cx);
+  void agents_retry(Cx& cx);
+  void telemetry_turn(bool on, Cx& cx);
+  void telemetry_retry(Cx& cx);
+  void telemetry_copy(Cx& cx);
+  // Back to rest: no switch request, message or copied id.
+  void reset_telemetry();
+  // Whether the telemetry section is offered: a model, its operator, the switch there.
+  bool telemetry_offered() const;
+  settings::Section shown_section() const;
+  // SEAM: yard management's, declared here until it lands.
+  state::YardIdentity yard_identity(const std::string& name) const;
+  state::SwitchFor switch_for() const;
+  std::optional<setup::Shuntr> switch_shuntr() const;
+  std::string which_yard() const;
+  kit::Node yard_card(const settings::Yard& entry, const theme::Palette& p, Cx& cx);
+  std::optional<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
+  void add_yard(state::Adding way, Cx& cx);
+  void pair_again(std::optional<std::string> name, Cx& cx);
   // ---- Keys, modes, selection, the Escape chain and the list pane ----
   // The settings file's one writer, made at the first write, and the task that takes its
   // outcomes into `settings_error`.
@@ -446,10 +513,8 @@ struct Cabwright {
   void open_bead(const std::string& id, kit::Window& window, Cx& cx);
   // The bead screen's "Open" address: the yard's web view in effect, when it answers.
   std::optional<std::string> bead_link(const std::string& id) const;
-  // SEAM: operations of the conversation screen and the settings panel that these screens
-  // call; each is defined there.
+  // The conversation screen's picture of a blob, which these screens draw too.
   kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
-  std::optional<bool> view_up_now() const;
 
   // ---- The conversation screen: thread, composer, pictures, reactions, voice ----
   // The letter and part the pointer is over (0 head, 1 body, 2 reaction row; 255 none),
@@ -500,8 +565,6 @@ struct Cabwright {
   kit::Node file_row(const api::BlobRef& blob, const theme::Palette& p, Cx& cx);
   kit::Node page_row(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
   void open_image(const std::string& id, std::uint64_t bytes, kit::Window& window, Cx& cx);
-  // The web-view address in effect for the open yard.
-  std::optional<std::string> view_address() const;
 
   kit::Node hover_react(kit::Node element, std::uint64_t seq, std::uint8_t part, Cx& cx);
   std::optional<kit::Node> react_row(std::uint64_t seq, std::size_t row, const std::vector<api::Reaction>& reactions,
@@ -525,15 +588,11 @@ struct Cabwright {
   void voice_request(std::uint64_t serial, std::string words, Cx& cx);
   void voice_told(voice::Mic mic, voice::SharedQueue queue, std::uint64_t serial, Cx& cx);
   void voice_plugged(std::uint64_t serial, util::Result<std::shared_ptr<audio::Devices>> answer, Cx& cx);
-  std::optional<kit::Node> voice_refusal_line(const theme::Palette& p);
+  std::optional<kit::Node> voice_refusal_line(const theme::Palette& p) const;
   // The session's side of the yard's events and news: answers, asks, a yard going away.
   void voice_event(const api::Event& e, Cx& cx);
   void voice_news(const std::vector<model::News>& items);
   void voice_trouble_began(Cx& cx);
-
-  // SEAM: the web view's and the run base's checks arrive with the settings panel.
-  std::optional<bool> run_up_now() const;
-  std::optional<api::Address> run_address() const;
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);

@@ -57,11 +57,50 @@ TEST_F(Talk, FilesAreDrawnByTheirKindWithTheirSizes) {
                             file_json("aa05", "image/png", 10, "c.png", "too big") + "]";
   start({{4, "cy", "", files}});
   const std::string d = dump();
-  for (const char* part : {"a.png, 2 KiB…", "page, 1023 bytes…", "file, 1.0 MiB…", "b.txt, 1023 KiB…",
+  // The sizes stand whatever the web view's check says by the time of the drawing.
+  for (const char* part : {"a.png, 2 KiB", "page, 1023 bytes", "file, 1.0 MiB", "b.txt, 1023 KiB",
                            "c.png, 10 bytes, not taken: too big"}) {
     EXPECT_NE(d.find(part), std::string::npos) << part << "\n" << d;
   }
   EXPECT_TRUE(st().view_wanted);
+}
+
+TEST_F(Talk, FileAndPageRowsFollowTheWebViewsCheck) {
+  start({{4, "cy", "", "[" + file_json("aa01", "text/plain", 10, "b.txt") + "," + file_json("aa02", "text/html", 20) +
+                           "]"}});
+  auto up = support::FakeServer::tcp();
+  up->fallback(support::answer(support::http(404, "none")));
+  std::string closed;
+  {
+    auto gone = support::FakeServer::tcp();
+    closed = "http://127.0.0.1:" + std::to_string(gone->port()) + "/";
+  }
+  auto at = [](const support::FakeServer& s) { return "http://127.0.0.1:" + std::to_string(s.port()) + "/"; };
+  struct Case {
+    const char* name;
+    std::string web_view, address;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"answering", at(*up), "", {"file open aa01", "page open aa02"}},
+      {"nothing listening", closed, "", {"the web view is not reached: start it with shuntr web start"}},
+      {"a far yard without one", "", "https://yard.example.net",
+       {"this yard's web view is not set: set it in the settings"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    act([&](Cabwright& w, Cabwright::Cx& cx) {
+      settings::Settings next = w.settings;
+      for (auto& y : next.yards) {
+        if (y.name != w.yard_name) continue;
+        y.web_view = c.web_view;
+        y.address = c.address;
+        y.token_file = c.address.empty() ? "" : "far.token";
+      }
+      w.set(next, cx);
+    });
+    for (const auto& line : c.lines) EXPECT_TRUE(eventually_shows(line)) << line << "\n" << dump();
+  }
 }
 
 TEST_F(Talk, AtMostFourImagesAreReadAtOnceEachOnceInOrder) {

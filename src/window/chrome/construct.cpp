@@ -1,4 +1,5 @@
 // The window's state object: its construction, its drop step, and the settings operation.
+#include <algorithm>
 #include <utility>
 
 #include "dock/dock.h"

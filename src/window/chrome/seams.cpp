@@ -12,8 +12,6 @@ void Cabwright::shown(Cx&) {}
 // Opening a listed yard and the yard switcher (yard management).
 void Cabwright::switch_to(const std::string&, kit::Window&, Cx&) {}
 void Cabwright::toggle_switcher(kit::Window&, Cx&) {}
-// The settings panel (settings panel).
-void Cabwright::toggle_settings(kit::Window&, Cx&) {}
 // Re-reading the switcher's yard program (yard management).
 void Cabwright::refresh_switch(Cx&) {}
 // The timers of put-aside asks and of an open phone pairing (deciding asks, pairing).
@@ -23,13 +21,42 @@ void Cabwright::schedule_pairing_end_in(std::uint64_t, Cx&) {}
 void Cabwright::give(Cx&) {}
 void Cabwright::open_phone_pairing(Cx&) {}
 void Cabwright::submit_yard(Cx&) {}
-void Cabwright::submit_view(Cx&) {}
-void Cabwright::submit_run(Cx&) {}
-void Cabwright::submit_voice_key(Cx&) {}
-void Cabwright::save_agents(Cx&) {}
-// The checks of the web view and the run base (settings panel).
-std::optional<bool> Cabwright::run_up_now() const { return std::nullopt; }
-std::optional<api::Address> Cabwright::run_address() const { return std::nullopt; }
+
+// Yard management's readers, as the settings panel needs them (yard management). SEAM:
+// plain working forms, so that the panel's checks and shuntr runs act until it lands.
+state::YardIdentity Cabwright::yard_identity(const std::string& name) const {
+  if (env.yard) return {state::YardIdentity::Env{*env.yard, env.token_file}};
+  if (auto entry = settings.yard(name)) return {state::YardIdentity::Listed{std::move(*entry)}};
+  return {};
+}
+state::SwitchFor Cabwright::switch_for() const {
+  auto entry = env.yard ? std::nullopt : settings.yard(yard_name);
+  if (!entry || !entry->address.empty()) return {state::SwitchFor::NotHere{}};
+  if (entry->socket.empty()) return {state::SwitchFor::UsualHome{}};
+  const std::filesystem::path socket(entry->socket);
+  if (socket.filename() != "yard.sock" || !socket.has_parent_path()) return {state::SwitchFor::NoHome{}};
+  return {state::SwitchFor::HomeFolder{socket.parent_path()}};
+}
+std::optional<setup::Shuntr> Cabwright::switch_shuntr() const {
+  if (!shuntr_program) return std::nullopt;
+  const state::SwitchFor f = switch_for();
+  if (f.is<state::SwitchFor::NoHome>() || f.is<state::SwitchFor::NotHere>()) return std::nullopt;
+  setup::Shuntr s;
+  s.program = *shuntr_program;
+  s.path = shuntr_path.value_or("");
+  if (const auto* home = std::get_if<state::SwitchFor::HomeFolder>(&f.value)) s.home = home->folder;
+  return s;
+}
+std::string Cabwright::which_yard() const { return env.yard ? "the yard at " + *env.yard : yard_name; }
+kit::Node Cabwright::yard_card(const settings::Yard& entry, const theme::Palette&, Cx&) {
+  return kit::div().with_id("yard card " + entry.name).child(kit::text(entry.title()));
+}
+std::optional<kit::Node> Cabwright::yard_asked(const theme::Palette&, Cx&) { return std::nullopt; }
+void Cabwright::add_yard(state::Adding way, Cx& cx) {
+  adding = std::move(way);
+  cx.notify();
+}
+void Cabwright::pair_again(std::optional<std::string>, Cx&) {}
 
 // SEAM: deciding asks.
 void Cabwright::decide(Cx&) {}
@@ -49,12 +76,6 @@ kit::Node Cabwright::list_decisions(const model::Model&, const theme::Palette& p
 void Cabwright::add_yard_from_switcher(kit::Window&, Cx&) {}
 void Cabwright::switch_reset(Cx&) {}
 std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette&, Cx&) { return {}; }
-// SEAM: the settings panel.
-void Cabwright::agents_reset(Cx&) {}
-void Cabwright::view_probe(Cx&) {}
-void Cabwright::run_probe(Cx&) {}
-// SEAM: the web view's check (settings panel): not known until it is built.
-std::optional<bool> Cabwright::view_up_now() const { return std::nullopt; }
 
 }  // namespace window
 
@@ -93,8 +114,6 @@ kit::Node Cabwright::talk_teammates(const model::Model&, const theme::Palette&, 
 kit::Node Cabwright::pairing_open(const model::Model&, const theme::Palette&, kit::Window&, Cx&) {
   return kit::div();
 }
-// The settings panel (settings panel).
-kit::Node Cabwright::talk_settings(const theme::Palette&, kit::Window&, Cx&) { return kit::div().grow(); }
 // The away view (yard management): the trouble sentence until it lands.
 kit::Node Cabwright::away(const theme::Palette& p, kit::Window&, Cx&) {
   return kit::div().with_id("away").flex_col().grow().p(kit::rems(1.5)).child(plain_text(trouble.value_or(""), p));

@@ -42,6 +42,9 @@ void Cabwright::reopen_anew(std::optional<std::string> select, Cx& cx) {
     }
   }
   drafts.yard = yard_name;
+  retarget_addresses(cx);
+  agents_reset(cx);
+  reset_telemetry();
   // SEAM: the place and mode of the shown yard are set up, and the switcher reset and
   // refreshed, with yard management.
   refresh_switch(cx);

@@ -3,22 +3,19 @@
 #include <pthread.h>
 
 #include <QApplication>
-
-#include <thread>
-
-#include <cstdlib>
-
-#include "audio/devices.h"
-#include "dock/dock.h"
-#include "voice/start.h"
 #include <QFileDialog>
 
+#include <cstdlib>
+#include <thread>
+
+#include "audio/devices.h"
 #include "dock/dock.h"
 #include "kit/opener.h"
 #include "notify_desktop/desktop.h"
 #include "shell/run.h"
 #include "tray/tray.h"
 #include "unlock/polkit.h"
+#include "voice/start.h"
 
 namespace window::firstrun {
 

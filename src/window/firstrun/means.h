@@ -6,16 +6,15 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "api/client.h"
-#include "util/result.h"
-#include "voice/voice.h"
+#include "api/plain.h"
 #include "feedback/feedback.h"
 #include "fetch/machine.h"
 #include "kit/channel.h"
@@ -27,6 +26,8 @@
 #include "model/time.h"
 #include "notify/notify.h"
 #include "session/follow.h"
+#include "util/result.h"
+#include "voice/voice.h"
 
 namespace audio {
 class Devices;
@@ -55,6 +56,10 @@ struct Times {
   std::chrono::milliseconds burst{3000};
   // The limits of every yard client the window opens.
   api::Timing client;
+  // The checks of a web view or run base, and the wait before one that got no answer is
+  // tried again.
+  api::PlainTiming probe;
+  std::chrono::milliseconds probe_retry{10000};
 };
 
 struct Means {

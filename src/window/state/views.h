@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "kit/task.h"
 #include "model/time.h"
@@ -38,7 +39,26 @@ struct Talk {
   voice::State shown_state;
 };
 
-// The open add-or-edit-a-yard form. SEAM: its fields arrive with yard management.
-struct Adding {};
+// The open add-or-edit-a-yard form, by its way. SEAM: yard management fills it in.
+struct Adding {
+  struct Near {};
+  struct Far {};
+  struct Pair {
+    std::string name;
+  };
+  struct Hosted {};
+  struct SignIn {
+    std::string name;
+  };
+  struct Rename {
+    std::string name;
+  };
+  std::variant<Near, Far, Pair, Hosted, SignIn, Rename> way;
+
+  template <class T>
+  bool is() const {
+    return std::holds_alternative<T>(way);
+  }
+};
 
 }  // namespace window::state

@@ -8,7 +8,6 @@
 #include "model/lines.h"
 #include "model/text.h"
 #include "model/words.h"
-#include "util/utf8.h"
 #include "window/cabwright.h"
 #include "window/rail/tip.h"
 #include "window/talk/look.h"
@@ -49,15 +48,6 @@ void drawer_images(const model::Model& m, const std::optional<std::string>& bead
 }
 
 }  // namespace
-
-std::optional<std::string> Cabwright::view_address() const {
-  for (const auto& y : settings.yards) {
-    if (y.name != yard_name) continue;
-    if (!util::utf8::trim(y.web_view).empty()) return y.web_view;
-    return y.usual_view(env.socket);
-  }
-  return std::nullopt;
-}
 
 void Cabwright::pictures(Cx& cx) {
   // The thread's rows follow every change.

@@ -221,7 +221,7 @@ void Cabwright::voice_refused(std::uint64_t serial, const std::string& reason, s
   cx.notify();
 }
 
-std::optional<kit::Node> Cabwright::voice_refusal_line(const theme::Palette& p) {
+std::optional<kit::Node> Cabwright::voice_refusal_line(const theme::Palette& p) const {
   if (!voice_refusal) return std::nullopt;
   return talk::small_line(model::plain(*voice_refusal), p.alarm).with_id("voice refusal");
 }
