@@ -114,7 +114,11 @@ function(cab_gcc_release_quiet)
   get_property(built GLOBAL PROPERTY CAB_MODULE_DIRS)
   foreach(file ${Q_FILES})
     get_filename_component(dir ${file} DIRECTORY)
-    if(dir IN_LIST built)
+    # A module may take the files of its subfolders: the module is the nearest folder up.
+    while(dir AND NOT dir IN_LIST built)
+      get_filename_component(dir ${dir} DIRECTORY)
+    endwhile()
+    if(dir AND dir IN_LIST built)
       set_property(SOURCE ${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
         APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-Wno-${Q_WARNING}>)
     endif()

@@ -4,7 +4,9 @@
 #include "kit/app.h"
 #include "kit/qt.h"
 #include "kit/window.h"
+#include "dock/dock.h"
 #include "shell/app.h"
+#include "shell/appearance.h"
 #include "shell/platform.h"
 #include "shell/reopen.h"
 #include "shell/run.h"
@@ -20,6 +22,8 @@
 #include <QGuiApplication>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -75,6 +79,9 @@ int main(int argc, char** argv) {
   shell::release_display_probe();
 
   kit::App app(kit::qt_platform());
+  std::optional<QDBusConnection> bus;
+  if (dock::session_bus_known([](const char* name) { return std::getenv(name); })) bus = QDBusConnection::sessionBus();
+  shell::AppearanceWatch appearance(app, bus);
   shell::WindowSlot slot = shell::make_slot();
 
   std::unique_ptr<shell::Reopen> reopen;

@@ -5,11 +5,9 @@
 // the large yard under 1 ms.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +19,7 @@
 #include "support/sample.h"
 #include "theme/palette.h"
 #include "window/cabwright.h"
+#include "../window/headless.h"
 
 namespace {
 
@@ -29,16 +28,6 @@ using model::Selected;
 using window::Cabwright;
 
 const support::SampleRecords& sample() { return model::test::large_records(); }
-
-void with_qt() {
-  static std::unique_ptr<QGuiApplication> qt = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_timetable";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
-}
 
 // Frames of the window, drawn and painted anew each time.
 void frames(kit::Window& win, benchmark::State& state) {
@@ -78,13 +67,8 @@ struct Shown {
   kit::Entity<Cabwright> w;
 
   explicit Shown(const std::function<void(Model&)>& setup) {
-    with_qt();
-    window::firstrun::Means means;
-    means.clock = [] { return *model::parse_time("2026-12-27T12:00:00Z"); };
-    static const model::FixedZone utc{std::chrono::seconds(0)};
-    means.zone = &utc;
-    means.notifier = [] { return notify::mute(); };
-    means.start_thread = [](std::function<void()>) {};
+    bench::with_qt();
+    const window::firstrun::Means means = bench::quiet_means();
     yard::Env env;
     env.socket = "/nonexistent/yard.sock";
     driver->resize({960, 640});
@@ -208,7 +192,7 @@ struct Boxes {
 };
 
 void BM_KitBoxes(benchmark::State& state) {
-  with_qt();
+  bench::with_qt();
   kit::Driver d;
   d.resize({960, 640});
   d.open<Boxes>([&](kit::Window&, kit::App& a) { return a.make_value(Boxes{}); });

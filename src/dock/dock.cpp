@@ -116,4 +116,21 @@ void badge(std::uint64_t count) {
   if (process_badge) process_badge->set(count);
 }
 
+std::string usable_token(std::string_view token) {
+  constexpr std::size_t MOST = 512;
+  if (token.empty() || token.size() > MOST) return {};
+  for (unsigned char c : token) {
+    if (c <= 0x20 || c >= 0x7f) return {};
+  }
+  return std::string(token);
+}
+
+void next_activation(std::string_view token) {
+  const std::string usable = usable_token(token);
+  if (usable.empty() || !on_ui_thread()) return;
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(usable));
+  }
+}
+
 }  // namespace dock

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace kit {
 class App;
@@ -59,6 +61,15 @@ void badge(std::uint64_t count);
 // XDG_RUNTIME_DIR). Asked before the first connection, since the D-Bus library would
 // otherwise launch a bus of its own for a program on an X display without one.
 bool session_bus_known(const std::function<const char*(const char*)>& getenv);
+
+// A token the desktop gave for taking the keyboard (a launcher's, or a clicked
+// notification's): the token when it is plain printable text of a sane length, else empty.
+std::string usable_token(std::string_view token);
+
+// Hands a usable token to the next activation of a window, where the platform takes one
+// (Qt's Wayland platform reads it from the environment when the window asks for the
+// keyboard); nothing otherwise. Only on the UI thread.
+void next_activation(std::string_view token);
 
 // What the signal is sent from and for.
 inline constexpr const char* BADGE_PATH = "/com/canonical/unity/launcherentry/cabwright";

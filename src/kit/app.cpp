@@ -138,7 +138,10 @@ bool App::dispatch_app_action(const ActionBase& a) {
   auto it = app_handlers_.find(a.type());
   if (it == app_handlers_.end()) return false;
   auto& handlers = it->second;
-  return batch([&] { return handlers.call(a) > 0; });
+  // A handler may dispatch another action: each dispatch counts its own takers.
+  const std::size_t outer = std::exchange(app_taken_, 0);
+  batch([&] { handlers.call(a); });
+  return std::exchange(app_taken_, outer) > 0;
 }
 
 bool App::has_app_handler(std::type_index t) const {

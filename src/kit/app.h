@@ -136,7 +136,10 @@ class App {
   // (bubble phase) and whenever an action is dispatched without a window.
   template <class A>
   Subscription on_action(std::function<void(const A&, App&)> fn);
-  // Answers whether a handler took it.
+  // Inside an application-level handler: leave the action untaken, so that a key bound to
+  // it goes on to typing and scrolling as if no handler were there.
+  void decline() { declined_ = true; }
+  // Answers whether a handler took it (ran and did not decline).
   bool dispatch_app_action(const ActionBase& a);
   bool has_app_handler(std::type_index t) const;
 
@@ -191,6 +194,8 @@ class App {
   std::unique_ptr<Background> bg_;
   Keymap keymap_;
   std::unordered_map<std::type_index, Listeners<const ActionBase&>> app_handlers_;
+  bool declined_ = false;
+  std::size_t app_taken_ = 0;
   std::map<std::uint64_t, std::unique_ptr<Window>> windows_;
   std::uint64_t next_window_ = 1;
   Listeners<> closed_observers_;
@@ -396,7 +401,11 @@ Subscription App::observe_global(std::function<void()> fn) {
 template <class A>
 Subscription App::on_action(std::function<void(const A&, App&)> fn) {
   return app_handlers_[typeid(A)].add(
-      [this, fn = std::move(fn)](const ActionBase& a) { fn(static_cast<const A&>(a), *this); });
+      [this, fn = std::move(fn)](const ActionBase& a) {
+        declined_ = false;
+        fn(static_cast<const A&>(a), *this);
+        if (!std::exchange(declined_, false)) ++app_taken_;
+      });
 }
 
 }  // namespace kit

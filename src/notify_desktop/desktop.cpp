@@ -68,6 +68,7 @@ Desktop::Desktop(std::optional<QDBusConnection> bus) : bus_(std::move(bus)) {
   if (!bus_) return;
   bus_->connect(SERVICE, PATH, INTERFACE, QStringLiteral("ActionInvoked"), this, SLOT(invoked(uint, QString)));
   bus_->connect(SERVICE, PATH, INTERFACE, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, uint)));
+  bus_->connect(SERVICE, PATH, INTERFACE, QStringLiteral("ActivationToken"), this, SLOT(token(uint, QString)));
   learn_capabilities();
 }
 
@@ -168,6 +169,13 @@ void Desktop::invoked(uint id, const QString& action) {
 }
 
 void Desktop::closed(uint id, uint) { forget(id); }
+
+// A server sends the token of a click just before the click: the window the click brings
+// forward takes it, so that a Wayland compositor lets it have the keyboard.
+void Desktop::token(uint id, const QString& token) {
+  if (std::none_of(ids_.begin(), ids_.end(), [&](const auto& p) { return p.first == id; })) return;
+  dock::next_activation(token.toStdString());
+}
 
 std::unique_ptr<System> desktop() {
   std::optional<QDBusConnection> bus;

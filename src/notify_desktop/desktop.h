@@ -42,6 +42,7 @@ class Desktop final : public QObject, public System {
  private Q_SLOTS:
   void invoked(uint id, const QString& action);
   void closed(uint id, uint reason);
+  void token(uint id, const QString& token);
 
  private:
   void learn_capabilities();

@@ -2,6 +2,8 @@
 
 #include "shell/app.h"
 
+#include "dock/dock.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -27,7 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 // A line, its newline included, is shorter than this.
 constexpr std::size_t MAX_LINE = 600;
-constexpr std::size_t MAX_TOKEN = 512;
 constexpr int BACKLOG = 50;
 constexpr std::string_view ASK = "reopen";
 constexpr std::string_view SHOWN = "shown\n";
@@ -245,11 +246,7 @@ bool peer_is_this_user(int fd) {
 
 std::string activation_token(const Getenv& env) {
   const auto token = env("XDG_ACTIVATION_TOKEN");
-  if (!token || token->empty() || token->size() > MAX_TOKEN) return {};
-  for (unsigned char c : *token) {
-    if (c <= 0x20 || c >= 0x7f) return {};
-  }
-  return *token;
+  return token ? dock::usable_token(*token) : std::string();
 }
 
 Reopen::Reopen(std::string socket_path, std::function<void(const std::string&)> on_reopen,

@@ -28,9 +28,9 @@
 #include "select/selection.h"
 #include "session/follow_control.h"
 #include "session/update.h"
-#include "setup/shuntr.h"
 #include "settings/settings.h"
 #include "setup/answers.h"
+#include "setup/shuntr.h"
 #include "theme/palette.h"
 #include "tray/said.h"
 #include "window/app/actions.h"
@@ -45,8 +45,6 @@
 #include "api/address.h"
 #include "window/rail/probe.h"
 #include "window/settings/words.h"
-#include "window/state/identity.h"
-#include "window/state/switch_for.h"
 #include "window/screen/screen_open.h"
 #include "window/state/about.h"
 #include "window/state/held.h"
@@ -225,7 +223,7 @@ struct Cabwright {
 
   // ---- Yards ----
   void reopen_anew(std::optional<std::string> select, Cx& cx);
-  void leave_yard(Cx& cx);
+  void leave_yard(const std::string& next, bool keep, Cx& cx);
   void yard_removed(const std::string& name, Cx& cx);
   // The shown yard cannot be reached now but its last state stays on view.
   bool reconnecting() const;
@@ -286,9 +284,6 @@ struct Cabwright {
   std::optional<bool> telemetry_change;
   std::optional<std::string> telemetry_message;
   std::optional<std::string> copied_install_id;
-  // SEAM: yard management's switch state, as far as the agents section reads it.
-  std::optional<std::string> shuntr_program, shuntr_path, switch_note;
-  bool switch_reading = false;
 
   void pick_section(settings::Section section, Cx& cx);
   kit::Node talk_yards(const theme::Palette& p, Cx& cx);
@@ -322,15 +317,6 @@ struct Cabwright {
   // Whether the telemetry section is offered: a model, its operator, the switch there.
   bool telemetry_offered() const;
   settings::Section shown_section() const;
-  // SEAM: yard management's, declared here until it lands.
-  state::YardIdentity yard_identity(const std::string& name) const;
-  state::SwitchFor switch_for() const;
-  std::optional<setup::Shuntr> switch_shuntr() const;
-  std::string which_yard() const;
-  kit::Node yard_card(const settings::Yard& entry, const theme::Palette& p, Cx& cx);
-  std::optional<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
-  void add_yard(state::Adding way, Cx& cx);
-  void pair_again(std::optional<std::string> name, Cx& cx);
   // ---- Keys, modes, selection, the Escape chain and the list pane ----
   // The settings file's one writer, made at the first write, and the task that takes its
   // outcomes into `settings_error`.
@@ -369,7 +355,8 @@ struct Cabwright {
   kit::Node list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx);
   kit::Node row(const model::Row& r, const model::Selected& of, const theme::Palette& p, Cx& cx);
   kit::Node column(kit::Node list, const theme::Palette& p, float band, Cx& cx);
-  // Other features' operations these call (SEAMs until they arrive).
+  // Other features' operations these call (the deciding and cards ones are SEAMs until they
+  // arrive).
   void decide(Cx& cx);
   void approve(Cx& cx);
   void decline_now(Cx& cx);
@@ -438,6 +425,7 @@ struct Cabwright {
   // The about card, and the away view's details (application actions).
   void show_about(kit::Window& window, Cx& cx);
   void flip_away_details(kit::Window& window, Cx& cx);
+  void about_seen(fetch::Seen seen, Cx& cx);
   // The session screen.
   void open_screen(const std::string& session, kit::Window& window, Cx& cx);
   void read_screen(Cx& cx);
@@ -477,6 +465,8 @@ struct Cabwright {
   kit::Node switcher(const theme::Palette& p, kit::Window& window, Cx& cx);
   std::optional<kit::Node> reconnect_strip(const theme::Palette& p) const;
   bool sets_up_here() const;
+  // Whether the away view has details that enter opens or folds now.
+  bool away_details_offered() const;
   std::string yard_waits(const std::string& name) const;
   void set_mode(model::Mode mode, Cx& cx);
   void select(const model::Selected& row, Cx& cx);
@@ -593,6 +583,78 @@ struct Cabwright {
   void voice_event(const api::Event& e, Cx& cx);
   void voice_news(const std::vector<model::News>& items);
   void voice_trouble_began(Cx& cx);
+
+  // ---- Yard management: the yard list and its form, sign-in, pairing, the switcher,
+  // this machine's yard and their views ----
+  // The yard form's outcome or refusal, or a removal's report.
+  std::optional<std::string> yard_message;
+  // A pairing (or the edge's opening of one), and a sign-in, under way.
+  bool pairing = false;
+  bool signing_in = false;
+  // What is known of this machine's yard program for the open entry; the program and its
+  // PATH outlive a change of yard.
+  std::optional<std::string> shuntr_program;
+  std::optional<std::string> shuntr_path;
+  std::optional<setup::Status> shuntr_status;
+  bool no_yard = false;
+  bool switch_reading = false;
+  std::optional<state::SwitchWork> switch_work;
+  // A run of shuntr is out. Only its own result clears this: a reset of `switch_work` by a
+  // change of the list never lets a second run or a read start beside it.
+  bool switch_running = false;
+  std::optional<std::string> switch_note;
+  std::optional<kit::Task<>> installing;
+
+  // Opening, holding and switching.
+  std::string which_yard() const;
+  state::YardIdentity yard_identity(const std::string& name) const;
+  // The kept place of the yard just shown, restored into its model and the views.
+  void show_place(Cx& cx);
+  // Moves the focus to the handle once the current update has ended.
+  void focus_later(kit::FocusHandle target, Cx& cx);
+  // Changing the yard list.
+  void add_yard(state::Adding way, kit::Window& window, Cx& cx);
+  void rename_start(const std::string& name, kit::Window& window, Cx& cx);
+  void shut_adding(Cx& cx);
+  void remove_yard(const std::string& name, Cx& cx);
+  // Saves the settings without the yard, then removes the files the removal marked due and
+  // words the report; when the write failed the files stay and the write's sentence is said.
+  void forget_yard(const std::string& name, settings::Removal removal,
+                   std::function<std::string(const settings::Removal&)> report, Cx& cx);
+  // A removed yard's files wait for the settings without it to be on disk.
+  struct RemovalDue {
+    std::string name;
+    settings::Removal removal;
+    std::function<std::string(const settings::Removal&)> report;
+  };
+  std::vector<RemovalDue> removals_due;
+  // Each outcome of the settings writer: the files due go once the file no longer lists
+  // their yard; a failed write keeps them and says why.
+  void settings_written(const std::optional<std::string>& outcome, Cx& cx);
+  // Hosted sign-in and pairing this device.
+  void sign_in(Cx& cx);
+  void sign_in_again(const std::string& name, kit::Window& window, Cx& cx);
+  void pair(Cx& cx);
+  void open_pairing(const std::string& name, Cx& cx);
+  void pair_opened(const std::string& name, api::Opened opened, Cx& cx);
+  void pair_again(std::optional<std::string> name, kit::Window& window, Cx& cx);
+  // The switch state and this machine's yard.
+  state::SwitchFor switch_for() const;
+  std::optional<setup::Shuntr> switch_shuntr() const;
+  void read_switch(util::Result<state::SwitchRead> read, Cx& cx);
+  void start_yard(Cx& cx);
+  void stop_yard(Cx& cx);
+  void set_login(bool on, Cx& cx);
+  void install_shuntr(Cx& cx);
+  // Starts the first run from the away view's offer.
+  void set_up_here(kit::Window& window, Cx& cx);
+  // The views beside the frame's calls: a yard's card and its start-at-login block, and the
+  // away view's details line.
+  kit::Node yard_card(const settings::Yard& entry, const theme::Palette& p, Cx& cx);
+  kit::Node login_card(const theme::Palette& p, Cx& cx);
+  kit::Node away_details_line(const theme::Palette& p, Cx& cx);
+  // Of other features, not on this branch yet.
+  std::vector<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
 
   // ---- Operations later changes fill (SEAMs) ----
   void shown(Cx& cx);

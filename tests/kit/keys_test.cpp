@@ -191,6 +191,27 @@ TEST(KeyBindings, ContextFreeBindingsActLastAndApplicationHandlersTakeThem) {
   EXPECT_FALSE(d.press("secondary-w"));
 }
 
+TEST(KeyBindings, AnApplicationHandlerThatDeclinesLeavesTheKeyUntaken) {
+  kit::Driver d;
+  ASSERT_TRUE(d.app().bind_keys({kit::KeyBinding("secondary-q", Quit{})}));
+  bool decline = true;
+  int heard = 0;
+  auto sub = d.app().on_action<Quit>([&](const Quit&, kit::App& app) {
+    ++heard;
+    if (decline) app.decline();
+  });
+  d.open<Keys>([&](kit::Window&, kit::App& a) { return a.make_value(Keys{nullptr, {}, false}); });
+  EXPECT_FALSE(d.press("secondary-q"));
+  EXPECT_FALSE(d.app().dispatch_app_action(Quit{}));
+  // A second handler that takes it makes the dispatch taken, whatever the first said.
+  auto taker = d.app().on_action<Quit>([&](const Quit&, kit::App&) { ++heard; });
+  EXPECT_TRUE(d.press("secondary-q"));
+  taker.reset();
+  decline = false;
+  EXPECT_TRUE(d.press("secondary-q"));
+  EXPECT_EQ(heard, 5);
+}
+
 TEST(KeyBindings, BadKeysAreReportedAndTheRestAreBound) {
   kit::Keymap m;
   auto st = m.add({kit::KeyBinding("secondary-x", Quit{}), kit::KeyBinding("hyper-q", Quit{})});

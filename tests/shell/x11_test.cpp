@@ -3,6 +3,9 @@
 #include "support/scratch.h"
 #include "support/unix_socket.h"
 #include "support/xvfb.h"
+#include "support/xwd.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,9 +35,10 @@ class OnX11 : public ::testing::Test {
     env_ = {"DISPLAY=" + xvfb_.display(), "XDG_RUNTIME_DIR=" + scratch_.path().string()};
   }
   void TearDown() override {
-    if (program_ > 0) {
-      ::kill(program_, SIGTERM);
-      ::waitpid(program_, nullptr, 0);
+    for (pid_t pid : {program_, yard_}) {
+      if (pid <= 0) continue;
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
     }
   }
 
@@ -68,10 +74,26 @@ class OnX11 : public ::testing::Test {
     return {};
   }
 
+  // A capture of the window, polled until it holds more than `least` colours (the program
+  // paints on its own time); the last capture when the limit passes first.
+  std::optional<support::Dump> capture(const std::string& id, std::size_t least) {
+    const std::string out = (scratch_ / "window.xwd").string();
+    std::optional<support::Dump> dump;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      x("/usr/bin/xwd", {"-id", id, "-silent", "-out", out});
+      dump = support::read_xwd(support::read_file(out));
+      if (dump && dump->colours() > least) return dump;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return dump;
+  }
+
   support::Xvfb xvfb_;
   support::Scratch scratch_;
   std::vector<std::string> env_;
   pid_t program_ = -1;
+  pid_t yard_ = -1;
 };
 
 TEST_F(OnX11, TheWindowIsTitledSizedCentredAndNamedForTheDesktop) {
@@ -111,6 +133,40 @@ TEST_F(OnX11, TheDisplayProbeAcceptsARealServer) {
   start();
   EXPECT_FALSE(window_id().empty()) << support::read_file(log());
   EXPECT_EQ(::waitpid(program_, nullptr, WNOHANG), 0) << support::read_file(log());
+}
+
+TEST_F(OnX11, TheRealWindowDrawsTheSampleYard) {
+  if (tool("/usr/bin/xwd").empty()) GTEST_SKIP() << "no xwd";
+  const auto yard_home = scratch_ / "yard";
+  const int out = ::open((scratch_ / "yard.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  yard_ = support::spawn(FAKE_YARD, {FAKE_YARD, "--sample", yard_home.string()}, {}, out, out);
+  ::close(out);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(yard_home / "yard.sock") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(yard_home / "yard.sock")) << support::read_file(scratch_ / "yard.log");
+  env_.push_back("SHUNTR_HOME=" + yard_home.string());
+  env_.push_back("HOME=" + (scratch_ / "home").string());
+  env_.push_back("XDG_CONFIG_HOME=" + (scratch_ / "config").string());
+  start();
+  const std::string id = window_id();
+  ASSERT_FALSE(id.empty()) << support::read_file(log());
+
+  // The sample's rows and letters are drawn in many shades of text on the grounds.
+  const auto dump = capture(id, 64);
+  ASSERT_TRUE(dump) << "xwd wrote no dump of the window";
+  EXPECT_EQ(dump->width, 960u);
+  EXPECT_EQ(dump->height, 640u);
+  EXPECT_GT(dump->colours(), 64u) << "the window is all but one colour: " << support::read_file(log());
+
+  QImage picture(static_cast<int>(dump->width), static_cast<int>(dump->height), QImage::Format_RGB32);
+  for (std::uint32_t y = 0; y < dump->height; ++y) {
+    for (std::uint32_t x = 0; x < dump->width; ++x) {
+      picture.setPixel(static_cast<int>(x), static_cast<int>(y), 0xff000000u | dump->pixels[y * dump->width + x]);
+    }
+  }
+  EXPECT_TRUE(picture.save(SHOTS "/window-sample.png"));
 }
 
 }  // namespace

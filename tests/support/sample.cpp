@@ -253,6 +253,12 @@ SampleYard sample_yard(bool large) {
   y.results["TelemetryShow"] =
       Value::object({{"install_id", "inst-4f2a"}, {"since", time_at(0)}, {"sending_day", "2026-12-02"},
                      {"source_days", strings({"2026-12-01", "2026-12-02"})}, {"hosted", false}});
+  // A session's screen as a terminal shows it: colours, a window title and a clipboard
+  // write, the last two of which the window must not act on.
+  y.results["SessionScreen"] = Value::object(
+      {{"screen", "\x1b]0;able: cw-101\x07\x1b[1;32m$\x1b[0m shuntr bead show cw-101\n"
+                  "\x1b[33mcw-101\x1b[0m  Warm the cache  \x1b[7m working \x1b[0m\n"
+                  "\x1b]52;c;aGVsbG8=\x07\x1b[31mtests: 2 failed\x1b[0m, \x1b[32m41 passed\x1b[0m\n"}});
 
   // Beads in three flows of five stages (the first flow's first stage a backlog), some in a
   // depot outside its flows, a few unassigned; each bead's record. Then a quiet depot and

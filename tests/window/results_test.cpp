@@ -124,7 +124,7 @@ TEST_F(Results, ARequestOfTheShownYardIsDroppedOnceItWasLeft) {
   act([&](Cabwright& w, Cabwright::Cx& cx) {
     w.ask(cx, [](const api::Client& c, const std::string&) { return c.head(); },
           [&](Cabwright&, auto, Cabwright::Cx&) { got = true; });
-    w.leave_yard(cx);
+    w.leave_yard("elsewhere", true, cx);
   });
   driver->run_until_parked();
   EXPECT_FALSE(got);

@@ -222,7 +222,8 @@ TEST_F(Harness, AResultAskedWhileShownLandsOnTheYardAfterItWasLeft) {
   yard->result("Crew", R"([{"name":"dee","state":"running","status":"idle"}])");
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.run_in(c.key, {model::Effect::Crew{}}, cx);
-    c.reopen_anew(std::string("far"), cx);
+    c.set(c.settings.opening("far"), cx);
+    c.reopen_anew(std::nullopt, cx);
   });
   ASSERT_TRUE(until([](const Cabwright& c) {
     const auto& m = c.held.at("near").model;
@@ -231,7 +232,7 @@ TEST_F(Harness, AResultAskedWhileShownLandsOnTheYardAfterItWasLeft) {
   EXPECT_EQ(st().yard_name, "far");
   EXPECT_EQ(st().key, 2u);
   EXPECT_EQ(st().model->crew[0].name, "cy");
-  EXPECT_EQ(st().leave_count, 1u);
+  EXPECT_EQ(st().leave_count, 2u) << "showing the first yard at start left none, and counts too";
 }
 
 TEST_F(Harness, NewsOfHeldAndShownYardsMakeOneNotificationAfterTheBurst) {
@@ -423,14 +424,15 @@ TEST_F(Removed, GoneWhileShownItIsLeftAndTheSettingsYardOpened) {
   EXPECT_FALSE(held("club"));
   EXPECT_FALSE(st().held.count("here"));
   ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
-  EXPECT_EQ(st().model->notice, "bo removed your access to club.");
+  EXPECT_EQ(st().yard_message, "bo removed your access to club.");
   EXPECT_EQ(support::read_file(settings_path()).find("club"), std::string::npos);
 }
 
 TEST_F(Removed, GoneWhileHeldItsStateIsForgotten) {
   act([](Cabwright& c, Cabwright::Cx& cx) {
     const std::uint64_t club = c.key;
-    c.reopen_anew(std::string("here"), cx);
+    c.set(c.settings.opening("here"), cx);
+    c.reopen_anew(std::nullopt, cx);
     EXPECT_EQ(c.held.at("club").key, club);
     c.told_of(club, session::Update::YardGone{}, cx);
   });

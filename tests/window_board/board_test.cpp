@@ -77,6 +77,15 @@ TEST_F(Board, ClickingTheCurrentWordRunsOneCycleAndChangesNothing) {
   EXPECT_EQ(texts("arrivals board"), before);
 }
 
+TEST_F(Board, LeavingAYardKeepsItsBoardsViewsInItsPlace) {
+  open_board();
+  ASSERT_TRUE(driver->click("arrivals departures"));
+  act([](window::Cabwright& c, window::Cabwright::Cx& cx) { c.leave_yard(c.yard_name, true, cx); });
+  const model::ViewFlags flags = st().places.at("this machine").flags;
+  EXPECT_TRUE(flags.departures);
+  EXPECT_FALSE(flags.show_quiet);
+}
+
 TEST_F(Board, AFullReadReturnsTheBoardToThePanelAndFoldsTheQuietLines) {
   open_board();
   ASSERT_TRUE(driver->click("arrivals departures"));

@@ -51,7 +51,7 @@ TEST(Words, WorkerAndWorking) {
   EXPECT_EQ(worker_words(b)->tip, "able\ncrew · m1");
   EXPECT_EQ(worker_words(b)->line, "worked by able · crew · m1");
   b.worker = "drovrable";
-  EXPECT_EQ(worker_words(b)->line, "worked by drovrable · crew · m1");
+  EXPECT_EQ(worker_words(b)->line, "worked by drovra · crew · m1") << "six bytes of the name";
 
   EXPECT_EQ(working_words(3, {{"code", 3}}), "3 working");
   EXPECT_EQ(working_words(5, {{"code", 3}, {"review", 2}}), "5 working: 3 code, 2 review");

@@ -468,7 +468,7 @@ TEST_F(Keys, ForwardSelectsInTheShownYardAndDropsARowOfAnother) {
   EXPECT_EQ(*selected(), S(S::Conversation{"able"}));
 }
 
-TEST_F(Keys, ForwardToAHeldYardLeavesTheShownOneUntilItCanSwitch) {
+TEST_F(Keys, ForwardToAHeldYardSwitchesToIt) {
   serve_ann(*yard);
   write_settings(R"({"yards":[{"name":"this machine"},{"name":"two","socket":")" + yard->server().socket_path() +
                  R"("}],"open":"this machine"})");
@@ -478,11 +478,11 @@ TEST_F(Keys, ForwardToAHeldYardLeavesTheShownOneUntilItCanSwitch) {
     return h != c.held.end() && h->second.model.has_value();
   }));
   select(S::Yard{});
-  // Switching yards is yard management's; until it switches, the row of another yard is
-  // not looked for in the shown one.
+  // The held yard is shown; a row it does not list is not selected in it.
   act([](Cabwright& c, Cabwright::Cx& cx) { c.forward(std::string("two"), S::Conversation{"able"}, cx); });
-  EXPECT_EQ(st().yard_name, "this machine");
-  EXPECT_EQ(*selected(), S(S::Yard{}));
+  EXPECT_EQ(st().yard_name, "two");
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  EXPECT_NE(*selected(), S(S::Conversation{"able"}));
   // A wish is met in whichever shown yard first lists it.
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.wanted = S::Conversation{"cy"};

@@ -284,7 +284,7 @@ TEST_F(Panel, TheYardsSectionListsACardPerYardAndMarksTheWayTheFormIsOpenIn) {
   toggle();
   EXPECT_TRUE(shows("yard card this machine"));
   EXPECT_TRUE(shows("yard card studio"));
-  EXPECT_NE(driver->window().dump().find("the window shows this machine · ctrl+y lists them · ctrl+1 to 9 opens one"),
+  EXPECT_NE(driver->window().dump().find("the window shows this machine's yard · ctrl+y lists them · ctrl+1 to 9 opens one"),
             std::string::npos);
   auto selected = [&](const char* id) {
     return driver->window().find(id)->style.background == theme::Palette::light().selected;

@@ -6,30 +6,41 @@ namespace window {
 
 namespace {
 
-kit::Async<> read_about(kit::App& app, kit::Weak<Cabwright> weak,
-                        std::function<fetch::Seen(const fetch::Machine&)> seen, fetch::Machine machine) {
-  auto answer = co_await app.background().run(
-      [seen = std::move(seen), machine = std::move(machine)] { return seen(machine); });
-  weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
-    // A card closed meanwhile stays closed; a later answer replaces an earlier one.
-    if (!w.about) return;
-    w.about->seen = std::move(answer);
-    cx.notify();
-  });
+// What runs off the UI thread, moved whole into the awaiter.
+struct Read {
+  std::function<fetch::Seen(const fetch::Machine&)> seen;
+  fetch::Machine machine;
+  fetch::Seen operator()() { return seen(machine); }
+};
+
+kit::Async<> read_about(kit::App& app, kit::Weak<Cabwright> weak, Read read) {
+  auto answer = co_await app.background().run(std::move(read));
+  weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.about_seen(std::move(answer), cx); });
 }
 
 }  // namespace
+
+void Cabwright::about_seen(fetch::Seen seen, Cx& cx) {
+  // A card closed meanwhile stays closed; a later answer replaces an earlier one.
+  if (!about) return;
+  about->seen = std::move(seen);
+  cx.notify();
+}
 
 void Cabwright::show_about(kit::Window&, Cx& cx) {
   if (about) return;
   about = state::About{};
   cx.notify();
   if (!means.seen) return;
-  cx.spawn(read_about(cx.app(), cx.weak(), means.seen, means.machine)).detach();
+  cx.spawn(read_about(cx.app(), cx.weak(), Read{means.seen, means.machine})).detach();
+}
+
+bool Cabwright::away_details_offered() const {
+  return trouble && !adding && !settings_open && !feedback && !switcher_at && sets_up_here();
 }
 
 void Cabwright::flip_away_details(kit::Window&, Cx& cx) {
-  if (!trouble || adding || settings_open || feedback || switcher_at || !sets_up_here()) return;
+  if (!away_details_offered()) return;
   away_details = !away_details;
   cx.notify();
 }

@@ -86,7 +86,13 @@ void Cabwright::register_actions(kit::Window& window, Cx& cx) {
   on_app_action<NextLook>(app, handle, weak, &Cabwright::next_look);
   on_app_action<SwitchYards>(app, handle, weak, &Cabwright::toggle_switcher);
   // The away view's own action, with the same deferral.
+  // Enter is left to others (a focused control's own press) where there are no details to fold.
   app.on_action<AwayDetails>([handle, weak](const AwayDetails&, kit::App& a) {
+       const auto state = weak.upgrade();
+       if (!state || !state->read().away_details_offered()) {
+         a.decline();
+         return;
+       }
        defer_app_step(a, handle, weak, &Cabwright::flip_away_details);
      })
       .detach();

@@ -160,11 +160,7 @@ kit::Node Cabwright::talk_bead(const std::string& id, const model::Model& m, kit
 }
 
 void Cabwright::open_bead(const std::string& id, kit::Window& window, Cx& cx) {
-  const float r = static_cast<float>(settings.text) * 16.0f / 14.0f;
-  const float width = window.size().w;
-  const float talk = std::max(20 * r, 320.0f);
-  const float list = std::min(r * 270.0f / 16.0f, 0.48f * width);
-  if (width - 64 - list - talk < talk) {
+  if (!drawer_fits(window.size().w, settings.text)) {
     select(model::Selected::Bead{id}, cx);
     return;
   }

@@ -2,7 +2,6 @@
 #include "model/text.h"
 #include "select/mono.h"
 #include "window/board/clicks.h"
-#include "window/board/neighbours.h"
 #include "window/board/paint.h"
 #include "window/words/timetable_words.h"
 

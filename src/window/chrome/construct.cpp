@@ -30,13 +30,28 @@ const settings::Yard& entry_shown(const settings::Settings& s, const std::string
   return s.yards.front();
 }
 
+// The ask whose secret line is typed in: the current ask of a shown decision, or the shown
+// decided ask.
+std::optional<model::AskKey> typed_secret_for(const model::Model& m) {
+  if (!m.selected) return std::nullopt;
+  if (const auto* d = m.selected->as<model::Selected::Decision>()) {
+    if (auto ask = m.current_for(d->bead)) return model::AskKey{d->bead, *ask};
+    return std::nullopt;
+  }
+  if (const auto* d = m.selected->as<model::Selected::Decided>()) return model::AskKey{d->bead, d->ask};
+  return std::nullopt;
+}
+
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 // "{scheme}://{host:port}{path}" of the run base derived from a web-view address.
 std::string run_placeholder(const std::string& view) {
   auto address = api::Address::parse_as(view, api::AddressRole::WebView);
   if (!address) return {};
-  return address->run_base().text();
+  std::string text = address->run_base().text();
+  // The run base's own path, "/" when it has none.
+  if (text.find('/', text.find("://") + 3) == std::string::npos) text += '/';
+  return text;
 }
 
 }  // namespace
@@ -98,8 +113,9 @@ void Cabwright::make_lines(Cx& cx) {
   typeback_line = input::Line::make(app);
   cx.observe(words, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
   cx.observe(secret_line, [](Cabwright& w, Cx& cx) {
-      if (w.secret_line.read().value().empty() || !w.model) return;
-      if (auto ask = w.model->current_ask()) w.model->clear_account(ask->first, ask->second);
+      if (!w.secret_line.read().value().empty() && w.model) {
+        if (auto ask = typed_secret_for(*w.model)) w.model->clear_account(ask->first, ask->second);
+      }
       cx.notify();
     }).detach();
   decided_filter = line_with(app, "Filter decided ( / )");
@@ -113,7 +129,7 @@ void Cabwright::make_lines(Cx& cx) {
   add_socket = line_with(app, "/home/ada/.shuntr/yard.sock");
   add_address = line_with(app, "https://yard.example.net");
   add_edge_yard = line_with(app, "airy");
-  add_code = line_with(app, "k7p2-x9qm");
+  add_code = line_with(app, "R3WN-8TBH");
   add_email = line_with(app, "ada@example.net");
   add_password = input::Line::masked(app);
   for (const auto* line : {&add_name, &add_socket, &add_address, &add_edge_yard, &add_code, &add_email, &add_password}) {

@@ -62,6 +62,7 @@ void Cabwright::save(const settings::Settings& doc, Cx& cx) {
     auto [outcomes, received] = kit::channel<SettingsWriter::Outcome>();
     writer = std::make_unique<SettingsWriter>(std::move(outcomes));
     saving = cx.spawn(drain(std::move(received), cx.weak(), [](Cabwright& w, SettingsWriter::Outcome& o, Cx& cx) {
+      w.settings_written(o, cx);
       if (w.settings_error == o) return;
       w.settings_error = std::move(o);
       cx.notify();

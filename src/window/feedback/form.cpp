@@ -23,12 +23,16 @@ std::string trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(blank) - first + 1);
 }
 
-kit::Async<> sending(kit::App& app, kit::Weak<Cabwright> weak, ::feedback::Project project, std::string message,
-                     std::string email, api::PlainTiming timing, kit::EntityId from) {
-  auto refused = co_await app.background().run(
-      [project = std::move(project), message = std::move(message), email = std::move(email), timing] {
-        return ::feedback::send(project, message, email, timing);
-      });
+// What runs off the UI thread, moved whole into the awaiter.
+struct Send {
+  ::feedback::Project project;
+  std::string message, email;
+  api::PlainTiming timing;
+  std::optional<::feedback::Refusal> operator()() { return ::feedback::send(project, message, email, timing); }
+};
+
+kit::Async<> sending(kit::App& app, kit::Weak<Cabwright> weak, Send send, kit::EntityId from) {
+  auto refused = co_await app.background().run(std::move(send));
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.feedback_sent(from, std::move(refused), cx); });
 }
 
@@ -79,8 +83,9 @@ void Cabwright::send_feedback(Cx& cx) {
   feedback->sending = true;
   feedback->note.reset();
   cx.notify();
-  cx.spawn(sending(cx.app(), cx.weak(), *means.project, message, trimmed(feedback->email.read().value()),
-                   means.feedback_timing, feedback->message.id()))
+  cx.spawn(sending(cx.app(), cx.weak(),
+                   Send{*means.project, message, trimmed(feedback->email.read().value()), means.feedback_timing},
+                   feedback->message.id()))
       .detach();
 }
 

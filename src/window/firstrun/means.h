@@ -15,8 +15,10 @@
 
 #include "api/client.h"
 #include "api/plain.h"
+#include "api/pairing.h"
 #include "feedback/feedback.h"
 #include "fetch/machine.h"
+#include "kit/app.h"
 #include "kit/channel.h"
 #include "kit/platform.h"
 #include "theme/look.h"
@@ -28,6 +30,7 @@
 #include "session/follow.h"
 #include "util/result.h"
 #include "voice/voice.h"
+#include "setup/shuntr.h"
 
 namespace audio {
 class Devices;
@@ -60,6 +63,10 @@ struct Times {
   // tried again.
   api::PlainTiming probe;
   std::chrono::milliseconds probe_retry{10000};
+  // The limits of signing in and pairing at an edge or a yard at an address.
+  api::EdgeTiming edge;
+  // How each run of shuntr from the window is watched.
+  setup::Timing shuntr;
 };
 
 struct Means {
@@ -81,6 +88,14 @@ struct Means {
   std::function<util::Result<std::shared_ptr<audio::Devices>>(voice::Mic mic, voice::SharedQueue queue)> audio;
   // The application is out of sight: hidden, or every window minimised.
   std::function<bool(kit::App&)> hidden;
+  // Finds this machine's shuntr (with a note about a kept copy), or a sentence; blocks, on
+  // any thread.
+  std::function<util::Result<fetch::InUse>()> find;
+  // Fetches and runs shuntr's installer, sending its progress lines; the installed program
+  // or a sentence; blocks, on any thread.
+  std::function<util::Result<std::filesystem::path>(std::optional<fetch::Progress>)> install;
+  // Opens a web address in the default browser; on the UI thread.
+  std::function<void(const std::string&, kit::App&)> open;
 
   // The title strip's press: a drag or a double click; none where the window cannot be
   // moved by its strip.
@@ -93,18 +108,12 @@ struct Means {
   std::function<void()> learn_unlock;
   // The program's analytics project; none in a build without one.
   std::optional<feedback::Project> project;
-  // This machine, and what its shuntr says of itself (blocking: run off the UI thread).
+  // This machine, and what its shuntr says of itself (blocking: run off the UI thread); its
+  // PATH is the fallback of every shuntr run.
   fetch::Machine machine;
   std::function<fetch::Seen(const fetch::Machine&)> seen;
   // How long a feedback send may take.
   api::PlainTiming feedback_timing;
-  // Looks for shuntr and keeps the program's copy of it; blocks, any thread.
-  std::function<util::Result<fetch::InUse>()> find;
-  // Fetches and runs shuntr's installer, its progress lines to the channel when given;
-  // blocks, any thread.
-  std::function<util::Result<std::filesystem::path>(std::optional<fetch::Progress>)> install;
-  // Opens a web page in the default browser.
-  std::function<void(const std::string&, kit::App&)> open;
   // The system's chooser of one folder; its answer comes later on the UI thread, none when
   // cancelled.
   std::function<void(kit::App&, std::function<void(std::optional<std::filesystem::path>)>)> choose_folder;

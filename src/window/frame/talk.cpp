@@ -75,21 +75,9 @@ kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) 
   return kit::div().grow();
 }
 
-// The yard's page, with the button that marks its unread notices read above it.
+// The yard's page: its head carries the button that marks its unread notices read.
 kit::Node Cabwright::yard_page(const theme::Palette& p, kit::Window& window, Cx& cx) {
-  kit::Node page = kit::div().flex_col().grow().min_h(px(0));
-  const auto unread = model->yard_unread();
-  if (unread > 0) {
-    auto weak = cx.weak();
-    page.child(kit::div().flex_row().justify_end().padding_x(rems(1)).padding_y(rems(0.5)).flex_none().child(
-        ui::small_button("mark " + std::to_string(unread) + " read (X)", p)
-            .with_id("mark all read")
-            .on_click([weak](const kit::ClickEvent&, kit::Window&, kit::App&) {
-              weak.update([](Cabwright& w, Cx& cx) { w.dismiss_all(cx); });
-            })));
-  }
-  page.child(talk_yard(*model, p, window, cx).grow().min_h(px(0)));
-  return page;
+  return talk_yard(*model, p, window, cx).grow().min_h(px(0));
 }
 
 kit::Node Cabwright::talk_drawer(const theme::Palette& p, kit::Window& window, Cx& cx) {

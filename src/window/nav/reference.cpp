@@ -26,14 +26,7 @@ void Cabwright::open_reference(const sel::RefTarget& target, kit::Window& window
     select(model::Selected::Decided{a->bead, a->ask}, cx);
     return;
   }
-  const std::string& bead = std::get<sel::RefTarget::Bead>(target.value).name;
-  if (!drawer_fits(window.size().w, settings.text)) {
-    select(model::Selected::Bead{bead}, cx);
-    return;
-  }
-  if (drawer_bead != bead) drawer_scroll.scroll_to_top();
-  drawer_bead = bead;
-  change(cx, [bead](model::Model& m) { return m.read_bead(bead); });
+  open_bead(std::get<sel::RefTarget::Bead>(target.value).name, window, cx);
 }
 
 }  // namespace window

@@ -24,4 +24,9 @@ kit::Node panel_track_line(bool human, bool occupied, const theme::Palette& p);
 // The rule under a flow column's head, coloured by its lamp; dashed for a human stage.
 kit::Node column_rule(std::string_view lamp, bool human, const theme::Palette& p);
 
+// A full-width row holding the element in a centred column at most 880 points wide.
+kit::Node reading_column(kit::Node element);
+// A day's break in a thread: the label between two rules.
+kit::Node day_break(std::string label, const theme::Palette& p);
+
 }  // namespace window::panel

@@ -15,7 +15,7 @@
 namespace window::rail {
 
 // The blob reference of each attachment in order, or why the letter did not go (with the
-// attachment at fault; its words and attachments are the caller's to fill).
+// attachment at fault, the words and the attachments as they were given).
 util::Result<std::vector<api::BlobRef>, Unsent> post(const api::Client& client, std::string_view actor,
                                                      const model::Target& target, std::string_view words,
                                                      const std::vector<draft::Attachment>& attachments);

@@ -9,7 +9,7 @@
 
 #include "api/address.h"
 #include "api/plain.h"
-#include "window/state/identity.h"
+#include "window/state/adding.h"
 
 namespace window::rail {
 
@@ -19,7 +19,7 @@ struct Probe {
   state::YardIdentity yard;
 
   // The same yard and the same address text, byte for byte.
-  bool same(const Probe& other) const { return address == other.address && yard.same(other.yard); }
+  bool same(const Probe& other) const { return address == other.address && yard == other.yard; }
 };
 
 struct ViewUp {

@@ -1,6 +1,7 @@
 // The agents section: how the open yard's agents work with the operator, read from and
 // saved to a yard of this machine through its shuntr program.
 #include <utility>
+#include <variant>
 
 #include "input/text.h"
 #include "model/text.h"
@@ -14,10 +15,6 @@ namespace window {
 namespace {
 
 using Cx = Cabwright::Cx;
-
-bool stands_for_home(const state::SwitchFor& f) {
-  return f.is<state::SwitchFor::UsualHome>() || f.is<state::SwitchFor::HomeFolder>();
-}
 
 // The runs off the UI thread, each with its own copy of the program, moved whole into the
 // awaiter so that nothing refers into the coroutine's frame.
@@ -65,7 +62,7 @@ kit::Async<> saving_agents(kit::App& app, kit::Weak<Cabwright> weak, Save job, s
 
 void Cabwright::read_agents(Cx& cx) {
   if (!settings_open || agents_doing != prefs::Doing::Nothing || agents_read) return;
-  if (!stands_for_home(switch_for())) return;
+  if (!switch_for().here()) return;
   auto shuntr = switch_shuntr();
   if (!shuntr) return;
   agents_doing = prefs::Doing::Asking;
@@ -121,13 +118,13 @@ kit::Node agents_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx& c
   const auto weak = cx.weak();
   const state::SwitchFor f = w.switch_for();
   const std::string hint = "how this yard's agents work with you, and the line they know about you";
-  if (f.is<state::SwitchFor::NotHere>()) {
+  if (std::holds_alternative<state::SwitchFor::NotHere>(f.value)) {
     kit::Node row = setting_row("Agents & you", hint, p);
     row.child(plain_line("Set by the operator on " + model::plain(w.yard_name) + "."));
     row.child(small("They are changed on that machine, with shuntr settings set.", p.muted));
     return row;
   }
-  if (f.is<state::SwitchFor::NoHome>()) {
+  if (std::holds_alternative<state::SwitchFor::NoHome>(f.value)) {
     return setting_row("Agents & you", "this entry names no yard home: nothing is read or changed", p);
   }
   kit::Node row = setting_row("Agents & you", hint, p);

@@ -2,6 +2,7 @@
 // that something answers there with their retries, saving and resetting them, and the
 // connection section.
 #include <utility>
+#include <variant>
 
 #include "util/utf8.h"
 #include "window/settings/row.h"
@@ -79,6 +80,9 @@ std::optional<settings::Yard> entry_of(const Cabwright& w, const settings::Setti
   if (w.env.yard) return std::nullopt;
   return s.yard(w.yard_name);
 }
+
+// No yard to check for: neither a listed entry nor the environment's yard.
+bool no_yard_for(const state::YardIdentity& id) { return std::holds_alternative<state::YardIdentity::None>(id.value); }
 
 std::optional<std::string> view_of(const Cabwright& w, const std::optional<settings::Yard>& entry) {
   if (!entry) return std::nullopt;
@@ -165,7 +169,7 @@ void Cabwright::view_probe(Cx& cx) {
   const auto entry = open_entry();
   const auto view = view_of(*this, entry);
   state::YardIdentity id = yard_identity(yard_name);
-  if (!entry || !view || id.none()) {
+  if (!entry || !view || no_yard_for(id)) {
     view_up = {};
     return;
   }
@@ -178,7 +182,7 @@ void Cabwright::run_probe(Cx& cx) {
   const auto entry = open_entry();
   const auto view = view_of(*this, entry);
   state::YardIdentity id = yard_identity(yard_name);
-  if (!entry || (!view && blank(entry->run_base)) || id.none()) {
+  if (!entry || (!view && blank(entry->run_base)) || no_yard_for(id)) {
     run_up = {};
     return;
   }
@@ -193,13 +197,13 @@ void Cabwright::run_retry(rail::Probe probe, Cx& cx) { retry(*this, RUN, std::mo
 std::optional<bool> Cabwright::view_up_now() const {
   const auto view = view_of(*this, open_entry());
   state::YardIdentity id = yard_identity(yard_name);
-  if (!view || id.none()) return std::nullopt;
+  if (!view || no_yard_for(id)) return std::nullopt;
   return view_up.answer_for(rail::Probe{*view, std::move(id)});
 }
 
 std::optional<bool> Cabwright::run_up_now() const {
   state::YardIdentity id = yard_identity(yard_name);
-  if (id.none()) return std::nullopt;
+  if (no_yard_for(id)) return std::nullopt;
   return run_up.answer_for(rail::Probe{run_asked(), std::move(id)});
 }
 

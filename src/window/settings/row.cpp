@@ -4,13 +4,13 @@
 
 #include "input/view.h"
 #include "kit/opener.h"
+#include "window/yards/look.h"
 
 namespace window::prefs {
 
 kit::ClickHandler on_window(kit::Weak<Cabwright> weak, Act act) {
-  return [weak = std::move(weak), act = std::move(act)](const kit::ClickEvent&, kit::Window&, kit::App&) {
-    weak.update([&](Cabwright& w, Cabwright::Cx& cx) { act(w, cx); });
-  };
+  return yards::on_window(std::move(weak),
+                          [act = std::move(act)](Cabwright& w, kit::Window&, Cabwright::Cx& cx) { act(w, cx); });
 }
 
 kit::Node setting_row(const std::string& label, const std::string& hint, const theme::Palette& p) {

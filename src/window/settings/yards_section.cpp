@@ -5,6 +5,7 @@
 #include "model/text.h"
 #include "window/settings/row.h"
 #include "window/ui/ui.h"
+#include "window/yards/look.h"
 
 namespace window {
 
@@ -16,7 +17,7 @@ template <class Way>
 kit::Node add_button(const Cabwright& w, const std::string& label, const std::string& id, const theme::Palette& p,
                      const kit::Weak<Cabwright>& weak) {
   kit::Node b = ui::small_button(label, p).with_id(id).on_click(
-      prefs::on_window(weak, [](Cabwright& w, Cx& cx) { w.add_yard(state::Adding{Way{}}, cx); }));
+      yards::on_window(weak, [](Cabwright& w, kit::Window& win, Cx& cx) { w.add_yard(state::Adding{Way{}}, win, cx); }));
   if (w.adding && w.adding->is<Way>()) b.bg(p.selected);
   return b;
 }
@@ -41,8 +42,9 @@ kit::Node Cabwright::talk_yards(const theme::Palette& p, Cx& cx) {
                             p.muted)
                    .with_id("yards environment"));
     pane.child(prefs::controls().child(ui::small_button("pair again", p).with_id("yard again")
-                                           .on_click(prefs::on_window(weak, [](Cabwright& w, Cx& cx) {
-                                             w.pair_again(std::nullopt, cx);
+                                           .on_click(yards::on_window(weak, [](Cabwright& w, kit::Window& win,
+                                                                               Cx& cx) {
+                                             w.pair_again(std::nullopt, win, cx);
                                            }))));
   } else {
     for (const settings::Yard& entry : settings.yards) pane.child(yard_card(entry, p, cx));
@@ -51,7 +53,7 @@ kit::Node Cabwright::talk_yards(const theme::Palette& p, Cx& cx) {
                    .child(add_button<state::Adding::Far>(*this, "add a yard at an address", "add far", p, weak))
                    .child(add_button<state::Adding::Hosted>(*this, "add a hosted yard", "add hosted", p, weak)));
   }
-  if (auto form = yard_asked(p, cx)) pane.child(std::move(*form));
+  for (auto& part : yard_asked(p, cx)) pane.child(std::move(part));
   return pane;
 }
 

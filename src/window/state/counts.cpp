@@ -22,14 +22,6 @@ Counts Counts::of(const model::Model& m) {
   return c;
 }
 
-std::string Counts::said() const {
-  std::string out;
-  phrase(out, decisions, "decision", "decisions");
-  phrase(out, mail, "letter", "letters");
-  phrase(out, notices, "notice", "notices");
-  return out;
-}
-
 std::string Counts::line() const {
   std::string out;
   phrase(out, mail, "mail", "mail");

@@ -19,8 +19,6 @@ struct Counts {
   static Counts of(const model::Model& m);
   // What the launcher's badge counts: unread letters and waiting decisions.
   std::uint64_t badge() const { return mail + decisions; }
-  // "3 decisions · 2 letters", empty when nothing waits.
-  std::string said() const;
   // The one line of what waits: "2 mail · 1 decision · 3 notices", "nothing waiting".
   std::string line() const;
   // The switcher's count tile: decisions and mail as one number, and the line of what

@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "kit/task.h"
 #include "model/time.h"
 #include "voice/caption.h"
 #include "voice/voice.h"
+#include "window/state/adding.h"
 
 namespace audio {
 class Devices;
@@ -37,28 +37,6 @@ struct Talk {
   // A request or a typed letter waits for the yard's answer: never idle meanwhile.
   bool working = false;
   voice::State shown_state;
-};
-
-// The open add-or-edit-a-yard form, by its way. SEAM: yard management fills it in.
-struct Adding {
-  struct Near {};
-  struct Far {};
-  struct Pair {
-    std::string name;
-  };
-  struct Hosted {};
-  struct SignIn {
-    std::string name;
-  };
-  struct Rename {
-    std::string name;
-  };
-  std::variant<Near, Far, Pair, Hosted, SignIn, Rename> way;
-
-  template <class T>
-  bool is() const {
-    return std::holds_alternative<T>(way);
-  }
 };
 
 }  // namespace window::state

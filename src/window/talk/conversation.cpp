@@ -8,7 +8,7 @@
 #include "model/text.h"
 #include "model/words.h"
 #include "window/cabwright.h"
-#include "window/panel/reading.h"
+#include "window/panel/panel.h"
 #include "window/rail/tip.h"
 #include "window/talk/look.h"
 #include "window/ui/ui.h"

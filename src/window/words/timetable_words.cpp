@@ -26,6 +26,13 @@ std::optional<WorkerWords> worker_words(const api::FlowBead& bead) {
   if (bead.worker.empty()) return std::nullopt;
   std::string_view name = bead.worker;
   if (model::begins(name, "drovr ")) name.remove_prefix(6);
+  // Six bytes, cut between characters, with no '-' left dangling.
+  if (name.size() > 6) {
+    std::size_t end = 6;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xc0) == 0x80) --end;
+    name = name.substr(0, end);
+  }
+  while (!name.empty() && name.back() == '-') name.remove_suffix(1);
   std::vector<std::string> detail;
   for (const std::string* part : {&bead.group, &bead.kind, &bead.model}) {
     if (!part->empty()) detail.push_back(*part);

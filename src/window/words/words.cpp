@@ -19,3 +19,4 @@ std::string plural(std::uint64_t count, std::string_view empty, std::string_view
 }
 
 }  // namespace window::words
+

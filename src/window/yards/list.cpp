@@ -1,0 +1,241 @@
+// Changing the yard list: the yard form opened and shut, a yard of this machine added, a
+// yard renamed with everything kept under its name, and a yard removed and forgotten.
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "kit/window.h"
+#include "util/utf8.h"
+#include "window/cabwright.h"
+#include "window/yards/background.h"
+
+namespace window {
+
+namespace {
+
+void empty(const kit::Entity<input::Line>& line) {
+  line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
+}
+
+void fill(const kit::Entity<input::Line>& line, std::string text) {
+  line.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(text), lx); });
+}
+
+std::string trimmed(const kit::Entity<input::Line>& line) { return std::string(util::utf8::trim(line.read().value())); }
+
+template <class T>
+void move_key(std::map<std::string, T>& m, const std::string& from, const std::string& to) {
+  auto node = m.extract(from);
+  if (node.empty()) return;
+  node.key() = to;
+  m.insert_or_assign(to, std::move(node.mapped()));
+}
+
+}  // namespace
+
+void Cabwright::focus_later(kit::FocusHandle target, Cx& cx) {
+  kit::WindowHandle handle = window_handle;
+  kit::App& app = cx.app();
+  cx.defer([&app, handle, target] {
+    if (auto* win = app.window(handle)) win->focus(target);
+  });
+}
+
+void Cabwright::add_yard(state::Adding way, kit::Window& window, Cx& cx) {
+  if (pairing || signing_in || env.yard) return;
+  menu_for.reset();
+  const bool near = way.is<state::Adding::Near>();
+  adding = std::move(way);
+  yard_message.reset();
+  for (const auto* line : {&add_name, &add_socket, &add_address, &add_edge_yard, &add_code, &add_email, &add_password}) {
+    empty(*line);
+  }
+  if (near) fill(add_socket, util::utf8::lossy(env.socket.native()));
+  window.focus(add_name.read().focus);
+  cx.notify();
+}
+
+void Cabwright::add_yard_from_switcher(kit::Window& window, Cx& cx) {
+  switcher_at.reset();
+  if (!settings_open) toggle_settings(window, cx);
+  menu_for.reset();
+  settings::Settings next = settings;
+  next.section = settings::Section::Yards;
+  set(std::move(next), cx);
+  cx.notify();
+}
+
+void Cabwright::rename_start(const std::string& name, kit::Window& window, Cx& cx) {
+  if (pairing || signing_in || env.yard) return;
+  menu_for.reset();
+  adding = state::Adding{state::Adding::Rename{name}};
+  yard_message.reset();
+  fill(add_name, name);
+  window.focus(add_name.read().focus);
+  cx.notify();
+}
+
+void Cabwright::shut_adding(Cx& cx) {
+  adding.reset();
+  // The panel's own focus arrives with the panel; until then the words line takes it.
+  focus_later(words.read().focus, cx);
+  cx.notify();
+}
+
+void Cabwright::submit_yard(Cx& cx) {
+  if (!adding) return;
+  const state::Adding way = *adding;
+  if (way.is<state::Adding::Far>()) return pair(cx);
+  if (way.is<state::Adding::Hosted>() || way.is<state::Adding::SignIn>()) return sign_in(cx);
+  if (const auto* p = way.get<state::Adding::Pair>()) {
+    auto entry = env.yard ? std::nullopt : settings.yard(p->name);
+    const bool ask_edge = entry && entry->member() && util::utf8::trim(add_code.read().value()).empty();
+    return ask_edge ? open_pairing(p->name, cx) : pair(cx);
+  }
+  if (pairing || signing_in) return;
+  if (way.is<state::Adding::Near>()) {
+    const std::string name = trimmed(add_name);
+    cx.notify();
+    auto next = settings.with_yard(std::nullopt, settings::Yard::near(name, add_socket.read().value()), std::nullopt);
+    if (!next) {
+      yard_message = next.error();
+      return;
+    }
+    yard_message.reset();
+    shut_adding(cx);
+    set(next->opening(name), cx);
+    reopen_anew(std::nullopt, cx);
+    return;
+  }
+  const std::string old = way.get<state::Adding::Rename>()->name;
+  if (env.yard) return;
+  const std::string name = trimmed(add_name);
+  cx.notify();
+  auto entry = settings.yard(old);
+  if (!entry) {
+    yard_message = "The yard " + old + " is no longer one of the list.";
+    return;
+  }
+  entry->name = name;
+  auto next = settings.with_yard(old, *entry, settings_file);
+  if (!next) {
+    yard_message = next.error();
+    return;
+  }
+  yard_message.reset();
+  shut_adding(cx);
+  if (auto h = held.find(old); h != held.end()) {
+    if (h->second.yard) h->second.yard->name = name;
+    move_key(held, old, name);
+  }
+  if (old == yard_name) {
+    yard_name = name;
+    if (yard) {
+      yard->name = name;
+    } else {
+      yard = next->yard(name);
+    }
+  }
+  move_key(drafts.by_yard, old, name);
+  if (drafts.yard == old) drafts.yard = name;
+  move_key(places, old, name);
+  move_key(typed_by_yard, old, name);
+  move_key(attached_by_yard, old, name);
+  move_key(status_words, old, name);
+  burst.rename(old, name);
+  set(std::move(*next), cx);
+  reopen_anew(std::nullopt, cx);
+  refresh_switch(cx);
+}
+
+void Cabwright::remove_yard(const std::string& name, Cx& cx) {
+  if (pairing || signing_in || env.yard) return;
+  std::optional<std::pair<std::string, std::string>> device;
+  const model::Model* m = nullptr;
+  const api::Me* who = nullptr;
+  if (name == yard_name) {
+    m = model ? &*model : nullptr;
+    who = me ? &*me : nullptr;
+  } else if (auto h = held.find(name); h != held.end()) {
+    m = h->second.model ? &*h->second.model : nullptr;
+    who = h->second.me ? &*h->second.me : nullptr;
+  }
+  if (m != nullptr && who != nullptr) device = std::pair{m->who, who->said_by};
+  forget_yard(name, settings.without(name, settings_file), [name, device](const settings::Removal& r) {
+    std::string line = settings::TokenLeft::said(r.token, name, device);
+    if (auto more = settings::TokenLeft::said_session(r.session)) line += " " + *more;
+    return line;
+  }, cx);
+}
+
+void Cabwright::yard_removed(const std::string& name, Cx& cx) {
+  if (env.yard) return;
+  auto entry = settings.yard(name);
+  if (!entry) return;
+  auto member = entry->member();
+  if (!member) return;
+  const std::string report = member->owner + " removed your access to " + name + ".";
+  forget_yard(name, settings.without(name, settings_file), [report](const settings::Removal&) { return report; },
+              cx);
+}
+
+void Cabwright::forget_yard(const std::string& name, settings::Removal removal,
+                            std::function<std::string(const settings::Removal&)> report, Cx& cx) {
+  menu_for.reset();
+  if (adding && adding->named() && *adding->named() == name) shut_adding(cx);
+  set(removal.settings, cx);
+  if (settings_file) {
+    yard_message.reset();
+    removals_due.push_back({name, std::move(removal), std::move(report)});
+  } else {
+    removal.remove_files();
+    yard_message = report(removal);
+  }
+  reopen_anew(std::nullopt, cx);
+  if (settings.yard(name)) {
+    cx.notify();
+    return;
+  }
+  drafts.by_yard.erase(name);
+  typed_by_yard.erase(name);
+  attached_by_yard.erase(name);
+  burst.forget(name);
+  status_words.erase(name);
+  places.erase(name);
+  cx.notify();
+}
+
+void Cabwright::settings_written(const std::optional<std::string>& outcome, Cx& cx) {
+  if (removals_due.empty()) return;
+  auto due = std::exchange(removals_due, {});
+  if (outcome) {
+    // The file on disk may still list the yards: their files stay.
+    yard_message = *outcome;
+    cx.notify();
+    return;
+  }
+  for (auto& d : due) {
+    auto job = [file = *settings_file, d = std::move(d)]() mutable {
+      // Only a file that reads as settings and lacks the yard lets its files go: an
+      // unreadable one gives no answer.
+      std::error_code ec;
+      std::optional<settings::Settings> on_disk;
+      if (std::filesystem::is_regular_file(file, ec)) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!text.empty()) on_disk = settings::Settings::from_text(text);
+      }
+      const bool gone = on_disk && !on_disk->yard(d.name);
+      if (gone) d.removal.remove_files();
+      return std::pair{gone, std::move(d)};
+    };
+    yards::in_background(cx, std::move(job), [](Cabwright& w, std::pair<bool, RemovalDue> done, Cx& cx) {
+      // An earlier write came back first: the next outcome carries the one without it.
+      if (!done.first) return w.removals_due.push_back(std::move(done.second));
+      w.yard_message = done.second.report(done.second.removal);
+      cx.notify();
+    });
+  }
+}
+
+}  // namespace window

@@ -1,0 +1,258 @@
+// Every listed yard open at once: one shown, the others held whole; leaving the shown yard
+// keeps the operator's place, and switching only swaps which one is shown.
+#include <algorithm>
+#include <utility>
+
+#include "kit/window.h"
+#include "model/text.h"
+#include "window/cabwright.h"
+#include "window/state/counts.h"
+#include "window/yards/look.h"
+
+namespace window {
+
+namespace {
+
+using S = model::Selected;
+
+template <class T>
+T take_from(std::map<std::string, T>& stash, const std::string& name) {
+  auto it = stash.find(name);
+  if (it == stash.end()) return {};
+  T out = std::move(it->second);
+  stash.erase(it);
+  return out;
+}
+
+}  // namespace
+
+void Cabwright::reopen_anew(std::optional<std::string> anew, Cx& cx) {
+  auto open = [&](const std::string& name, std::optional<settings::Yard> entry, const settings::Settings& s) {
+    auto opened = env.open(s, settings_file);
+    if (opened) opened = api::Client(opened->way(), means.times.client);
+    return begin(name, std::move(entry), std::move(opened), cx);
+  };
+  if (env.yard) {
+    const std::string name = *env.yard;
+    held.erase(name);
+    state::Held h = open(name, std::nullopt, settings);
+    leave_yard(name, yard_name != name, cx);
+    put(std::move(h));
+  } else {
+    const std::vector<settings::Yard> list = settings.yards;
+    auto chosen_it = std::find_if(list.begin(), list.end(), [&](const auto& y) { return y.name == settings.open; });
+    const std::string chosen = chosen_it != list.end() ? chosen_it->name : list.front().name;
+    // An open yard stays open while the list holds the same yard under its name, it is not
+    // the one to open anew, and it is not the chosen yard that could not be opened.
+    auto stays = [&](const std::string& name, const std::optional<settings::Yard>& entry, bool has_client) {
+      if (!entry || (anew && name == *anew) || (name == chosen && !has_client)) return false;
+      return std::any_of(list.begin(), list.end(),
+                         [&](const auto& y) { return y.name == name && y.same_yard(*entry); });
+    };
+    std::erase_if(held, [&](const auto& h) { return !stays(h.first, h.second.yard, h.second.client.has_value()); });
+    const bool keep_shown = stays(yard_name, yard, client.has_value());
+    for (const auto& y : list) {
+      if ((keep_shown && y.name == yard_name) || held.count(y.name)) continue;
+      held.insert_or_assign(y.name, open(y.name, y, settings.opening(y.name)));
+    }
+    if (keep_shown && yard_name == chosen) return;
+    auto it = held.find(chosen);
+    if (it == held.end()) return;
+    state::Held h = std::move(it->second);
+    held.erase(it);
+    leave_yard(chosen, keep_shown, cx);
+    put(std::move(h));
+    show_place(cx);
+    retarget_addresses(cx);
+  }
+  // What the switcher, the agents and the telemetry sections knew was of the yard left.
+  switch_reset(cx);
+  agents_reset(cx);
+  reset_telemetry();
+  refresh_switch(cx);
+  cx.notify();
+}
+
+void Cabwright::show_place(Cx& cx) {
+  if (!model) return;
+  const model::Mode mode = settings.mode_of(yard_name);
+  const auto kept = places.find(yard_name);
+  const state::Place place = kept != places.end() ? kept->second : state::Place{};
+  model::Effects reads = model->back_to(mode, place.row(mode), place.flags);
+  model->expanded.insert(place.expanded.begin(), place.expanded.end());
+  model->texts.insert(place.texts.begin(), place.texts.end());
+  model->decided_folds.insert(place.decided_folds.begin(), place.decided_folds.end());
+  model->decided_chip = place.chip;
+  model->set_decided_filter(decided_filter.read().value());
+  if (mode == model::Mode::Timetable) {
+    model->unseen_beads.clear();
+    model->timetable_stamp = model->head;
+  }
+  if (notice_before_model) model->notice = *std::exchange(notice_before_model, std::nullopt);
+  if (mode == model::Mode::Timetable) {
+    settings::Settings next = settings;
+    next.timetable_seen[yard_name] = model->timetable_stamp;
+    set(std::move(next), cx);
+  }
+  const auto row = place.row(mode);
+  // The talk pane takes up a board row's offset as it draws it; a thread follows its
+  // newest entry once shown again.
+  const bool talk_row = row && (row->is<S::Conversation>() || row->is<S::Yard>());
+  if (row && !talk_row && model->selected && *row == *model->selected) {
+    pending_restore = std::pair{*row, place.central};
+  } else {
+    pending_restore.reset();
+  }
+  restore_tried = false;
+  list_scroll.set_offset({list_scroll.offset().x, -place.list[static_cast<std::size_t>(mode)]});
+  std::string words_kept = typed_for(model->selected);
+  words.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(words_kept), lx); });
+  below = 0;
+  pin_talk();
+  kept_spot.reset();
+  if (!pending_restore) board_scroll.scroll_to_item(0);
+  shown(cx);
+  if (!trouble) {
+    pictures(cx);
+    run_in(key, std::move(reads), cx);
+  }
+  cx.notify();
+}
+
+void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
+  end_voice(cx);
+  voice_refusal.reset();
+  if (model && model->selected) {
+    const S row = *model->selected;
+    if (!pending_restore) {
+      state::Place place = places.count(yard_name) ? places[yard_name] : state::Place{};
+      const auto mode = static_cast<std::size_t>(settings.mode_of(yard_name));
+      place.rows[mode] = row;
+      place.list[mode] = std::max(0.0f, -list_scroll.offset().y);
+      float pane = 0;
+      if (row.is<S::Conversation>() || row.is<S::Yard>()) {
+        if (!(stick_bottom || at_bottom())) pane = talk_scroll.max_offset().y + talk_scroll.offset().y;
+      } else {
+        pane = -board_scroll.offset().y;
+      }
+      place.central = std::max(0.0f, pane);
+      place.expanded = model->expanded;
+      place.texts = model->texts;
+      place.decided_folds = model->decided_folds;
+      place.flags = model::ViewFlags{model->show_decided, model->show_quiet, model->departures};
+      place.chip = model->decided_chip;
+      places[yard_name] = std::move(place);
+    }
+    keep_typed(row);
+  }
+  pending_restore.reset();
+  hovered_mark.reset();
+  hovered_part = 255;
+  drawer_bead.reset();
+  if (!typed.empty()) typed_by_yard[yard_name] = std::move(typed);
+  typed = take_from(typed_by_yard, next);
+  if (!attached.empty()) attached_by_yard[yard_name] = std::move(attached);
+  attached = take_from(attached_by_yard, next);
+  drafts.yard = next;
+  if (std::exchange(answered_while_adding, false) && !status_words.count(yard_name)) trouble.reset();
+  state::Held h;
+  h.key = std::exchange(key, 0);
+  h.yard = std::exchange(yard, std::nullopt);
+  h.client = std::exchange(client, std::nullopt);
+  h.receiving = std::exchange(receiving, std::nullopt);
+  h.follow = std::exchange(follow, std::nullopt);
+  h.model = std::exchange(model, std::nullopt);
+  h.trouble = std::exchange(trouble, std::nullopt);
+  h.trouble_kind = std::exchange(trouble_kind, state::NoTrouble);
+  h.me = std::exchange(me, std::nullopt);
+  h.approving = std::exchange(approving, std::nullopt);
+  h.refused_approvals = std::exchange(refused_approvals, {});
+  h.refusals = std::exchange(refusals, {});
+  h.returns = std::exchange(returns, 0);
+  h.next_return = std::exchange(next_return, std::nullopt);
+  h.react_unsupported = std::exchange(react_unsupported, false);
+  const std::string old = std::exchange(yard_name, next);
+  if (keep && !old.empty()) {
+    if (h.model) {
+      h.model->selected.reset();
+      h.model->aside = true;
+      h.model->notice.clear();
+    }
+    held.insert_or_assign(old, std::move(h));
+  }
+  ++leave_count;
+  switcher_at.reset();
+  away_details = false;
+  // Image reads and drops of the left yard are dropped when they come back.
+  picture_cache.clear();
+  image_full.reset();
+  declining.reset();
+  for (auto* line : {&words, &secret_line}) {
+    line->update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
+  }
+  secret_values.clear();
+  secret_for.reset();
+  cx.notify();
+}
+
+void Cabwright::switch_to(const std::string& name, kit::Window& window, Cx& cx) {
+  switcher_at.reset();
+  menu_for.reset();
+  cx.notify();
+  if (pairing || env.yard || !settings.yard(name)) return;
+  window.focus(words.read().focus);
+  if (name == yard_name && client) return;
+  set(settings.opening(name), cx);
+  reopen_anew(std::nullopt, cx);
+}
+
+std::string Cabwright::which_yard() const {
+  const auto& list = settings.yards;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& y) { return y.name == settings.open; });
+  const settings::Yard& y = it != list.end() ? *it : list.front();
+  const std::string address = env.yard ? *env.yard : y.address;
+  if (!address.empty()) {
+    if (!me) return model::plain("the yard at " + address);
+    std::string name = me->yard;
+    const bool hosted = !env.yard && y.is_hosted();
+    if (hosted) {
+      if (auto member = y.member()) name += " — member of " + member->owner + "'s yard";
+    }
+    std::string line = "the yard " + name + " at " + address + ", as its device " + me->said_by;
+    if (hosted && !y.account.empty()) line += ", signed in as " + y.account;
+    return model::plain(line);
+  }
+  if (!y.socket.empty()) return model::plain("the yard at the socket " + y.socket);
+  return "this machine's yard";
+}
+
+std::string Cabwright::yard_waits(const std::string& name) const {
+  const model::Model* m = nullptr;
+  if (name == yard_name) {
+    m = model ? &*model : nullptr;
+  } else if (auto it = held.find(name); it != held.end() && it->second.model) {
+    m = &*it->second.model;
+  }
+  if (auto word = status_words.find(name); word != status_words.end()) return "not reached: " + word->second;
+  if (m == nullptr) return "looking for the yard";
+  return state::Counts::of(*m).line();
+}
+
+state::YardIdentity Cabwright::yard_identity(const std::string& name) const {
+  if (env.yard) return {state::YardIdentity::FromEnv{*env.yard, env.token_file}};
+  if (auto entry = settings.yard(name)) return {state::YardIdentity::Listed{std::move(*entry)}};
+  return {state::YardIdentity::None{}};
+}
+
+std::optional<kit::Node> Cabwright::reconnect_strip(const theme::Palette& p) const {
+  const bool far = std::holds_alternative<state::SwitchFor::NotHere>(switch_for().value);
+  if (!trouble || !model || trouble_kind != state::Retried || answered_while_adding || !far) return std::nullopt;
+  return kit::div()
+      .with_id("reconnecting")
+      .bg(yards::ink(p.rule))
+      .padding_y(kit::rems(0.25f))
+      .padding_x(kit::rems(0.75f))
+      .child(kit::text("Reconnecting…").text_size(kit::rems(yards::SMALL)).text_color(yards::ink(p.muted)));
+}
+
+}  // namespace window

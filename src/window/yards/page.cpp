@@ -1,0 +1,110 @@
+// The yard page: the yard's notices and the mail of writers with no row of their own, in one
+// list by sequence number, with the mark-all-read button and the keys of the page.
+#include <algorithm>
+#include <memory>
+#include <variant>
+
+#include "model/words.h"
+#include "window/cabwright.h"
+#include "window/ui/ui.h"
+#include "window/ui/ui.h"
+#include "window/yards/look.h"
+#include "window/yards/said.h"
+
+namespace window {
+
+namespace yards {
+
+std::vector<std::pair<std::uint64_t, Said>> gathered(std::vector<model::Notice> notices,
+                                                     std::vector<model::Entry> entries) {
+  std::vector<std::pair<std::uint64_t, Said>> lines;
+  lines.reserve(notices.size() + entries.size());
+  for (auto& n : notices) lines.emplace_back(n.seq, Said{std::move(n)});
+  for (auto& e : entries) lines.emplace_back(e.seq, Said{std::move(e)});
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return lines;
+}
+
+}  // namespace yards
+
+namespace {
+
+using yards::ink;
+
+kit::Node notice_line(const model::Notice& n, const model::Zone& zone, const theme::Palette& p) {
+  kit::Node line = kit::div().with_id("notice " + std::to_string(n.seq)).flex_col().gap(kit::px(2));
+  kit::Node head = kit::div().flex_row().gap(kit::px(8));
+  head.child(kit::text(model::clock(n.at, zone)).text_color(ink(p.muted)));
+  if (!n.bead.empty()) head.child(kit::text(n.bead).weight(600));
+  line.child(std::move(head));
+  line.child(kit::text(n.text).text_color(ink(n.read ? p.muted : p.text)));
+  // SEAM: delivered files are drawn by the conversation screen's `picture` once it lands.
+  for (const auto& f : n.files) line.child(kit::div().p(kit::px(4)).child(yards::small(f.name, p)));
+  return line;
+}
+
+kit::Node mail_line(const model::Entry& e, const model::Zone& zone, const theme::Palette& p) {
+  // SEAM: the conversation screen's `entry` draws this line once it lands.
+  kit::Node line = kit::div().with_id("entry " + std::to_string(e.seq)).flex_col();
+  line.child(kit::text(e.from + "  " + model::clock(e.at, zone)).text_color(ink(p.muted)));
+  line.child(kit::text(e.text));
+  return line;
+}
+
+}  // namespace
+
+kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, kit::Window&, Cx& cx) {
+  kit::Node page = kit::div().with_id("yard page").flex_col().grow().min_h(kit::px(0));
+  if (auto strip = reconnect_strip(p)) page.child(std::move(*strip));
+  auto notices = m.notices();
+  const auto unread = static_cast<std::size_t>(std::count_if(notices.begin(), notices.end(), [](const auto& n) {
+    return !n.read;
+  }));
+  kit::Node head = kit::div().flex_col().gap(kit::px(2)).padding_x(kit::px(16)).padding_y(kit::px(8)).border_b(1)
+                       .border_color(ink(p.rule));
+  kit::Node top = kit::div().flex_row().items_center().justify_between().child(kit::text("yard").weight(600));
+  if (unread > 0) {
+    top.child(ui::small_button("mark " + std::to_string(unread) + " read (X)", p).with_id("mark all read")
+                  .on_click(yards::on_window(cx.weak(), [](Cabwright& w, kit::Window&, Cx& cx) {
+                    w.dismiss_all(cx);
+                  })));
+  }
+  head.child(std::move(top));
+  head.child(yards::small("What the yard reports, apart from every conversation, and mail from anyone who has no row.", p));
+  page.child(std::move(head));
+  auto lines = std::make_shared<const std::vector<std::pair<std::uint64_t, yards::Said>>>(
+      yards::gathered(std::move(notices), m.entries_of(model::Selected::Yard{}, now(), zone())));
+  kit::Node list;
+  if (lines->empty()) {
+    list = kit::div().with_id("notices").flex_col().grow().padding_x(kit::px(16)).padding_y(kit::px(8))
+               .child(kit::text("No notices. The yard reports here what you subscribe to.").text_color(ink(p.muted)));
+  } else {
+    // Only the lines in view are laid out: a yard may report thousands.
+    list = kit::list(talk_scroll, lines->size(),
+                     [lines, zone = &zone(), p](std::size_t i) {
+                       const auto& said = (*lines)[i].second;
+                       kit::Node line = kit::div().padding_x(kit::px(16)).padding_y(kit::px(4));
+                       if (const auto* n = std::get_if<model::Notice>(&said)) {
+                         line.child(notice_line(*n, *zone, p));
+                       } else {
+                         line.child(mail_line(std::get<model::Entry>(said), *zone, p));
+                       }
+                       return line;
+                     })
+               .with_id("notices")
+               .grow()
+               .min_h(kit::px(0));
+  }
+  page.child(std::move(list));
+  if (!m.notice.empty()) {
+    page.child(kit::text("! " + m.notice).text_size(kit::rems(yards::SMALL)).text_color(ink(p.alarm))
+                   .padding_x(kit::px(16)));
+  }
+  page.child(kit::div().flex_row().items_center().gap(kit::px(6)).padding_x(kit::px(16)).padding_y(kit::px(6))
+                 .child(yards::small("x marks one notice read, X all of them; mail is read when shown here", p))
+                 .child(yards::small("·", p))
+                 .child(ui::keys_hint("keys hint yard", p, cx.weak())));
+  return page;
+}
+
+}  // namespace window

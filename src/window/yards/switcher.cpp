@@ -1,0 +1,194 @@
+// The switcher overlay, with one row per listed yard, and the status row of this machine's
+// yard with its Start, Stop and install buttons.
+#include <utility>
+
+#include "kit/window.h"
+#include "model/text.h"
+#include "window/cabwright.h"
+#include "window/state/counts.h"
+#include "window/ui/ui.h"
+#include "window/yards/look.h"
+#include "window/yards/marks.h"
+
+namespace window {
+
+namespace {
+
+using W = state::SwitchWork;
+using yards::ink;
+
+struct Row {
+  std::string label;
+  int colour = 4;
+  std::optional<std::pair<std::string, std::string>> button;  // label, id
+};
+
+const char* NO_SHUNTR = "There is no shuntr on this machine.";
+
+}  // namespace
+
+std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
+  const state::SwitchFor f = switch_for();
+  std::vector<kit::Node> rows;
+  if (std::holds_alternative<state::SwitchFor::NotHere>(f.value)) return rows;
+  if (std::holds_alternative<state::SwitchFor::NoHome>(f.value)) {
+    rows.push_back(kit::div().with_id("switch row").padding_x(kit::px(12)).padding_y(kit::px(4))
+        .child(kit::text("the entry names no yard home").text_size(kit::rems(0.8f)).text_color(ink(p.muted))));
+    return rows;
+  }
+  const bool answers = model && (!trouble || (answered_while_adding && !status_words.count(yard_name)));
+  const bool followed_trouble = trouble && model && trouble_kind == state::Retried && !answered_while_adding;
+  const std::pair<std::string, std::string> start{"Start", "switch start"};
+  const auto install = std::pair<std::string, std::string>{
+      switch_note && *switch_note == NO_SHUNTR ? "install shuntr" : "try again", "switch try again"};
+  const bool running = shuntr_status && (shuntr_status->daemon.running || shuntr_status->server.running);
+  Row row;
+  if (switch_work == W::Starting) {
+    row = {"Starting…", 7, std::nullopt};
+  } else if (switch_work == W::Stopping) {
+    row = {"Stopping…", 7, std::nullopt};
+  } else if (switch_work == W::Installing) {
+    row = {"Installing shuntr…", 7, std::nullopt};
+  } else if (followed_trouble && shuntr_status && !running) {
+    row = {"Stopped", 4, start};
+  } else if (followed_trouble) {
+    row = {"Reconnecting…", 4, std::nullopt};
+    if (switch_shuntr()) {
+      row.button = start;
+    } else if (switch_note) {
+      row.button = install;
+    }
+  } else if (!shuntr_program && switch_note && answers) {
+    row = {"Running · shuntr is not installed", 10, install};
+  } else if (!shuntr_program && switch_note) {
+    row = {"shuntr is not installed", 10, install};
+  } else if (answers) {
+    row = {"Running", 13, std::pair<std::string, std::string>{"Stop", "switch stop"}};
+  } else if (!start_failure.empty()) {
+    std::string lines;
+    for (const auto& l : start_failure) lines += (lines.empty() ? "" : "; ") + l;
+    row = {lines, 10, start};
+  } else if (!shuntr_program) {
+    row = {"…", 4, std::nullopt};
+  } else if (no_yard) {
+    row = {"No yard", 4, std::nullopt};
+  } else if (!shuntr_status) {
+    row = {"…", 4, std::nullopt};
+  } else if (running) {
+    row = {"Starting…", 7, start};
+  } else {
+    row = {"Stopped", 4, start};
+  }
+  kit::Node out = kit::div().with_id("switch row").flex_row().items_center().gap(kit::px(8)).padding_x(kit::px(12))
+                      .padding_y(kit::px(4));
+  out.child(kit::text(row.label).with_id("switch state").truncate().grow().shrink().text_size(kit::rems(0.8f))
+                .text_color(ink(yards::colour(p, row.colour))));
+  if (row.button) {
+    const std::string id = row.button->second;
+    out.child(ui::quiet_button(row.button->first, id, p)
+                  .on_click(yards::on_window(cx.weak(), [id](Cabwright& w, kit::Window&, Cx& cx) {
+                    if (id == "switch start") {
+                      w.start_yard(cx);
+                    } else if (id == "switch stop") {
+                      w.stop_yard(cx);
+                    } else {
+                      w.install_shuntr(cx);
+                    }
+                  })));
+  }
+  rows.push_back(std::move(out));
+  return rows;
+}
+
+kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window&, Cx& cx) {
+  const auto weak = cx.weak();
+  kit::Node panel = kit::div().with_id("switcher").flex_col().w(kit::px(420)).max_h(kit::percent(80))
+                        .overflow_y_scroll().bg(ink(p.background)).border(1).border_color(ink(p.rule)).rounded(8)
+                        .padding_y(kit::px(6))
+                        // A press inside is not the press outside that closes the panel.
+                        .on_mouse_down(kit::MouseButton::Left, [](const kit::MouseDownEvent&, kit::Window& win,
+                                                                  kit::App&) { win.stop_propagation(); });
+  const auto& list = settings.yards;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const settings::Yard& y = list[i];
+    const bool shown_yard = y.name == yard_name;
+    const kit::Color lit = ink(p.hover);
+    kit::Node row = kit::div().with_id("switch " + y.name).flex_col().gap(kit::px(2)).padding_x(kit::px(12))
+                        .padding_y(kit::px(6)).text_size(kit::rems(yards::SMALL)).cursor(kit::Cursor::Pointer)
+                        .hover([lit](kit::Style& s) { s.background = lit; })
+                        .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
+                          w.switch_to(name, win, cx);
+                        }));
+    if (switcher_at == i) row.bg(ink(p.selected));
+    kit::Node first = kit::div().flex_row().items_center().gap(kit::px(8));
+    const theme::Color mark = theme::rgb(yards::mark_colour(y.name, p.dark));
+    first.child(kit::div().size(kit::px(8)).rounded_full().bg(ink(mark)).flex_none());
+    kit::Node title = kit::text(model::plain(y.title())).truncate().shrink();
+    if (shown_yard) title.weight(600);
+    first.child(std::move(title));
+    first.child(kit::text(y.address.empty() ? "local" : "paired").text_size(kit::rems(0.75f))
+                    .text_color(ink(p.muted)).flex_none());
+    first.child(kit::div().grow());
+    const model::Model* m = nullptr;
+    if (shown_yard) {
+      m = model ? &*model : nullptr;
+    } else if (auto h = held.find(y.name); h != held.end() && h->second.model) {
+      m = &*h->second.model;
+    }
+    const auto word = status_words.find(y.name);
+    kit::Node tile = kit::div().with_id("switch count " + y.name).flex_none();
+    if (m != nullptr && word == status_words.end()) {
+      const auto [count, line] = state::Counts::of(*m).switcher();
+      tile.child(kit::text(std::to_string(count)).text_color(ink(count > 0 ? p.accent_text : p.muted)));
+      tile.tooltip([line, bg = ink(p.background)](kit::Window&, kit::App&) {
+        return kit::div().bg(bg).p(kit::px(6)).rounded(4).child(kit::text(line));
+      });
+    }
+    first.child(std::move(tile));
+    if (i < 9) {
+      first.child(kit::text("ctrl+" + std::to_string(i + 1)).text_size(kit::rems(0.75f)).text_color(ink(p.muted))
+                      .flex_none());
+    }
+    row.child(std::move(first));
+    if (word != status_words.end()) {
+      kit::Node second = kit::div().flex_row().items_center().gap(kit::px(8));
+      second.child(kit::text("not reached: " + word->second).text_size(kit::rems(0.75f)).text_color(ink(p.alarm)));
+      if (word->second == "sign in again") {
+        second.child(ui::small_button("sign in again", p).with_id("switch sign in " + y.name)
+                         .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
+                           w.sign_in_again(name, win, cx);
+                         })));
+      } else if (!y.address.empty()) {
+        second.child(ui::small_button("pair again", p).with_id("switch again " + y.name)
+                         .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
+                           w.pair_again(name, win, cx);
+                         })));
+      }
+      row.child(std::move(second));
+    } else {
+      std::string reach;
+      if (!y.address.empty()) {
+        reach = !y.session_file.empty() && !y.account.empty() ? y.address + " · signed in as " + y.account : y.address;
+      } else {
+        reach = y.socket.empty() ? "by this run's socket" : y.socket;
+      }
+      row.child(kit::text(model::plain(reach)).truncate().text_size(kit::rems(0.75f)).text_color(ink(p.muted)));
+    }
+    panel.child(std::move(row));
+  }
+  const kit::Color strong = ink(p.text);
+  kit::Node foot = kit::div().flex_row().items_center().gap(kit::px(6)).padding_x(kit::px(12)).padding_y(kit::px(6))
+                       .text_size(kit::rems(0.75f)).text_color(ink(p.muted));
+  foot.child(kit::text("↑↓ move · ↵ open · esc close ·"));
+  foot.child(kit::text("+ add a yard").with_id("switch add").cursor(kit::Cursor::Pointer)
+                 .hover([strong](kit::Style& s) { s.text.color = strong; })
+                 .on_click(yards::on_window(weak, [](Cabwright& w, kit::Window& win, Cx& cx) {
+                   w.add_yard_from_switcher(win, cx);
+                 })));
+  foot.child(kit::text("·"));
+  foot.child(ui::keys_hint("keys hint switch", p, weak));
+  panel.child(std::move(foot));
+  return panel;
+}
+
+}  // namespace window

@@ -1,0 +1,152 @@
+// The pure pieces of yard management: what a pasted pairing text holds, the device name, the
+// switcher's marks, the yard homes, the yard page's order and the edge yards refused before
+// sending.
+#include <gtest/gtest.h>
+
+#include "window/state/adding.h"
+#include "window/state/pairing.h"
+#include "window/yards/edge_yard.h"
+#include "window/yards/marks.h"
+#include "window/yards/said.h"
+
+namespace window::test {
+namespace {
+
+TEST(Pasted, CodeAndYardOfTypedAndPastedTexts) {
+  struct Case {
+    std::string text, code;
+    std::optional<std::string> yard;
+  };
+  const Case cases[] = {
+      {"R3WN-8TBH", "R3WN-8TBH", std::nullopt},
+      {"  R3WN-8TBH \n", "R3WN-8TBH", std::nullopt},
+      {"https://edge.example#ann/north#R3WN-8TBH", "R3WN-8TBH", "ann/north"},
+      {"https://edge.example# bo/airy #  K7 ", "K7", "bo/airy"},
+      {"https://edge.example##K7", "K7", std::nullopt},
+      {"a#b", "b", std::nullopt},
+      {"a#b#c#d", "d", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(state::code_of(c.text), c.code) << c.text;
+    EXPECT_EQ(state::yard_of(c.text), c.yard) << c.text;
+  }
+}
+
+TEST(DeviceName, KeepsWhatAListingShowsAndCutsOnACharacter) {
+  const std::string long_name = std::string(62, 'a') + "é";  // 64 bytes, é ends at byte 64
+  struct Case {
+    std::string machine, device;
+  };
+  const Case cases[] = {
+      {"laptop", "laptop"},
+      {"ann's laptop", "ann-s-laptop"},
+      {"ws.example_1", "ws.example_1"},
+      {"  --x--  ", "-x"},
+      {"", "cabwright"},
+      {"!!!", "cabwright"},
+      {"café", "café"},
+      // Controls, direction marks and format characters are no part of a shown name.
+      {"a\x1b[31mb", "a-31mb"},
+      {"a\xc2\x85" "b", "a-b"},                // NEL, a C1 control
+      {"a\xe2\x80\xae" "b", "a-b"},            // right-to-left override
+      {"a\xe2\x80\x8b" "b", "a-b"},            // zero-width space
+      {"a\xff" "b", "a-b"},                    // no UTF-8
+      {long_name, long_name},
+      {std::string(63, 'a') + "é", std::string(63, 'a')},  // the é would end past 64
+      {std::string(63, 'a') + " b", std::string(63, 'a')},  // no trailing '-'
+  };
+  for (const auto& c : cases) EXPECT_EQ(state::device_name(c.machine), c.device) << c.machine;
+  EXPECT_LE(state::device_name(std::string(200, 'x')).size(), 64u);
+}
+
+TEST(PairingFailure, IsTheClientsSentenceFiltered) {
+  const api::Error refused = api::refused("pairing_open", "The yard has a pairing open.\x1b[2J");
+  EXPECT_EQ(state::pairing_failure(refused), "The yard has a pairing open.[2J");
+  const api::Error down = api::Error::Down{api::IoError{api::IoError::Kind::Refused, "connection refused"}};
+  EXPECT_EQ(state::pairing_failure(down), down.to_string());
+}
+
+TEST(Switcher, MarkColoursAreTheHashOfTheName) {
+  // FNV-1a of "" is not used: an empty name takes the third colour.
+  EXPECT_EQ(yards::mark_colour("", false), 0x8f3c19u);
+  EXPECT_EQ(yards::mark_colour("", true), 0xd3602fu);
+  // FNV-1a 64 of "a" is 0xaf63dc4c8601ec8c, 3 mod 3 = 0... checked by hand below.
+  const std::uint64_t a = 0xaf63dc4c8601ec8cull;
+  const std::uint32_t light[3] = {0xd3602f, 0xb54e22, 0x8f3c19};
+  const std::uint32_t dark[3] = {0xeba17e, 0xe2794a, 0xd3602f};
+  EXPECT_EQ(yards::mark_colour("a", false), light[a % 3]);
+  EXPECT_EQ(yards::mark_colour("a", true), dark[a % 3]);
+}
+
+TEST(SwitchFor, YardHomesOfEntries) {
+  using F = state::SwitchFor;
+  struct Case {
+    std::string socket, address;
+    F want;
+  };
+  const Case cases[] = {
+      {"", "", {F::UsualHome{}}},
+      {"/tmp/y/yard.sock", "", {F::HomeFolder{"/tmp/y"}}},
+      {"/tmp/y/other.sock", "", {F::NoHome{}}},
+      {"yard.sock", "", {F::NoHome{}}},
+      {"", "https://yard.example", {F::NotHere{}}},
+  };
+  for (const auto& c : cases) {
+    settings::Yard y = settings::Yard::near("y", c.socket);
+    y.address = c.address;
+    EXPECT_EQ(F::of(y), c.want) << c.socket << " " << c.address;
+  }
+}
+
+TEST(YardIdentity, EntriesCompareAsTheSameYard) {
+  using I = state::YardIdentity;
+  settings::Yard a = settings::Yard::far("a", "https://a.example", "a.token");
+  settings::Yard b = a;
+  b.web_view = "https://view.example";  // not part of the yard
+  settings::Yard c = a;
+  c.token_file = "c.token";
+  EXPECT_EQ(I{I::Listed{a}}, I{I::Listed{b}});
+  EXPECT_FALSE(I{I::Listed{a}} == I{I::Listed{c}});
+  const I bare{I::FromEnv{"https://e", std::nullopt}};
+  const I with_file{I::FromEnv{"https://e", "/t"}};
+  EXPECT_EQ(bare, bare);
+  EXPECT_FALSE(bare == with_file);
+  EXPECT_EQ(I{I::None{}}, I{I::None{}});
+  EXPECT_FALSE(I{I::None{}} == bare);
+}
+
+TEST(YardPage, NoticesComeBeforeLettersOfTheSameNumber) {
+  auto notice = [](std::uint64_t seq) {
+    model::Notice n;
+    n.seq = seq;
+    n.text = "n" + std::to_string(seq);
+    return n;
+  };
+  auto letter = [](std::uint64_t seq) {
+    model::Entry e;
+    e.seq = seq;
+    e.text = "l" + std::to_string(seq);
+    return e;
+  };
+  const auto lines = yards::gathered({notice(7), notice(3)}, {letter(3), letter(1), letter(9)});
+  std::vector<std::string> order;
+  for (const auto& [seq, said] : lines) {
+    order.push_back(std::holds_alternative<model::Notice>(said) ? std::get<model::Notice>(said).text
+                                                                 : std::get<model::Entry>(said).text);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"l1", "n3", "l3", "n7", "l9"}));
+}
+
+TEST(EdgeYard, OnlyWhatCanBeSentIsKept) {
+  EXPECT_EQ(yards::edge_yard_refused(""), std::nullopt);
+  EXPECT_EQ(yards::edge_yard_refused("ann/north"), std::nullopt);
+  for (std::string bad : {"ann north", "nörth", "a\tb"}) {
+    auto said = yards::edge_yard_refused(bad);
+    ASSERT_TRUE(said) << bad;
+    EXPECT_NE(said->find("cannot be named to an edge"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace window::test

@@ -1,0 +1,250 @@
+// Opening every listed yard, switching between them, renaming and removing yards, and the
+// yard of this machine added by the form, over real fake yards on their sockets.
+#include "window_yards/fixture.h"
+
+namespace window::test {
+namespace {
+
+using model::Selected;
+
+class Listed : public Yards {
+ protected:
+  std::unique_ptr<support::FakeYard> b = support::FakeYard::socket();
+  std::unique_ptr<support::FakeYard> c = support::FakeYard::socket();
+
+  void three(const std::string& open = "b") {
+    serve_ann(*yard, 5);
+    serve_ann(*b, 7);
+    serve_ann(*c, 9);
+    write_settings(settings_of({socket_yard("a", yard->server().socket_path()),
+                                socket_yard("b", b->server().socket_path()),
+                                socket_yard("c", c->server().socket_path())},
+                               open));
+    open_yards("/nowhere/yard.sock");
+    ASSERT_TRUE(all_read({"a", "b", "c"}));
+  }
+};
+
+TEST_F(Listed, ThreeYardsAtStartEachFollowedOnItsOwnStream) {
+  three();
+  EXPECT_EQ(st().yard_name, "b");
+  EXPECT_EQ(threads.size(), 3u);
+  for (auto* y : {yard.get(), b.get(), c.get()}) {
+    EXPECT_TRUE(driver->run_until([&] { return calls_to(*y, "/events") == 1; }, 2000ms));
+  }
+  EXPECT_EQ(held("a")->model->head, 5u);
+  EXPECT_EQ(st().model->head, 7u);
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(st().yard_waits(name), "nothing waiting") << name;
+  EXPECT_EQ(st().which_yard(), "the yard at the socket " + b->server().socket_path());
+}
+
+TEST_F(Listed, AYardWithNoReadYetIsLookedFor) {
+  refuse_threads = true;
+  write_settings(settings_of({socket_yard("a", yard->server().socket_path()), socket_yard("b", "/nowhere/yard.sock")},
+                             "zzz"));
+  open_yards("/nowhere/yard.sock");
+  EXPECT_EQ(st().yard_name, "a") << "an open name that is not listed shows the first";
+  EXPECT_EQ(st().yard_waits("a"), "looking for the yard");
+  EXPECT_EQ(st().yard_waits("b"), "looking for the yard");
+  EXPECT_EQ(st().yard_waits("nobody"), "looking for the yard");
+}
+
+TEST_F(Listed, SwitchingAwayAndBackReadsNothingAndRestoresThePlace) {
+  three("a");
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  const std::size_t threads_before = threads.size();
+  // b is shown for the first time: the row it lands on may want its reads once.
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) {
+    w.switch_to("b", win, cx);
+    w.switch_to("a", win, cx);
+  });
+  type_into(&Cabwright::words, "half a thought");
+  const std::size_t asked_a = yard->requests().size(), asked_b = b->requests().size();
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.switch_to("b", win, cx); });
+  EXPECT_EQ(st().yard_name, "b");
+  EXPECT_EQ(line_text(&Cabwright::words), "");
+  ASSERT_NE(held("a"), nullptr);
+  EXPECT_TRUE(held("a")->model->aside);
+  EXPECT_FALSE(held("a")->model->selected);
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.switch_to("a", win, cx); });
+  EXPECT_EQ(st().yard_name, "a");
+  ASSERT_TRUE(st().model->selected);
+  EXPECT_EQ(*st().model->selected, (Selected{Selected::Conversation{"cy"}}));
+  EXPECT_FALSE(st().model->aside);
+  EXPECT_EQ(line_text(&Cabwright::words), "half a thought");
+  EXPECT_EQ(threads.size(), threads_before) << "no thread started";
+  EXPECT_EQ(yard->requests().size(), asked_a) << "nothing read again";
+  EXPECT_EQ(b->requests().size(), asked_b);
+  EXPECT_EQ(settings::Settings::read(settings_path()).open, "a");
+}
+
+TEST_F(Listed, TheYardKeysOpenTheNthYardAndTheSwitcherClosesOnIt) {
+  three("a");
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.toggle_switcher(win, cx); });
+  EXPECT_EQ(st().switcher_at, 0u);
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.to_yard(3, win, cx); });
+  EXPECT_EQ(st().yard_name, "c");
+  EXPECT_FALSE(st().switcher_at);
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.toggle_switcher(win, cx); });
+  EXPECT_EQ(st().switcher_at, 2u) << "open at the shown yard's row";
+}
+
+TEST_F(Listed, RenamingTheShownYardKeepsItsStateUnderTheNewName) {
+  three("b");
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  const std::uint64_t key = st().key;
+  const std::size_t threads_before = threads.size(), asked = b->requests().size();
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.rename_start("b", win, cx); });
+  EXPECT_EQ(line_text(&Cabwright::add_name), "b");
+  type_into(&Cabwright::add_name, "  bee ");
+  act([](Cabwright& w, Cabwright::Cx& cx) { w.submit_yard(cx); });
+  EXPECT_FALSE(st().adding);
+  EXPECT_EQ(st().yard_name, "bee");
+  EXPECT_EQ(st().yard->name, "bee");
+  EXPECT_EQ(st().key, key) << "the same open yard";
+  EXPECT_TRUE(st().model->selected);
+  EXPECT_EQ(threads.size(), threads_before);
+  EXPECT_EQ(b->requests().size(), asked);
+  EXPECT_EQ(st().drafts.yard, "bee");
+  const auto kept = settings::Settings::read(settings_path());
+  EXPECT_TRUE(kept.yard("bee"));
+  EXPECT_FALSE(kept.yard("b"));
+  EXPECT_EQ(kept.open, "bee");
+}
+
+TEST_F(Listed, RenamingAHeldYardKeepsItHeldWithItsPlace) {
+  three("b");
+  act([](Cabwright& w, Cabwright::Cx&) {
+    w.places["a"].central = 42;
+    w.status_words["a"] = "slow";
+    w.drafts.by_yard["a"]["cy"].text = "draft";
+  });
+  const std::uint64_t key = held("a")->key;
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.rename_start("a", win, cx); });
+  type_into(&Cabwright::add_name, "ay");
+  act([](Cabwright& w, Cabwright::Cx& cx) { w.submit_yard(cx); });
+  ASSERT_NE(held("ay"), nullptr);
+  EXPECT_EQ(held("ay")->key, key);
+  EXPECT_EQ(held("ay")->yard->name, "ay");
+  EXPECT_EQ(held("a"), nullptr);
+  EXPECT_EQ(st().places.at("ay").central, 42);
+  EXPECT_EQ(st().status_words.at("ay"), "slow");
+  EXPECT_EQ(st().drafts.by_yard.at("ay").at("cy").text, "draft");
+  EXPECT_EQ(st().yard_name, "b");
+}
+
+TEST_F(Listed, RenameRefusalsKeepTheForm) {
+  three("b");
+  struct Case {
+    std::string from, to, said;
+  };
+  const Case cases[] = {
+      {"b", "a", "There is a yard called a already, and two may not share a name. Give this one another."},
+      {"b", "   ", "A yard wants a name, to tell it from the others."},
+      {"gone", "x", "The yard gone is no longer one of the list."},
+  };
+  for (const auto& c : cases) {
+    on_window([&](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.rename_start(c.from, win, cx); });
+    type_into(&Cabwright::add_name, c.to);
+    act([](Cabwright& w, Cabwright::Cx& cx) { w.submit_yard(cx); });
+    EXPECT_EQ(st().yard_message, c.said);
+    EXPECT_TRUE(st().adding);
+  }
+}
+
+TEST_F(Listed, RemovingTheShownYardStopsItAndShowsTheFirst) {
+  three("b");
+  act([](Cabwright& w, Cabwright::Cx&) {
+    w.places["b"].central = 1;
+    w.drafts.by_yard["b"]["cy"].text = "draft";
+  });
+  auto control = *st().follow;
+  act([](Cabwright& w, Cabwright::Cx& cx) { w.remove_yard("b", cx); });
+  EXPECT_TRUE(control.stopped());
+  EXPECT_EQ(st().yard_name, "a");
+  EXPECT_EQ(held("b"), nullptr);
+  EXPECT_FALSE(st().places.count("b"));
+  EXPECT_FALSE(st().drafts.by_yard.count("b"));
+  EXPECT_EQ(st().yard_message, "b is removed from the list. Its yard is as it was.");
+  EXPECT_FALSE(settings::Settings::read(settings_path()).yard("b"));
+}
+
+TEST_F(Listed, RemovingTheOnlyYardBringsThisMachineBack) {
+  serve_ann(*yard);
+  write_settings(settings_of({socket_yard("this machine", yard->server().socket_path())}, "this machine"));
+  open_yards("/nowhere/yard.sock");
+  act([](Cabwright& w, Cabwright::Cx&) { w.places["this machine"].central = 3; });
+  act([](Cabwright& w, Cabwright::Cx& cx) { w.remove_yard("this machine", cx); });
+  ASSERT_EQ(st().settings.yards.size(), 1u);
+  EXPECT_EQ(st().settings.yards[0], settings::Yard::near("this machine", ""));
+  EXPECT_EQ(st().yard_name, "this machine");
+  EXPECT_TRUE(st().places.count("this machine")) << "kept: the name is still listed";
+}
+
+TEST_F(Listed, AYardOfThisMachineIsAddedByTheForm) {
+  three("a");
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.add_yard({state::Adding::Near{}}, win, cx); });
+  EXPECT_EQ(line_text(&Cabwright::add_socket), "/nowhere/yard.sock");
+  act([](Cabwright& w, Cabwright::Cx& cx) { w.submit_yard(cx); });
+  EXPECT_EQ(st().yard_message, "A yard wants a name, to tell it from the others.");
+  auto d = support::FakeYard::socket();
+  serve_ann(*d, 11);
+  type_into(&Cabwright::add_name, "dee");
+  type_into(&Cabwright::add_socket, d->server().socket_path());
+  act([](Cabwright& w, Cabwright::Cx& cx) { w.submit_yard(cx); });
+  EXPECT_FALSE(st().adding);
+  EXPECT_EQ(st().yard_name, "dee");
+  EXPECT_EQ(threads.size(), 4u);
+  ASSERT_TRUE(until([](const Cabwright& w) { return w.model.has_value(); }));
+  EXPECT_EQ(st().model->head, 11u);
+  EXPECT_EQ(settings::Settings::read(settings_path()).open, "dee");
+}
+
+TEST_F(Listed, ChangingAnEntryReopensItAndItsWebViewDoesNot) {
+  three("b");
+  const std::uint64_t key_a = held("a")->key, key_b = st().key;
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    settings::Settings next = w.settings;
+    next.yards[1].web_view = "http://127.0.0.1:9999/";
+    next.yards[0].token_file = "other.token";
+    w.set(std::move(next), cx);
+    w.reopen_anew(std::nullopt, cx);
+  });
+  EXPECT_EQ(st().key, key_b) << "only the web view changed";
+  ASSERT_NE(held("a"), nullptr);
+  EXPECT_NE(held("a")->key, key_a) << "a compared field changed: opened anew";
+}
+
+class FromEnv : public Yards {};
+
+TEST_F(FromEnv, TheEnvironmentsYardCannotBeSwitchedAddedOrRenamed) {
+  auto remote = support::FakeYard::tcp();
+  serve_ann(*remote);
+  remote->route("/me", support::answer(support::http(200, R"({"user":"ann","said_by":"lap","yard":"north"})")));
+  const auto token = home / "yard.token";
+  support::write_file(token, "device-token\n!cabwright-token-v1\n" + remote->address() + "\n");
+  std::filesystem::permissions(token, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  serve_ann(*yard);
+  write_settings(settings_of({socket_yard("near", yard->server().socket_path())}, "near"));
+  open_yards("/nowhere/yard.sock", remote->address(), token);
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  EXPECT_EQ(st().which_yard(), "the yard north at " + remote->address() + ", as its device lap");
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) {
+    w.toggle_switcher(win, cx);
+    w.switch_to("near", win, cx);
+    w.add_yard({state::Adding::Far{}}, win, cx);
+    w.rename_start("near", win, cx);
+  });
+  EXPECT_FALSE(st().switcher_at);
+  EXPECT_EQ(st().yard_name, remote->address());
+  EXPECT_FALSE(st().adding);
+  EXPECT_EQ(yard->server().count(), 0u);
+  EXPECT_TRUE(std::holds_alternative<state::YardIdentity::FromEnv>(st().yard_identity("anything").value));
+}
+
+}  // namespace
+}  // namespace window::test
