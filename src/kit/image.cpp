@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -45,6 +46,10 @@ util::Result<std::shared_ptr<const Image>> Image::decode(std::string_view bytes,
     if (s.width() > limits.max_side || s.height() > limits.max_side ||
         static_cast<double>(s.width()) * s.height() * 4 > static_cast<double>(limits.max_megabytes) * 1024 * 1024)
       return util::err("the picture is too large to draw");
+  }
+  if (limits.fit_height > 0 && s.isValid() && s.height() > limits.fit_height) {
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<double>(s.width()) * limits.fit_height / s.height())));
+    reader.setScaledSize(QSize(w, limits.fit_height));
   }
   QImage q;
   if (!reader.read(&q) || q.isNull()) return util::err("the picture could not be read");

@@ -20,6 +20,9 @@ struct DecodeLimits {
   int max_side = 16384;                 // pixels on either side
   int max_megabytes = 256;              // decoded size
   std::size_t max_svg_bytes = 4 << 20;  // SVG source
+  // When above 0, a raster taller than this is decoded scaled down to it, keeping its
+  // proportions: a preview never holds the full frame.
+  int fit_height = 0;
 };
 
 class Image {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +43,11 @@
 #include "window/feedback/feedback.h"
 #include "window/rail/image_open.h"
 #include "window/rail/picture.h"
+#include "window/talk/thread.h"
+#include "window/bead/heard.h"
+#include "api/address.h"
+#include "window/rail/probe.h"
+#include "window/settings/words.h"
 #include "window/screen/screen_open.h"
 #include "window/state/about.h"
 #include "window/state/held.h"
@@ -56,6 +62,9 @@ namespace window::firstrun {
 struct FirstRun;
 struct Ended;
 }  // namespace window::firstrun
+namespace audio {
+class Devices;
+}
 
 namespace window {
 
@@ -145,8 +154,6 @@ struct Cabwright {
   std::optional<std::pair<model::Selected, float>> pending_restore;
   bool restore_tried = false;
   std::optional<std::string> drawer_bead;
-  std::optional<std::string> reacting_to;
-  std::pair<std::uint64_t, std::uint8_t> react_hover{0, 255};
   // Set by keep_place: the row read at the top and its distance, and the correction the
   // drawing still owes.
   std::size_t kept_row = 0;
@@ -344,6 +351,57 @@ struct Cabwright {
   std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> qr_image;
   void remove_teammate(const std::string& name, Cx& cx);
 
+  // ---- The settings panel ----
+  // (its open flag, `settings_open`, stands with the yards above)
+  // The web view's and the run base's checks; their retries read `view_wanted`, the mark
+  // the conversation screen's file and page rows set while a frame draws.
+  rail::ViewUp view_up, run_up;
+  std::optional<std::string> view_message, run_message;
+  std::optional<std::string> voice_message;
+  // The agents section: the chosen style (an index into the style table), whether it was
+  // read for the open yard, the one shuntr run under way, and its one message.
+  std::uint8_t agents_style = 0;
+  bool agents_read = false;
+  prefs::Doing agents_doing = prefs::Doing::Nothing;
+  std::optional<std::string> agents_message;
+  // The telemetry section: the value a switch request under way sets, the failure of the
+  // last one, and the install id last copied.
+  std::optional<bool> telemetry_change;
+  std::optional<std::string> telemetry_message;
+  std::optional<std::string> copied_install_id;
+
+  void pick_section(settings::Section section, Cx& cx);
+  kit::Node talk_yards(const theme::Palette& p, Cx& cx);
+  kit::Node view_setting(const theme::Palette& p, Cx& cx);
+  kit::Node run_setting(const theme::Palette& p, Cx& cx);
+  // The settings entry of the open yard; none for the environment's yard or a name no
+  // longer listed.
+  std::optional<settings::Yard> open_entry() const;
+  std::optional<std::string> entry_view(const settings::Yard& entry) const;
+  // The web-view address in effect for the open yard: its entry's own, else the usual one.
+  std::optional<std::string> view_address() const;
+  void view_retry(rail::Probe probe, Cx& cx);
+  void run_retry(rail::Probe probe, Cx& cx);
+  std::optional<bool> view_up_now() const;
+  std::optional<bool> run_up_now() const;
+  std::optional<api::Address> run_address() const;
+  std::string run_asked() const;
+  std::string run_usual() const;
+  void usual_view(Cx& cx);
+  void usual_run(Cx& cx);
+  // The address lines aimed at the shown yard, their messages cleared (on reopening).
+  void retarget_addresses(Cx& cx);
+  void voice_on(bool on, Cx& cx);
+  void read_agents(Cx& cx);
+  void agents_retry(Cx& cx);
+  void telemetry_turn(bool on, Cx& cx);
+  void telemetry_retry(Cx& cx);
+  void telemetry_copy(Cx& cx);
+  // Back to rest: no switch request, message or copied id.
+  void reset_telemetry();
+  // Whether the telemetry section is offered: a model, its operator, the switch there.
+  bool telemetry_offered() const;
+  settings::Section shown_section() const;
   // ---- Keys, modes, selection, the Escape chain and the list pane ----
   // The settings file's one writer, made at the first write, and the task that takes its
   // outcomes into `settings_error`.
@@ -584,10 +642,84 @@ struct Cabwright {
   void open_bead(const std::string& id, kit::Window& window, Cx& cx);
   // The bead screen's "Open" address: the yard's web view in effect, when it answers.
   std::optional<std::string> bead_link(const std::string& id) const;
-  // SEAM: operations of navigation, the conversation screen and the settings panel that
-  // these screens call; each is defined there.
+  // The conversation screen's picture of a blob, which these screens draw too.
   kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
-  std::optional<bool> view_up_now() const;
+
+  // ---- The conversation screen: thread, composer, pictures, reactions, voice ----
+  // The letter and part the pointer is over (0 head, 1 body, 2 reaction row; 255 none),
+  // and the mark button under it.
+  std::uint64_t hovered_seq = 0;
+  std::uint8_t hovered_part = 255;
+  std::optional<std::pair<std::uint64_t, std::string>> hovered_mark;
+  // The shown yard's program does not know "React"; moves with the yard's state.
+  bool react_unsupported = false;
+  // The overlay's full frame, decoded from the kept bytes while it shows that image.
+  std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> image_full;
+  // Set while a frame draws a file or page row; the web-view check reads it.
+  bool view_wanted = false;
+  // Blob reads: those waiting their turn and those on their way, at most PICTURE_READS at once.
+  std::deque<std::string> picture_queue;
+  std::set<std::string> picture_reading;
+  std::uint64_t picture_bytes_kept = 0;
+  std::uint64_t picture_epoch = 0;
+  // The image of each attached PNG or JPEG, by attachment id.
+  std::map<std::uint64_t, std::shared_ptr<const kit::Image>> attachment_images;
+  // The thread's rows, worked out once per change.
+  std::shared_ptr<const talk::Thread> thread;
+  // Letters on their way, per (yard key, party): each goes once the one before it is done.
+  std::map<std::pair<std::uint64_t, std::string>, std::deque<talk::Letter>> letters_out;
+  std::optional<std::string> voice_refusal;
+  std::uint64_t talk_serial = 0;
+
+  kit::Node jump_button(const theme::Palette& p, Cx& cx);
+  kit::Node composer_control(std::uint8_t kind, const std::string& name, const theme::Palette& p, Cx& cx);
+  std::uint8_t control_kind(const std::string& name) const;
+  kit::Node entry(const model::Entry& e, std::size_t row, const theme::Palette& p, Cx& cx);
+  kit::Node entry_head(const model::Entry& e, const std::string& time, std::size_t row, const theme::Palette& p,
+                       Cx& cx);
+  kit::Node entry_body(const model::Entry& e, std::size_t row, const theme::Palette& p, Cx& cx);
+  kit::Node ask_preview(const model::AskPreview& a, const theme::Palette& p, Cx& cx);
+  kit::Node expanded_body(std::uint64_t text_key, const std::string& body, const std::vector<model::CardNote>& notes,
+                          const std::vector<api::AboutBead>& about, const std::optional<std::string>& document,
+                          const theme::Palette& p, Cx& cx);
+  // The thread's rows for the shown conversation, worked out again only after a change.
+  const talk::Thread& thread_rows();
+  void splice_front(const talk::Thread& before, const talk::Thread& after);
+  kit::Node thread_row(const talk::Thread& t, std::size_t i, const std::string& party, const theme::Palette& p,
+                       Cx& cx);
+
+  // Starts the queued blob reads while fewer than four are on their way.
+  void read_pictures(Cx& cx);
+  kit::Node file_row(const api::BlobRef& blob, const theme::Palette& p, Cx& cx);
+  kit::Node page_row(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
+  void open_image(const std::string& id, std::uint64_t bytes, kit::Window& window, Cx& cx);
+
+  kit::Node hover_react(kit::Node element, std::uint64_t seq, std::uint8_t part, Cx& cx);
+  std::optional<kit::Node> react_row(std::uint64_t seq, std::size_t row, const std::vector<api::Reaction>& reactions,
+                                     const theme::Palette& p, Cx& cx);
+  bool react_shown(std::uint64_t seq) const;
+  void react(std::uint64_t seq, const std::string& mark, Cx& cx);
+
+  std::uint64_t attach(const std::string& place, draft::Found found, Cx& cx);
+  void remove(std::uint64_t id, Cx& cx);
+  kit::Node attachment(const draft::Attachment& a, const theme::Palette& p, Cx& cx);
+  // The ask whose card is shown (bead, ask number), when one is.
+  std::optional<model::AskKey> card_shown() const;
+  const std::vector<draft::Attachment>& card_files(const model::AskKey& ask) const;
+  // The letter at the front of its conversation's line goes.
+  void post_next(std::uint64_t yard_key, const std::string& party, Cx& cx);
+  void letter_back(talk::Letter letter, util::Result<std::vector<api::BlobRef>, rail::Unsent> result, Cx& cx);
+
+  void toggle_voice(Cx& cx);
+  void voice_heard(std::uint64_t serial, bead::Heard heard, Cx& cx);
+  void voice_request(std::uint64_t serial, std::string words, Cx& cx);
+  void voice_told(voice::Mic mic, voice::SharedQueue queue, std::uint64_t serial, Cx& cx);
+  void voice_plugged(std::uint64_t serial, util::Result<std::shared_ptr<audio::Devices>> answer, Cx& cx);
+  std::optional<kit::Node> voice_refusal_line(const theme::Palette& p) const;
+  // The session's side of the yard's events and news: answers, asks, a yard going away.
+  void voice_event(const api::Event& e, Cx& cx);
+  void voice_news(const std::vector<model::News>& items);
+  void voice_trouble_began(Cx& cx);
 
   // ---- Yard management: the yard list and its form, sign-in, pairing, the switcher,
   // this machine's yard and their views ----
@@ -681,10 +813,10 @@ struct Cabwright {
   void refresh_switch(Cx& cx);
   void schedule_return_in(std::uint64_t yard_key, Cx& cx);
   void schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx);
-  void voice_refused(std::uint64_t yard_key, const std::string& reason, std::string line, Cx& cx);
+  void voice_refused(std::uint64_t serial, const std::string& reason, std::string line, Cx& cx);
   void end_voice(Cx& cx);
   void send(Cx& cx);
-  void paste(Cx& cx);
+  void paste(kit::ClipboardImage image, Cx& cx);
   void remove_last(Cx& cx);
   void give(Cx& cx);
   void open_phone_pairing(Cx& cx);

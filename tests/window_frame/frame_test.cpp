@@ -276,7 +276,8 @@ TEST_F(Frame, TheLinesAreMadeInOrderWithTheirPlaceholders) {
       {&c.add_edge_yard, "airy"},
       {&c.add_code, "R3WN-8TBH"},
       {&c.view_line, "http://127.0.0.1:8791/"},
-      {&c.run_line, "http://127.0.0.1:8789/"},
+      // Opening the shown yard aims the run line at its usual run base.
+      {&c.run_line, "http://127.0.0.1:8789"},
       {&c.agents_note, "I teach history and do not read code"},
       {&c.words, ""},
       {&c.secret_line, ""},

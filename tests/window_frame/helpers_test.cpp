@@ -11,6 +11,7 @@
 #include "support/scratch.h"
 #include "window/rail/picture.h"
 #include "window/rail/post.h"
+#include "window/rail/probe.h"
 #include "window/state/pairing.h"
 #include "window/state/counts.h"
 #include "window/words/timetable_words.h"
@@ -106,7 +107,7 @@ std::string png_bytes() {
 
 TEST(Picture, OfABlobSaysWhyItIsNotShown) {
   using Blob = util::Result<std::optional<std::string>, api::Error>;
-  EXPECT_TRUE(rail::Picture::of("0123456789", Blob(std::optional<std::string>(png_bytes()))).shown());
+  EXPECT_TRUE(rail::Picture::of("0123456789", Blob(std::optional<std::string>(png_bytes())), 240).shown());
   struct Case {
     const char* id;
     Blob blob;
@@ -117,20 +118,23 @@ TEST(Picture, OfABlobSaysWhyItIsNotShown) {
       {"abc", Blob(std::optional<std::string>()), "image abc: the yard no longer has it"},
       // The 9th byte continues a character: the id stays whole.
       {"0123456\xc3\xa9z", Blob(std::optional<std::string>()), "image 0123456\xc3\xa9z: the yard no longer has it"},
-      {"abc", Blob(std::optional<std::string>(std::string("\x89PNG\r\n\x1a\n") + "broken")),
-       "image abc: an image cabwright cannot draw"},
       {"abc", Blob(util::err(api::Error(api::Error::Refused{"gone", "no such blob"}))),
        "image abc: " + api::Error(api::Error::Refused{"gone", "no such blob"}).to_string()},
   };
   for (const auto& k : cases) {
-    const auto p = rail::Picture::of(k.id, k.blob);
+    const auto p = rail::Picture::of(k.id, k.blob, 240);
     ASSERT_TRUE(std::holds_alternative<rail::Picture::Failed>(p.value)) << k.line;
     EXPECT_EQ(std::get<rail::Picture::Failed>(p.value).line, k.line);
   }
-  // Past the decoding limits a picture is not drawn.
+  // A PNG signature that does not decode, or one past the decoding limits, is shown by the
+  // view's fallback: a picture with no image.
   kit::DecodeLimits tight;
   tight.max_side = 1;
-  EXPECT_FALSE(rail::Picture::of("abc", Blob(std::optional<std::string>(png_bytes())), tight).shown());
+  for (const auto& p : {rail::Picture::of("abc", Blob(std::optional<std::string>(std::string("\x89PNG\r\n\x1a\n") + "broken")), 240),
+                        rail::Picture::of("abc", Blob(std::optional<std::string>(png_bytes())), 240, tight)}) {
+    ASSERT_TRUE(p.shown());
+    EXPECT_FALSE(std::get<rail::Picture::Shown>(p.value).image);
+  }
 }
 
 TEST(RunAddress, TheTypedRunBaseElseTheWebViewsOwn) {

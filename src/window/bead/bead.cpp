@@ -22,8 +22,6 @@ using board::ink;
 
 namespace {
 
-bool blank(std::string_view s) { return model::trim(s).empty(); }
-
 // The row the way back leads to: the one the bead was opened from while it still stands,
 // else the arrivals.
 model::Selected way_back(const model::Model& m) {
@@ -62,20 +60,7 @@ kit::Node heading(const char* word, const theme::Palette& p) {
 }  // namespace
 
 std::optional<std::string> Cabwright::bead_link(const std::string& id) const {
-  const settings::Yard* entry = nullptr;
-  for (const settings::Yard& y : settings.yards) {
-    if (y.name == yard_name) {
-      entry = &y;
-      break;
-    }
-  }
-  if (!entry) return std::nullopt;
-  std::optional<std::string> view;
-  if (!blank(entry->web_view)) {
-    view = entry->web_view;
-  } else {
-    view = entry->usual_view(env.socket);
-  }
+  const auto view = view_address();
   if (!view || view_up_now() != std::optional<bool>(true)) return std::nullopt;
   auto address = api::Address::parse_as(*view, api::AddressRole::WebView);
   if (!address) return std::nullopt;

@@ -1,4 +1,5 @@
 // The window's state object: its construction, its drop step, and the settings operation.
+#include <algorithm>
 #include <utility>
 
 #include "dock/dock.h"
@@ -92,7 +93,8 @@ void Cabwright::make_lines(Cx& cx) {
   };
   words = input::Line::make(app);
   on(words, &Cabwright::send);
-  cx.subscribe<input::Pasted>(words, [](Cabwright& w, Cx& cx, const input::Pasted&) { w.paste(cx); }).detach();
+  cx.subscribe<input::Pasted>(words, [](Cabwright& w, Cx& cx, const input::Pasted& p) { w.paste(p.image, cx); })
+      .detach();
   cx.subscribe<input::Emptied>(words, [](Cabwright& w, Cx& cx, const input::Emptied&) { w.remove_last(cx); }).detach();
   secret_line = input::Line::masked(app);
   on(secret_line, &Cabwright::give);

@@ -98,8 +98,8 @@ void Cabwright::row_changed(const model::Selected* now_row, std::optional<kit::P
   keep_stage = 2;
   correction = 0;
   if (now_row && now_row->is<S::Bead>()) drawer_bead.reset();
-  react_hover = {0, 255};
-  reacting_to.reset();
+  hovered_part = 255;
+  hovered_mark.reset();
   if (now_row && on_board(*now_row)) {
     board_scroll.scroll_to_item(0);
   } else if (restore) {

@@ -97,7 +97,7 @@ bool Cabwright::read_failed_in(std::uint64_t yard_key, model::Read read, std::ui
 void Cabwright::news(Cx& cx) {
   if (!model) return;
   auto items = std::exchange(model->news, {});
-  // SEAM: decisions for a running voice session's party are told to it once it exists.
+  voice_news(items);
   tell(yard_name, std::move(items), active && !settings_open, cx);
 }
 

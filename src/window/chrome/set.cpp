@@ -103,7 +103,7 @@ void Cabwright::set(settings::Settings next, Cx& cx) {
   if (run) {
     run_line.update([&](input::Line& l, kit::Context<input::Line>& lx) {
       l.set_text(entry ? entry->run_base : std::string(), lx);
-      l.set_placeholder(usual_run(view_is), lx);
+      l.set_placeholder(window::usual_run(view_is), lx);
     });
     run_probe(cx);
   }

@@ -101,8 +101,8 @@ void Cabwright::held_snapshot(std::pair<const std::string, state::Held>& entry, 
 void Cabwright::told(session::Update update, Cx& cx) {
   const bool had_trouble = trouble.has_value();
   if (auto* e = update.get<U::Event>()) {
-    // SEAM: a mail answering a running voice session's party is handed to it here.
     if (model) change(cx, [&](model::Model& m) { return m.event(e->event); });
+    voice_event(e->event, cx);
   } else if (auto* t = update.get<U::Trouble>()) {
     trouble_update(std::move(t->sentence), state::Retried, std::move(t->word), cx);
   } else if (auto* t = update.get<U::NotLetIn>()) {
@@ -126,7 +126,7 @@ void Cabwright::trouble_update(std::string sentence, std::uint8_t kind, std::str
 
 void Cabwright::closing(bool had_trouble, Cx& cx) {
   if (had_trouble != trouble.has_value()) refresh_switch(cx);
-  // SEAM: a voice session waiting for an answer is refused here once the voice controls exist.
+  if (!had_trouble && trouble) voice_trouble_began(cx);
   cx.notify();
 }
 
@@ -236,6 +236,7 @@ void Cabwright::put(state::Held h) {
   refusals = std::exchange(h.refusals, {});
   returns = h.returns;
   next_return = std::exchange(h.next_return, std::nullopt);
+  react_unsupported = h.react_unsupported;
 }
 
 }  // namespace window

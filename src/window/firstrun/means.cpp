@@ -3,19 +3,19 @@
 #include <pthread.h>
 
 #include <QApplication>
-
-#include <thread>
-
-#include <cstdlib>
-
 #include <QFileDialog>
 
+#include <cstdlib>
+#include <thread>
+
+#include "audio/devices.h"
 #include "dock/dock.h"
 #include "kit/opener.h"
 #include "notify_desktop/desktop.h"
 #include "shell/run.h"
 #include "tray/tray.h"
 #include "unlock/polkit.h"
+#include "voice/start.h"
 
 namespace window::firstrun {
 
@@ -70,6 +70,18 @@ Means Means::real() {
       body();
     }).detach();
   };
+  m.voice = [](bool on, const std::optional<std::filesystem::path>& file, std::string_view party,
+               voice::Sender<voice::Update> updates) {
+    voice::Service service;
+    service.address = voice::service_address();
+    return voice::start_session(on, file, party, std::move(updates), service);
+  };
+  m.audio = [](voice::Mic mic, voice::SharedQueue queue) -> util::Result<std::shared_ptr<audio::Devices>> {
+    auto opened = audio::consenting(std::move(mic), std::move(queue));
+    if (!opened) return util::err(std::move(opened.error()));
+    return std::make_shared<audio::Devices>(std::move(opened.value()));
+  };
+  m.hidden = [](kit::App& app) { return dock::hidden(app); };
   m.gesture = [](titlebar::Gesture g, kit::Window& w, kit::App& app) { titlebar::perform(g, w, app); };
   m.open_menu = [] {
     if (shell::AppMenu* menu = shell::app_menu()) menu->popup();

@@ -6,13 +6,15 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "api/client.h"
+#include "api/plain.h"
 #include "api/pairing.h"
 #include "feedback/feedback.h"
 #include "fetch/machine.h"
@@ -26,8 +28,13 @@
 #include "model/time.h"
 #include "notify/notify.h"
 #include "session/follow.h"
+#include "util/result.h"
+#include "voice/voice.h"
 #include "setup/shuntr.h"
 
+namespace audio {
+class Devices;
+}
 namespace kit {
 class App;
 class Window;
@@ -52,6 +59,10 @@ struct Times {
   std::chrono::milliseconds burst{3000};
   // The limits of every yard client the window opens.
   api::Timing client;
+  // The checks of a web view or run base, and the wait before one that got no answer is
+  // tried again.
+  api::PlainTiming probe;
+  std::chrono::milliseconds probe_retry{10000};
   // The limits of signing in and pairing at an edge or a yard at an address.
   api::EdgeTiming edge;
   // How each run of shuntr from the window is watched.
@@ -67,6 +78,16 @@ struct Means {
   // Starts a thread named "yard" running the body; throws std::system_error when the system
   // refuses a thread.
   std::function<void(std::function<void()>)> start_thread;
+  // Starts a voice session with the party: the running session, nothing when voice is
+  // switched off, or why none starts.
+  std::function<util::Result<std::optional<voice::Voice>>(bool on, const std::optional<std::filesystem::path>& settings,
+                                                          std::string_view party, voice::Sender<voice::Update> updates)>
+      voice;
+  // Opens the microphone and speaker for a session; blocking, run on the background
+  // executor. On Linux no consent is asked.
+  std::function<util::Result<std::shared_ptr<audio::Devices>>(voice::Mic mic, voice::SharedQueue queue)> audio;
+  // The application is out of sight: hidden, or every window minimised.
+  std::function<bool(kit::App&)> hidden;
   // Finds this machine's shuntr (with a note about a kept copy), or a sentence; blocks, on
   // any thread.
   std::function<util::Result<fetch::InUse>()> find;

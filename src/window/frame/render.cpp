@@ -97,6 +97,8 @@ void Cabwright::reading_place(kit::Window& window) {
 
 kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
   window.set_rem_size(static_cast<float>(settings.text) * 16.0f / 14.0f);
+  // Set again by each file or page row this frame draws.
+  view_wanted = false;
   reading_place(window);
   const theme::Palette& p = ui::palette(window, cx.app());
   auto weak = cx.weak();

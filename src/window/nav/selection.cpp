@@ -56,7 +56,7 @@ void Cabwright::turned(const std::optional<model::Selected>& before, Cx& cx) {
   }
   // The first selection after none keeps nothing: a first read has brought its words back.
   if (!before || before == now_sel) return;
-  // SEAM: the voice controls' refusal sentence is forgotten here once they exist.
+  voice_refusal.reset();
   selection.update([](sel::Selection& s, kit::Context<sel::Selection>& sx) { s.clear(sx); });
   declining.reset();
   // The secret values typed belong to the ask they were typed for.

@@ -53,9 +53,14 @@ kit::Node column_rule(std::string_view lamp, bool human, const theme::Palette& p
 }
 
 kit::Node reading_column(kit::Node element) {
-  return kit::div().w_full().flex_row().child(
-      kit::div().flex_col().grow().max_w(kit::px(880)).ml(kit::auto_length()).mr(kit::auto_length()).child(
-          std::move(element)));
+  return kit::div().w_full().flex_row().child(kit::div()
+                                                 .flex_col()
+                                                 .grow()
+                                                 .max_w(kit::px(880))
+                                                 .min_w(kit::px(0))
+                                                 .ml(kit::auto_length())
+                                                 .mr(kit::auto_length())
+                                                 .child(std::move(element)));
 }
 
 kit::Node day_break(std::string label, const theme::Palette& p) {
@@ -65,7 +70,8 @@ kit::Node day_break(std::string label, const theme::Palette& p) {
                       .gap(kit::rems(0.5))
                       .mt(kit::rems(0.5))
                       .child(kit::div().h(kit::px(1)).grow().bg(ink(p.rule)))
-                      .child(kit::text(std::move(label)).text_size(kit::rems(0.75)).text_color(ink(p.muted)))
+                      .child(kit::text(std::move(label)).text_size(kit::rems(0.875)).text_color(ink(p.muted))
+                                 .flex_none())
                       .child(kit::div().h(kit::px(1)).grow().bg(ink(p.rule)));
   return reading_column(std::move(row)).mb(kit::rems(0.25));
 }

@@ -2,25 +2,33 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
-#include "api/address.h"
 #include "api/error.h"
 #include "draft/drafts.h"
+#include "kit/element.h"
 #include "kit/image.h"
 #include "util/result.h"
+#include "window/rail/image_open.h"
 
 namespace window::rail {
+
+// How tall a preview is drawn, in points.
+inline constexpr float PREVIEW_HEIGHT = 240;
 
 struct Picture {
   struct Reading {};
   struct Shown {
+    // The preview, decoded at the size it is drawn; none when the bytes could not be drawn.
     std::shared_ptr<const kit::Image> image;
+    // The blob as read, kept within the window's budget so the overlay can decode the full
+    // frame again; none past the budget (the overlay then draws the preview).
+    std::shared_ptr<const std::string> bytes;
   };
   struct Failed {
     std::string line;
@@ -29,11 +37,18 @@ struct Picture {
 
   bool shown() const { return std::holds_alternative<Shown>(value); }
 
-  // The picture of a blob as the yard answered it: a PNG or a JPEG decoded within the
-  // limits, else the line that says why not. Decodes: call it off the UI thread.
-  static Picture of(std::string_view id, const util::Result<std::optional<std::string>, api::Error>& blob,
-                    const kit::DecodeLimits& limits = {});
+  // A blob read's result as a picture: Shown for the PNG or JPEG signature (decoded under
+  // the limits, into a preview `preview_px` pixels high at most), else Failed with its line.
+  // Any thread: the decode runs beside the read.
+  static Picture of(std::string_view id, const util::Result<std::optional<std::string>, api::Error>& read,
+                    int preview_px, const kit::DecodeLimits& limits = {});
 };
+
+// The id as failure lines name it: its first 8 bytes, or all of it when shorter or when a
+// cut there would split a character.
+std::string short_id(std::string_view id);
+// "image/png" for the PNG signature, "image/jpeg" for FF D8 FF; none for other bytes.
+std::optional<std::string_view> image_format(std::string_view bytes);
 
 struct Unsent {
   // The one attachment the yard refused, when there is one.
@@ -42,9 +57,5 @@ struct Unsent {
   std::vector<draft::Attachment> attachments;
   std::string why;
 };
-
-// The run base in effect: the typed run base when there is one (none when it does not
-// read), else the one derived from the web view.
-std::optional<api::Address> run_address_of(std::string_view run_base, std::string_view web_view);
 
 }  // namespace window::rail

@@ -1,7 +1,9 @@
-// Sending one letter with its attached files: blocking, off the UI thread.
+// Sending one letter: the yard's limits checked, the files uploaded in order, then Mail or
+// MailPeer. Blocking: it runs on the background executor.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/client.h"
@@ -12,12 +14,13 @@
 
 namespace window::rail {
 
-// With files: reads the yard's limits, refuses too many files or one too large before
-// anything goes up, uploads each in order, then sends the letter with them. Without files
-// it reads nothing and uploads nothing. Gives the uploaded files' references in order, or
-// what did not go and why.
-util::Result<std::vector<api::BlobRef>, Unsent> post(const api::Client& client, const std::string& actor,
-                                                       const model::Target& target, const std::string& words,
-                                                       const std::vector<draft::Attachment>& attachments);
+// The blob reference of each attachment in order, or why the letter did not go (with the
+// attachment at fault, the words and the attachments as they were given).
+util::Result<std::vector<api::BlobRef>, Unsent> post(const api::Client& client, std::string_view actor,
+                                                     const model::Target& target, std::string_view words,
+                                                     const std::vector<draft::Attachment>& attachments);
+
+// The target as sentences name it: the name alone in this yard, "{}@{}" at a linked one.
+std::string written(const model::Target& target);
 
 }  // namespace window::rail

@@ -25,7 +25,8 @@ Held::Held(Held&& o) noexcept
       refusals(std::exchange(o.refusals, {})),
       returns(o.returns),
       next_return(take(o.next_return)),
-      key(o.key) {}
+      key(o.key),
+      react_unsupported(o.react_unsupported) {}
 
 Held& Held::operator=(Held&& o) noexcept {
   if (this != &o) {
@@ -44,6 +45,7 @@ Held& Held::operator=(Held&& o) noexcept {
     returns = o.returns;
     next_return = take(o.next_return);
     key = o.key;
+    react_unsupported = o.react_unsupported;
   }
   return *this;
 }

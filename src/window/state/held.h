@@ -38,6 +38,8 @@ struct Held {
   std::uint64_t returns = 0;
   std::optional<model::Time> next_return;
   std::uint64_t key = 0;
+  // The yard's program does not know "React".
+  bool react_unsupported = false;
 
   Held() = default;
   // A move takes every value along, so the moved-from state stops no thread when dropped.

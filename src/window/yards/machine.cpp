@@ -67,8 +67,8 @@ void Cabwright::stop_yard(Cx& cx) {
         [](Cabwright& w, util::Result<setup::Down> down, Cx& cx) {
           if (!down) return w.notice(model::plain(down.error()), cx);
           if (down->confirm) {
-            w.reacting_to.reset();
-            w.react_hover = {0, 255};
+            w.hovered_mark.reset();
+            w.hovered_part = 255;
             w.stop_question = std::move(*down);
             return;
           }

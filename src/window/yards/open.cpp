@@ -63,10 +63,12 @@ void Cabwright::reopen_anew(std::optional<std::string> anew, Cx& cx) {
     leave_yard(chosen, keep_shown, cx);
     put(std::move(h));
     show_place(cx);
-    open_settings(cx);
+    retarget_addresses(cx);
   }
   // What the switcher, the agents and the telemetry sections knew was of the yard left.
   switch_reset(cx);
+  agents_reset(cx);
+  reset_telemetry();
   refresh_switch(cx);
   cx.notify();
 }
@@ -119,6 +121,7 @@ void Cabwright::show_place(Cx& cx) {
 
 void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   end_voice(cx);
+  voice_refusal.reset();
   if (model && model->selected) {
     const S row = *model->selected;
     if (!pending_restore) {
@@ -143,8 +146,8 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
     keep_typed(row);
   }
   pending_restore.reset();
-  reacting_to.reset();
-  react_hover = {0, 255};
+  hovered_mark.reset();
+  hovered_part = 255;
   drawer_bead.reset();
   if (!typed.empty()) typed_by_yard[yard_name] = std::move(typed);
   typed = take_from(typed_by_yard, next);
@@ -167,6 +170,7 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   h.refusals = std::exchange(refusals, {});
   h.returns = std::exchange(returns, 0);
   h.next_return = std::exchange(next_return, std::nullopt);
+  h.react_unsupported = std::exchange(react_unsupported, false);
   const std::string old = std::exchange(yard_name, next);
   if (keep && !old.empty()) {
     if (h.model) {
@@ -179,7 +183,9 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   ++leave_count;
   switcher_at.reset();
   away_details = false;
+  // Image reads and drops of the left yard are dropped when they come back.
   picture_cache.clear();
+  image_full.reset();
   declining.reset();
   for (auto* line : {&words, &secret_line}) {
     line->update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });

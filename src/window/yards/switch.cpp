@@ -99,7 +99,8 @@ void Cabwright::read_switch(util::Result<state::SwitchRead> read, Cx& cx) {
       switch_note = read->note ? *read->note + " " + sentence : sentence;
     }
   }
-  // SEAM: the agents section reads its settings again here while the panel is open.
+  // The agents section reads its settings with the program now known, while the panel is open.
+  read_agents(cx);
   cx.notify();
 }
 

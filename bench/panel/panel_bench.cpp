@@ -1,0 +1,92 @@
+// The settings panel: one frame of the yards section with fifty yard cards, beside one of
+// the "this window" section in the same run (goal: under 4 ms), and the two address
+// checks called when the state already holds the same check, as they are after every
+// change of the window (goal: under 5 µs together).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "../window/headless.h"
+
+#include "kit/driver.h"
+#include "kit/window.h"
+#include "window/cabwright.h"
+
+namespace {
+
+using window::Cabwright;
+
+// The window with its settings panel open on a section and fifty listed yards. No thread
+// and no client: nothing is asked of a yard.
+struct Open {
+  std::unique_ptr<kit::Driver> driver = std::make_unique<kit::Driver>();
+  kit::Entity<Cabwright> w;
+
+  explicit Open(settings::Section section) {
+    bench::with_qt();
+    window::firstrun::Means means = bench::quiet_means();
+    yard::Env env;
+    env.socket = "/nonexistent/yard.sock";
+    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
+      w = Cabwright::watching(env, "ann", std::nullopt, win, app, means);
+      return w;
+    });
+    driver->resize({960, 640});
+    w.update([&](Cabwright& c, Cabwright::Cx& cx) {
+      c.client.reset();
+      std::vector<settings::Yard> yards;
+      for (int i = 0; i < 50; ++i) {
+        yards.push_back(settings::Yard::near("yard " + std::to_string(i), "/srv/yard-" + std::to_string(i) + "/yard.sock"));
+      }
+      yards.front() = settings::Yard::near(c.yard_name, "");
+      yards.front().web_view = "http://127.0.0.1:9/";
+      c.settings.yards = std::move(yards);
+      c.settings.section = section;
+      c.settings_open = true;
+      cx.notify();
+    });
+    driver->run_until_parked();
+  }
+
+  void frame() {
+    w.update([](Cabwright&, Cabwright::Cx& cx) { cx.notify(); });
+    driver->run_until_parked();
+  }
+};
+
+void BM_YardsSectionFrame(benchmark::State& state) {
+  Open open(settings::Section::Yards);
+  for (auto _ : state) open.frame();
+  const std::string tree = open.driver->window().dump();
+  std::size_t cards = 0;
+  for (std::size_t at = tree.find("#\"yard card "); at != std::string::npos; at = tree.find("#\"yard card ", at + 1)) {
+    ++cards;
+  }
+  state.counters["cards"] = static_cast<double>(cards);
+}
+BENCHMARK(BM_YardsSectionFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ThisWindowSectionFrame(benchmark::State& state) {
+  Open open(settings::Section::ThisWindow);
+  for (auto _ : state) open.frame();
+}
+BENCHMARK(BM_ThisWindowSectionFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ProbesWithTheSameCheckHeld(benchmark::State& state) {
+  Open open(settings::Section::Connection);
+  open.w.update([&](Cabwright& c, Cabwright::Cx& cx) {
+    // Both checks finished for the entry in effect: each call only compares.
+    const auto entry = c.open_entry();
+    c.view_up.value = window::rail::ViewUp::Finished{{*c.entry_view(*entry), c.yard_identity(c.yard_name)}, false};
+    c.run_up.value = window::rail::ViewUp::Finished{{c.run_asked(), c.yard_identity(c.yard_name)}, false};
+    for (auto _ : state) {
+      c.view_probe(cx);
+      c.run_probe(cx);
+    }
+    benchmark::DoNotOptimize(c.view_up);
+  });
+}
+BENCHMARK(BM_ProbesWithTheSameCheckHeld)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
