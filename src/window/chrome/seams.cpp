@@ -29,8 +29,6 @@ void Cabwright::shut_image(kit::Window& window, Cx& cx) {
   window.focus(focus);
   cx.notify();
 }
-// SEAM: the add-a-yard form (deciding asks, pairing and drafts).
-std::vector<kit::Node> Cabwright::yard_asked(const theme::Palette&, Cx&) { return {}; }
 // SEAM: the settings panel.
 void Cabwright::agents_reset(Cx&) {}
 void Cabwright::view_probe(Cx&) {}
