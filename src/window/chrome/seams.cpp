@@ -7,8 +7,6 @@
 
 namespace window {
 
-// SEAM: the add-a-yard form (deciding asks, pairing and drafts).
-std::vector<kit::Node> Cabwright::yard_asked(const theme::Palette&, Cx&) { return {}; }
 
 }  // namespace window
 
