@@ -329,8 +329,8 @@ BENCHMARK(BM_ResidentOpenAndScroll)->Unit(benchmark::kMillisecond)->Iterations(1
 constexpr std::uint64_t KEPT_BYTES = 64ull << 20;
 
 // Every letter's picture as the cache holds it once read: each its own copy of the bytes,
-// decoded to a preview.
-void read_pictures(Cabwright& c) {
+// decoded to a preview. Answers the bytes kept.
+std::uint64_t read_pictures(Cabwright& c) {
   std::uint64_t kept = 0;
   for (const std::string& id : c.model->images()) {
     using R = util::Result<std::optional<std::string>, api::Error>;
@@ -345,6 +345,7 @@ void read_pictures(Cabwright& c) {
     }
     c.picture_cache[id] = std::move(p);
   }
+  return kept;
 }
 
 void BM_ResidentPictures(benchmark::State& state) {
@@ -354,8 +355,9 @@ void BM_ResidentPictures(benchmark::State& state) {
     talk.frame();
     const double before = resident_mib();
     talk.open(thread_of(PICTURED, true));
-    talk.w.update([](Cabwright& c, Cabwright::Cx& cx) {
-      read_pictures(c);
+    std::uint64_t kept = 0;
+    talk.w.update([&](Cabwright& c, Cabwright::Cx& cx) {
+      kept = read_pictures(c);
       cx.notify();
     });
     talk.driver->run_until_parked();
@@ -364,7 +366,16 @@ void BM_ResidentPictures(benchmark::State& state) {
     const std::size_t frames = talk.scroll_end_to_end();
     const double after = resident_mib();
     std::size_t shown = 0;
-    for (const auto& [id, p] : talk.w.read().picture_cache) shown += p.shown() ? 1 : 0;
+    double previews = 0;
+    for (const auto& [id, p] : talk.w.read().picture_cache) {
+      const auto* s = std::get_if<window::rail::Picture::Shown>(&p.value);
+      if (!s || !s->image) continue;
+      ++shown;
+      previews += static_cast<double>(s->image->size().w) * static_cast<double>(s->image->size().h) * 4;
+    }
+    // What the growth is made of: the decoded previews and the bytes kept for the overlay.
+    state.counters["previews_MiB"] = previews / (1024.0 * 1024.0);
+    state.counters["kept_MiB"] = static_cast<double>(kept) / (1024.0 * 1024.0);
     state.counters["pictures"] = static_cast<double>(shown);
     state.counters["png_KiB"] = static_cast<double>(png) / 1024.0;
     state.counters["opened_MiB"] = opened - before;
