@@ -57,14 +57,14 @@ const std::string& party() {
 std::string stamp(std::size_t back, std::size_t minute) {
   using namespace std::chrono;
   const year_month_day d{sys_days{year{2026} / December / 27} - days{static_cast<int>(back)}};
-  char out[32];
+  char out[96];
   std::snprintf(out, sizeof out, "%04d-%02u-%02uT%02zu:%02zu:00Z", static_cast<int>(d.year()),
                 static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()), 8 + minute / 60, minute % 60);
   return out;
 }
 
 std::string hash_of(const char* kind, std::size_t i) {
-  char out[40];
+  char out[64];
   std::snprintf(out, sizeof out, "%s%030zx", kind, i);
   return out;
 }
