@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,13 @@
 namespace support {
 
 namespace {
+
+// A TLS answer is written with write(2), which raises SIGPIPE when the client under test has
+// already gone; the program itself ignores the signal, and so does any test with this server.
+[[maybe_unused]] const bool pipe_ignored = [] {
+  std::signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
 
 bool equal_nocase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

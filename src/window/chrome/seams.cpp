@@ -3,7 +3,5 @@
 
 namespace window {
 
-// SEAM: the add-a-yard form (deciding asks, pairing and drafts).
-std::vector<kit::Node> Cabwright::yard_asked(const theme::Palette&, Cx&) { return {}; }
 
 }  // namespace window

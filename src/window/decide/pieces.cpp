@@ -2,6 +2,7 @@
 
 #include "input/view.h"
 #include "kit/window.h"
+#include "window/asks/pieces.h"
 #include "window/ui/ui.h"
 
 namespace window::asks {
@@ -21,14 +22,12 @@ kit::Node button(std::string label, std::string id, const theme::Palette& p, kit
 
 kit::Node yard_field(std::string label, const kit::Entity<input::Line>& line, kit::Window& window,
                      const theme::Palette& p) {
-  const kit::FocusHandle focus = line.read().focus;
-  return kit::div().flex_col().gap(kit::px(3))
-      .child(kit::text(label).text_size(kit::rems(0.875f)))
-      .child(kit::div().with_id("yard field " + label).border(1).border_color(ink(p.rule)).padding_x(kit::px(6))
-                 .padding_y(kit::px(3))
-                 .on_mouse_down(kit::MouseButton::Left,
-                                [focus](const kit::MouseDownEvent&, kit::Window& w, kit::App&) { focus.focus(w); })
-                 .child(input::view(line, window, {"yard line " + label})));
+  kit::Node box = kit::div().with_id("yard field " + label).w_full().border(1).border_color(ink(p.rule)).rounded(4)
+                      .padding_x(kit::px(6)).padding_y(kit::px(3));
+  ask::focus_on_press(box, line).child(input::view(line, window, {"yard line " + label}));
+  // As wide as its column allows, up to a line of a path or an address.
+  return kit::div().flex_col().flex_none().gap(kit::px(3)).w(kit::px(440)).max_w(kit::percent(100))
+      .child(kit::text(label).text_size(kit::rems(0.875f))).child(std::move(box));
 }
 
 kit::Node yard_submit(std::string label, std::string id, bool busy, const theme::Palette& p,
@@ -39,5 +38,9 @@ kit::Node yard_submit(std::string label, std::string id, bool busy, const theme:
 }
 
 kit::Node yard_help(std::string text, const theme::Palette& p) { return small(std::move(text), p); }
+
+kit::Node form_message(std::string text, const theme::Palette& p) {
+  return kit::text(std::move(text)).with_id("yard message").text_color(ink(p.text));
+}
 
 }  // namespace window::asks

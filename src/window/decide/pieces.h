@@ -25,5 +25,7 @@ kit::Node yard_field(std::string label, const kit::Entity<input::Line>& line, ki
 kit::Node yard_submit(std::string label, std::string id, bool busy, const theme::Palette& p,
                       kit::Weak<Cabwright> weak);
 kit::Node yard_help(std::string text, const theme::Palette& p);
+// The form's outcome or refusal, under the form or the rename form.
+kit::Node form_message(std::string text, const theme::Palette& p);
 
 }  // namespace window::asks

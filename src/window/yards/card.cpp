@@ -6,6 +6,7 @@
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/decide/pieces.h"
 #include "window/ui/ui.h"
 #include "window/yards/look.h"
 
@@ -87,20 +88,11 @@ kit::Node Cabwright::yard_card(const settings::Yard& y, const theme::Palette& p,
   const auto* renaming = adding ? adding->get<state::Adding::Rename>() : nullptr;
   if (renaming && renaming->name == name) {
     card.child(kit::text("another name for " + model::plain(name)));
-    kit::Node field = kit::div().flex_col().gap(kit::px(2)).child(yards::small("name", p));
-    kit::Node box = kit::div().border(1).border_color(ink(p.rule)).rounded(4).padding_x(kit::px(6))
-                        .padding_y(kit::px(3))
-                        .on_mouse_down(kit::MouseButton::Left,
-                                       [focus = add_name.read().focus](const kit::MouseDownEvent&, kit::Window& win,
-                                                                       kit::App&) { win.focus(focus); });
-    if (kit::Window* win = cx.app().window(window_handle)) box.child(input::view(add_name, *win, {"yard rename line"}));
-    card.child(std::move(field.child(std::move(box))));
-    kit::Node save = ui::small_button("rename (enter)", p).with_id("yard rename save")
-                         .on_click(yards::on_window(weak, [](Cabwright& w, kit::Window&, Cx& cx) { w.submit_yard(cx); }));
-    if (pairing || signing_in) save.opacity(0.5f);
-    card.child(kit::div().flex_row().child(std::move(save)));
-    if (yard_message) card.child(kit::text(*yard_message).with_id("yard message"));
-    card.child(yards::small(
+    if (kit::Window* win = cx.app().window(window_handle)) card.child(asks::yard_field("name", add_name, *win, p));
+    card.child(kit::div().flex_row().child(asks::yard_submit("rename (enter)", "yard rename save", pairing || signing_in,
+                                                             p, weak)));
+    if (yard_message) card.child(asks::form_message(*yard_message, p));
+    card.child(asks::yard_help(
         "Its reach and its files stay, and what was written for it stays written. No two yards share a name.", p));
   }
   if (open_one && switch_for().here()) card.child(login_card(p, cx));
