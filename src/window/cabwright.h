@@ -440,7 +440,7 @@ struct Cabwright {
   kit::Node list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx);
   kit::Node row(const model::Row& r, const model::Selected& of, const theme::Palette& p, Cx& cx);
   kit::Node column(kit::Node list, const theme::Palette& p, float band, Cx& cx);
-  // Other features' operations these call (SEAMs until they arrive).
+  // Other features' operations these call.
   void focus_words(kit::Window& window, Cx& cx);
   void focus_filter(kit::Window& window, Cx& cx);
   void ask_about_now(kit::Window& window, Cx& cx);
@@ -520,7 +520,7 @@ struct Cabwright {
   kit::Node feedback_layer(const theme::Palette& p, kit::Window& window, Cx& cx);
   kit::Node feedback_tile(const theme::Palette& p, kit::Window& window, Cx& cx);
 
-  // Panes and operations of the other features, called by the frame (SEAMs until each lands).
+  // Panes and operations of the other features, called by the frame.
   void route_actions(kit::Node& root, kit::Window& window, Cx& cx);
   kit::Node list(const model::Model* m, const theme::Palette& p, float band, kit::Window& window, Cx& cx);
   kit::Node decision_card(const model::DecisionDetail& detail, const model::DecisionAsk& ask,
@@ -585,8 +585,6 @@ struct Cabwright {
   kit::Node typeback_lines(std::uint64_t ask, std::string_view verb, const theme::Palette& p, kit::Window& window);
   kit::Node approve_elsewhere_lines(const std::string& bead, std::uint64_t ask, std::string_view command,
                                     const theme::Palette& p);
-  // The least of the bead's whole text on an unfolded card: its body and notes.
-  kit::Node expanded_body(std::uint64_t card_key, std::string_view body, const std::vector<model::CardNote>& notes);
   // A command or carried text as a code block; what would not show is drawn as an escape in
   // the alarm colour. `copy` gives the block a copy control holding the text as carried.
   kit::Node code_block(std::uint64_t block_key, std::string_view text, bool copy, const theme::Palette& p);
@@ -802,7 +800,7 @@ struct Cabwright {
   void first_run_ended(const firstrun::Ended& ended, Cx& cx);
   kit::Node first_run_pane(kit::Window& window);
 
-  // ---- Operations later changes fill (SEAMs) ----
+  // ---- Operations of the other features that the window's own code calls ----
   void shown(Cx& cx);
   void pictures(Cx& cx);
   void seek_wanted(Cx& cx);

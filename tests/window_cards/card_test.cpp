@@ -191,6 +191,52 @@ TEST_F(Cards, TheDecidedCardOffersTheChangeAndFollowsItsState) {
   EXPECT_FALSE(drawn("expand cw-9 1"));
 }
 
+TEST_F(Cards, AnUnfoldedCardDrawsTheBeadWholeInItsSections) {
+  for (const bool decided : {false, true}) {
+    SCOPED_TRACE(decided ? "decided" : "waiting");
+    if (decided) {
+      give({}, {with_options(1, {"A"})}, {decided_ask("cw-1", 1, "which?", "answered", 1)}, S::Decided{"cw-1", 1});
+    } else {
+      give({open_ask("cw-1", 1, "go?")}, {with_options(1, {"A"})}, {}, S::Decision{"cw-1"});
+    }
+    act([](Cabwright& c, Cabwright::Cx& cx) {
+      auto& bead = c.model->beads["cw-1"];
+      bead.body = "the whole body";
+      bead.notes = {api::BeadNote{.seq = 1, .kind = "note", .author = "dee", .text = "a note"}};
+      cx.notify();
+    });
+    redraw();
+    EXPECT_FALSE(drawn("expanded body"));
+    ASSERT_TRUE(click(ask::element_id("expand", "cw-1", 1u)));
+    const std::string whole = text("expanded body");
+    for (const char* part : {"the whole body", "notes", "dee", "a note"}) {
+      EXPECT_NE(whole.find(part), std::string::npos) << part << " in " << whole;
+    }
+    ASSERT_TRUE(click(ask::element_id("expand", "cw-1", 1u)));
+    EXPECT_FALSE(drawn("expanded body"));
+  }
+}
+
+TEST_F(Cards, TheSettingsPanelAndTheFeedbackFormHideTheCard) {
+  give({open_ask("cw-1", 1, "go?")}, {with_options(1, {"A"})}, {}, S::Decision{"cw-1"});
+  ASSERT_TRUE(st().card_shown());
+  EXPECT_EQ(*st().card_shown(), (model::AskKey{"cw-1", 1}));
+  struct Case {
+    const char* name;
+    void (*cover)(Cabwright&, bool);
+  } cases[] = {
+      {"the settings panel", [](Cabwright& c, bool on) { c.settings_open = on; }},
+      {"the feedback form", [](Cabwright& c, bool on) { on ? void(c.feedback.emplace()) : c.feedback.reset(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    act([&](Cabwright& w, Cabwright::Cx&) { c.cover(w, true); });
+    EXPECT_FALSE(st().card_shown());
+    act([&](Cabwright& w, Cabwright::Cx&) { c.cover(w, false); });
+    EXPECT_TRUE(st().card_shown());
+  }
+}
+
 TEST_F(Cards, APutAsideWeightyRunIsApprovedFromTheDecidedCard) {
   api::DecidedAsk d = decided_ask("cw-1", 1, "deploy?", "put aside");
   d.run = run_of({"deploy"});

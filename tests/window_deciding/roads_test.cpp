@@ -339,7 +339,14 @@ TEST_F(Deciding, AFolderDroppedOnACardGoesWithItsNoteAndAFailedUploadMarksItsFil
   EXPECT_EQ(notice_shown(), "b.txt is marked and cannot go: remove it, then send");
   yard->result("PutBlob", R"({"hash":"h2"})");
   yard->result("AddNote", "null");
-  act([](W& c, W::Cx&) { c.attached[{"cw-1", 1}].pop_back(); });
+  // The card draws each file as the composer's chip; the marked one's × takes it off the card.
+  driver->window().request_redraw();
+  driver->run_until_parked();
+  const std::string marked = std::to_string(st().card_files("cw-1", 1)[1].id);
+  ASSERT_NE(driver->window().find("chip " + marked), nullptr);
+  ASSERT_TRUE(driver->click("remove " + marked));
+  driver->run_until_parked();
+  ASSERT_EQ(st().card_files("cw-1", 1).size(), 1u);
   run([](W& c, W::Cx& cx) { c.decide(cx); });
   ASSERT_TRUE(got("AddNote"));
   EXPECT_EQ(yard->bodies("AddNote")[0],

@@ -262,6 +262,13 @@ TEST_F(FirstRunWindow, FromAnEmptyHomeToTheYardmastersConversation) {
   // Another row is selected meanwhile: the end moves the selection.
   act([](Cabwright& c, Cabwright::Cx& cx) { c.select(model::Selected{model::Selected::Yard{}}, cx); });
   ASSERT_TRUE(st().model->selected && st().model->selected->is<model::Selected::Yard>());
+  // A row wanted meanwhile waits: the view stands in the talk pane's place.
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.wanted = c.model->order_in(model::Mode::Decisions).front();
+    cx.notify();
+  });
+  EXPECT_TRUE(st().model->selected->is<model::Selected::Yard>());
+  EXPECT_TRUE(st().wanted);
   ASSERT_TRUE(driver->click("setup hand on"));
   ASSERT_TRUE(until([](const Cabwright& c) { return !c.first_run; })) << said();
   const model::Selected yardmaster{model::Selected::Conversation{"yardmaster"}};

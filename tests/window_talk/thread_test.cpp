@@ -77,6 +77,11 @@ TEST_F(Talk, TheHeaderNamesTheCrewMembersStateAndTheAboutLines) {
   start();
   EXPECT_TRUE(shows("· idle")) << dump();
   EXPECT_TRUE(shows("talk screen cy")) << "the operator is the yard's operator";
+  // The icon opens the session screen of the crew member it stands for.
+  ASSERT_TRUE(driver->click("talk screen cy"));
+  driver->run_until_parked();
+  ASSERT_TRUE(st().screen_open);
+  EXPECT_EQ(st().screen_open->session, "cy");
 }
 
 TEST_F(Talk, TheComposerControlFollowsVoiceTheDraftAndTheSession) {

@@ -18,11 +18,12 @@ class Views : public Yards {
     write_settings(R"({"yards":[)" + yards_json + R"(],"open":")" + open + R"("})");
     open_yards(yard->server().socket_path());
   }
+  // Flattened after the update that drew it, as the window lays out a list's items.
   template <class Draw>
   std::vector<std::string> drawn(Draw draw) {
-    std::vector<std::string> out;
-    w.update([&](Cabwright& c, Cabwright::Cx& cx) { out = flat(draw(c, cx)); });
-    return out;
+    std::optional<kit::Node> tree;
+    w.update([&](Cabwright& c, Cabwright::Cx& cx) { tree = draw(c, cx); });
+    return flat(*tree);
   }
   std::vector<std::string> card(const std::string& name) {
     return drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.yard_card(*c.settings.yard(name), p, cx); });
@@ -179,7 +180,32 @@ TEST_F(Views, TheYardPage) {
   const auto second = std::find(lines.begin(), lines.end(), "notice 4");
   EXPECT_LT(first, second);
   EXPECT_FALSE(has(lines, "'No notices. The yard reports here what you subscribe to.'"));
-  act([](Cabwright& c, Cabwright::Cx&) { c.model->notifications.clear(); });
+  // A hook delivery's file and the yard's own mail are drawn as the conversation screen
+  // draws a file and a letter, in the one list by sequence number.
+  act([](Cabwright& c, Cabwright::Cx&) {
+    c.model->notifications[1].kind = "hook";
+    api::BlobRef log;
+    log.hash = "ff01";
+    log.type = "text/plain";
+    log.bytes = 3;
+    log.name = "log.txt";
+    c.model->deliveries[4] = {log};
+    c.model->mail["yard"] = {api::Letter{.seq = 5, .at = "2026-12-27T12:00:00Z", .from = "yard", .to = "ann",
+                                         .text = "from the yard"}};
+  });
+  const auto mixed = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.model, p, driver->window(), cx); });
+  const auto file = std::find(mixed.begin(), mixed.end(), "file ff01");
+  const auto letter = std::find(mixed.begin(), mixed.end(), "entry 5");
+  ASSERT_NE(file, mixed.end()) << "the delivered file's row";
+  ASSERT_NE(letter, mixed.end()) << "the yard's letter";
+  EXPECT_LT(std::find(mixed.begin(), mixed.end(), "notice 4"), file);
+  EXPECT_LT(file, letter);
+  EXPECT_TRUE(has(mixed, "head 5")) << "the letter with its head";
+  EXPECT_TRUE(has(mixed, "body 5"));
+  act([](Cabwright& c, Cabwright::Cx&) {
+    c.model->notifications.clear();
+    c.model->mail.clear();
+  });
   const auto empty = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.model, p, driver->window(), cx); });
   EXPECT_TRUE(has(empty, "'No notices. The yard reports here what you subscribe to.'"));
   EXPECT_FALSE(has(empty, "mark all read"));

@@ -193,17 +193,4 @@ kit::Node Cabwright::approve_elsewhere_lines(const std::string& bead, std::uint6
       .child(code_block(sel::key(card_of(bead, ask), "approve", 0, std::string(command)), command, false, p));
 }
 
-kit::Node Cabwright::expanded_body(std::uint64_t card_key, std::string_view body,
-                                   const std::vector<model::CardNote>& notes) {
-  // SEAM: the conversation screen draws the bead whole (sections, document, pictures).
-  kit::Node col = kit::div().flex_col().gap(kit::rems(0.5f));
-  const std::string text = model::plain(body);
-  if (!text.empty()) col.child(sel::text(sel::key(card_key, "body", 0, text), text, selection));
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    const std::string note = model::plain(notes[i].author) + ": " + model::plain(notes[i].text);
-    col.child(sel::text(sel::key(card_key, "note", i, note), note, selection));
-  }
-  return col;
-}
-
 }  // namespace window

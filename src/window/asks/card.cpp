@@ -105,7 +105,7 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
                          .on_click(clicks(cx, [bead, n](Cabwright& w, Cx& x) { w.expand_for(bead, n, x); })))
               .child(kit::div().text_size(kit::rems(SMALL)).text_color(ink(p.muted))
                          .child(sel::verbatim(sel::key(card, "ask", 0, which), which, selection))));
-  if (a.expanded) c.child(expanded_body(card, detail.body, detail.notes));
+  if (a.expanded) c.child(expanded_body(card, detail.body, detail.notes, {}, detail.doc.empty() ? std::nullopt : std::optional<std::string>(detail.doc), p, cx));
   // 8, 9. The block of the ask's kind, and the options.
   const std::uint64_t current_choice = a.choice != 0 ? a.choice : a.recommend;
   auto options = [&] {
@@ -173,12 +173,7 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
   const auto& files = card_files(bead, n);
   if (!files.empty()) {
     kit::Node chips = kit::div().flex_row().flex_wrap().gap(kit::px(6));
-    for (const auto& f : files) {
-      // SEAM: the composer's file chip (its size and mark) arrives with the conversation screen.
-      chips.child(kit::div().with_id("file " + std::to_string(f.id)).padding_x(kit::px(6)).rounded(CORNER)
-                      .border(1).border_color(ink(f.refused ? p.alarm : p.rule))
-                      .child(kit::text(model::plain(f.name) + (f.refused ? " !" : "")).text_size(kit::rems(SMALL))));
-    }
+    for (const auto& f : files) chips.child(attachment(f, p, cx));
     c.child(std::move(chips));
     for (const auto& r : draft::reasons(files)) c.child(kit::text("! " + r).text_color(ink(p.alarm)));
   }

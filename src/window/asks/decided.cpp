@@ -204,7 +204,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
   body.child(muted(std::string(d.expanded ? "fold" : "expand") + " (e)", p).with_id(element_id("expand", bead, n))
                  .cursor(kit::Cursor::Pointer)
                  .on_click(clicks(cx, [bead, n](Cabwright& w, Cx& x) { w.expand_for(bead, n, x); })));
-  if (d.expanded) body.child(expanded_body(card, d.body, d.notes));
+  if (d.expanded) body.child(expanded_body(card, d.body, d.notes, d.about, d.doc, p, cx));
   c.child(std::move(body));
   if (!m.notice.empty()) c.child(kit::text("! " + model::plain(m.notice)).text_color(ink(p.alarm)));
   return c;

@@ -12,7 +12,7 @@
 #include "select/key.h"
 #include "select/text.h"
 #include "window/board/clicks.h"
-#include "window/board/neighbours.h"
+#include "window/screen/controls.h"
 #include "window/board/paint.h"
 #include "window/words/timetable_words.h"
 
@@ -106,7 +106,7 @@ kit::Node Cabwright::talk_bead(const std::string& id, const model::Model& m, kit
       kit::Node row = kit::div().flex_row().items_center().gap(kit::rems(0.5))
                           .child(kit::text(model::plain(worker->line)).text_size(kit::rems(0.875))
                                      .text_color(ink(p.muted)));
-      if (auto session = m.screen_for_bead(id)) row.child(screen::screen_control(*session, "bead screen " + id, p, cx));
+      if (auto session = m.screen_for_bead(id)) row.child(screen::screen_control(*session, "bead screen " + id, p, cx.weak()));
       head.child(std::move(row));
     }
   }

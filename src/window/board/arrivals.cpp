@@ -6,7 +6,7 @@
 #include "model/timetable.h"
 #include "select/mono.h"
 #include "window/board/clicks.h"
-#include "window/board/neighbours.h"
+#include "window/screen/controls.h"
 #include "window/board/paint.h"
 #include "window/words/timetable_words.h"
 
@@ -136,7 +136,7 @@ kit::Node Cabwright::departure_row(const model::Model& m, std::size_t i, const s
       kit::text(model::plain(model::you_first(a.remark, m.who))).truncate()
           .text_color(ink(words::remark_color(a.remark, a.tone, a.held_by, m.who, p)))));
   if (auto session = m.screen_for_bead(a.bead)) {
-    row.child(screen::screen_control(*session, "arrival screen " + a.bead, p, cx));
+    row.child(screen::screen_control(*session, "arrival screen " + a.bead, p, cx.weak()));
   }
   return row;
 }

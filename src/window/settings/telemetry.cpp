@@ -5,9 +5,9 @@
 #include "model/text.h"
 #include "select/text.h"
 #include "util/utf8.h"
+#include "window/ask/texts.h"
 #include "window/settings/row.h"
 #include "window/settings/sections.h"
-#include "window/settings/fenced.h"
 #include "window/ui/ui.h"
 
 namespace window {

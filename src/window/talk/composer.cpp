@@ -40,8 +40,7 @@ kit::Async<> decode_attached(kit::App& app, kit::Weak<Cabwright> weak, std::uint
 }  // namespace
 
 std::optional<model::AskKey> Cabwright::card_shown() const {
-  // SEAM: the feedback form, once the window has one, hides the card too.
-  if (settings_open || !model || !model->selected) return std::nullopt;
+  if (settings_open || feedback || !model || !model->selected) return std::nullopt;
   if (const auto* d = model->selected->as<S::Decision>()) {
     if (auto ask = model->current_for(d->bead)) return model::AskKey{d->bead, *ask};
     return std::nullopt;

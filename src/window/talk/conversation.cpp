@@ -10,6 +10,7 @@
 #include "window/cabwright.h"
 #include "window/panel/panel.h"
 #include "window/rail/tip.h"
+#include "window/screen/controls.h"
 #include "window/talk/look.h"
 #include "window/ui/ui.h"
 
@@ -165,8 +166,7 @@ kit::Node Cabwright::talk_conversation(const std::string& name, const theme::Pal
     right.child(talk::small_line(voice_talk->meter_text, p.muted).with_id("voice meter").flex_none());
   }
   if (m && member && m->is_operator() && !m->screens_off) {
-    // SEAM: the session-screen overlay opens from this icon once the screen overlay exists.
-    right.child(kit::text("▣").with_id("talk screen " + name).text_color(p.muted).cursor(kit::Cursor::Pointer));
+    right.child(screen::screen_icon(name, "talk screen " + name, p, cx.weak()));
   }
   header.child(kit::div().flex_row().items_center().justify_between().gap(kit::rems(0.5))
                    .child(std::move(left)).child(std::move(right)));

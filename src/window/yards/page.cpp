@@ -7,7 +7,6 @@
 #include "model/words.h"
 #include "window/cabwright.h"
 #include "window/ui/ui.h"
-#include "window/ui/ui.h"
 #include "window/yards/look.h"
 #include "window/yards/said.h"
 
@@ -31,23 +30,15 @@ namespace {
 
 using yards::ink;
 
-kit::Node notice_line(const model::Notice& n, const model::Zone& zone, const theme::Palette& p) {
+kit::Node notice_line(const model::Notice& n, const model::Zone& zone, const theme::Palette& p, Cabwright& w,
+                      Cabwright::Cx& cx) {
   kit::Node line = kit::div().with_id("notice " + std::to_string(n.seq)).flex_col().gap(kit::px(2));
   kit::Node head = kit::div().flex_row().gap(kit::px(8));
   head.child(kit::text(model::clock(n.at, zone)).text_color(ink(p.muted)));
   if (!n.bead.empty()) head.child(kit::text(n.bead).weight(600));
   line.child(std::move(head));
   line.child(kit::text(n.text).text_color(ink(n.read ? p.muted : p.text)));
-  // SEAM: delivered files are drawn by the conversation screen's `picture` once it lands.
-  for (const auto& f : n.files) line.child(kit::div().p(kit::px(4)).child(yards::small(f.name, p)));
-  return line;
-}
-
-kit::Node mail_line(const model::Entry& e, const model::Zone& zone, const theme::Palette& p) {
-  // SEAM: the conversation screen's `entry` draws this line once it lands.
-  kit::Node line = kit::div().with_id("entry " + std::to_string(e.seq)).flex_col();
-  line.child(kit::text(e.from + "  " + model::clock(e.at, zone)).text_color(ink(p.muted)));
-  line.child(kit::text(e.text));
+  for (const auto& f : n.files) line.child(kit::div().p(kit::px(4)).child(w.picture(f, false, p, cx)));
   return line;
 }
 
@@ -79,16 +70,21 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, k
     list = kit::div().with_id("notices").flex_col().grow().padding_x(kit::px(16)).padding_y(kit::px(8))
                .child(kit::text("No notices. The yard reports here what you subscribe to.").text_color(ink(p.muted)));
   } else {
-    // Only the lines in view are laid out: a yard may report thousands.
+    // Only the lines in view are laid out: a yard may report thousands. Items are built
+    // while the frame is laid out, after this update: each takes the window in an update of
+    // its own.
     list = kit::list(talk_scroll, lines->size(),
-                     [lines, zone = &zone(), p](std::size_t i) {
+                     [lines, weak = cx.weak(), p](std::size_t i) {
                        const auto& said = (*lines)[i].second;
                        kit::Node line = kit::div().padding_x(kit::px(16)).padding_y(kit::px(4));
-                       if (const auto* n = std::get_if<model::Notice>(&said)) {
-                         line.child(notice_line(*n, *zone, p));
-                       } else {
-                         line.child(mail_line(std::get<model::Entry>(said), *zone, p));
-                       }
+                       weak.update([&](Cabwright& w, Cx& cx) {
+                         if (const auto* n = std::get_if<model::Notice>(&said)) {
+                           line.child(notice_line(*n, w.zone(), p, w, cx));
+                         } else {
+                           const auto& e = std::get<model::Entry>(said);
+                           line.child(w.entry(e, i, p, cx).with_id("entry " + std::to_string(e.seq)));
+                         }
+                       });
                        return line;
                      })
                .with_id("notices")
