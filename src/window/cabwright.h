@@ -788,7 +788,7 @@ struct Cabwright {
   kit::Node yard_card(const settings::Yard& entry, const theme::Palette& p, Cx& cx);
   kit::Node login_card(const theme::Palette& p, Cx& cx);
   kit::Node away_details_line(const theme::Palette& p, Cx& cx);
-  // Of other features, not on this branch yet.
+  // The add-a-yard form, drawn here and in the settings panel.
   std::vector<kit::Node> yard_asked(const theme::Palette& p, Cx& cx);
 
   // ---- first run in the window ----
