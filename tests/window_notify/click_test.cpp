@@ -45,16 +45,11 @@ class Clicks : public Harness {
   }
 
   void open_near() {
-    yard::Env env;
-    env.socket = "/nowhere/yard.sock";
     firstrun::Means m = means();
     m.notifier = [address = bus.address()]() -> std::unique_ptr<notify::System> {
       return std::make_unique<notify::Desktop>(QDBusConnection::connectToBus(address, CONNECTION));
     };
-    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      w = Cabwright::watching(env, "ann", settings_path(), win, app, std::move(m));
-      return w;
-    });
+    watch(env_at("/nowhere/yard.sock"), std::move(m), settings_path());
     ASSERT_TRUE(until([](const Cabwright& c) {
       const auto h = c.held.find("far");
       return c.model && h != c.held.end() && h->second.model.has_value();
