@@ -215,12 +215,14 @@ struct Node {
   Point content_at;  // a text's top left inside its box (padding and border), as laid out
   std::size_t first_item = 0;  // a list: the index of children[0]
   float baseline = 0;          // from the top of the box, as of its last measure
-  // The last measures of the node: the fixed, available and parent sizes asked with (-1
-  // for none) and the size answered. Two, as a flex item is measured for its basis and
+  // The last measures of the node: the sizes that decided the answer (its own, the room
+  // available where its own is not known, the parent's where a percentage needs it; -1 for
+  // none) and the size answered. Two, as a flex item is measured for its basis and
   // again at its final main size; a third ask in one layout only measures again.
   struct Memo {
     float fw, fh, aw, ah, pw, ph;
     Size out;
+    float baseline;  // as that measure left it
   };
   static constexpr std::uint8_t MEMO_SIZE = 2;
   Memo memo[MEMO_SIZE];

@@ -110,15 +110,48 @@ struct Engine {
   }
 
   // ---- measuring: the border-box size for given constraints ----
+
+  // The asks that give one answer share a memo: a size decided by the box or its style makes
+  // the room available to it moot, and the parent's size counts only where a percentage of
+  // the box's own resolves against it. Without this, every level of a deep tree measures the
+  // levels below it once more for each way it is asked.
+  void memo_key_of(const Node& n, Opt fw, Opt fh, float aw, float ah, Opt pw, Opt ph, float (&k)[6]) const {
+    const Style& s = n.style;
+    Opt w = fw;
+    if (!w) {
+      w = res_opt(s.width, pw);
+      if (w) w = clampf(*w, res_opt(s.min_w, pw), res_opt(s.max_w, pw));
+    }
+    Opt h = fh;
+    if (!h) {
+      h = res_opt(s.height, ph);
+      if (h) h = clampf(*h, res_opt(s.min_h, ph), res_opt(s.max_h, ph));
+    }
+    auto pct = [](const Length& l) { return l.unit == Length::Unit::Percent; };
+    const bool by_pw = pct(s.width) || pct(s.min_w) || pct(s.max_w) || pct(s.padding.left) || pct(s.padding.right) ||
+                       pct(s.padding.top) || pct(s.padding.bottom);
+    const bool by_ph = pct(s.height) || pct(s.min_h) || pct(s.max_h);
+    k[0] = memo_key(w);
+    k[1] = memo_key(h);
+    k[2] = w ? NONE : aw;
+    k[3] = h ? NONE : ah;
+    k[4] = by_pw ? memo_key(pw) : NONE;
+    k[5] = by_ph ? memo_key(ph) : NONE;
+  }
+
   Size measure(Node& n, Opt fw, Opt fh, float aw, float ah, Opt pw, Opt ph) {
-    float k[6] = {memo_key(fw), memo_key(fh), aw, ah, memo_key(pw), memo_key(ph)};
+    float k[6];
+    memo_key_of(n, fw, fh, aw, ah, pw, ph, k);
     for (int i = 0; i < n.memo_count; ++i) {
       auto& m = n.memo[i];
-      if (m.fw == k[0] && m.fh == k[1] && m.aw == k[2] && m.ah == k[3] && m.pw == k[4] && m.ph == k[5]) return m.out;
+      if (m.fw == k[0] && m.fh == k[1] && m.aw == k[2] && m.ah == k[3] && m.pw == k[4] && m.ph == k[5]) {
+        n.baseline = m.baseline;
+        return m.out;
+      }
     }
     Size out = measure_uncached(n, fw, fh, aw, ah, pw, ph);
     auto& m = n.memo[n.memo_next];
-    m = {k[0], k[1], k[2], k[3], k[4], k[5], out};
+    m = {k[0], k[1], k[2], k[3], k[4], k[5], out, n.baseline};
     n.memo_next = static_cast<std::uint8_t>((n.memo_next + 1) % Node::MEMO_SIZE);
     n.memo_count = static_cast<std::uint8_t>(std::min<int>(Node::MEMO_SIZE, n.memo_count + 1));
     return out;

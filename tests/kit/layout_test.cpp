@@ -194,4 +194,27 @@ TEST_F(Fixture, MinAndMaxSizesInPointsAndPercent) {
   EXPECT_EQ(at("b"), (Rect{0, 10, 150, 20}));
 }
 
+// A box inside one that fits its content is measured first while its parent's width is
+// unknown, then at the parent's final width: a percentage of its own must be resolved anew
+// for the second ask, not answered from the first.
+TEST_F(Fixture, PercentagesOfAParentWhoseWidthIsDecidedLateResolveAgainstTheFinalWidth) {
+  struct Case {
+    const char* name;
+    Node inner;  // the box "x" beside nothing in a column inside a row
+    Rect x, a;
+  };
+  Case cases[] = {
+      {"padding of the parent's width", div().with_id("x").w(px(60)).p(kit::percent(10)).child(box("a", 20, 20)),
+       {0, 0, 60, 32}, {6, 6, 20, 20}},
+      {"width of the parent's width",
+       div().flex_col().items_start().child(box("a", 100, 10)).child(div().with_id("x").w(kit::percent(50)).h(px(10))),
+       {0, 10, 50, 10}, {0, 0, 100, 10}},
+  };
+  for (auto& c : cases) {
+    lay(div().flex_row().items_start().child(div().flex_col().items_start().child(std::move(c.inner))));
+    EXPECT_EQ(at("x"), c.x) << c.name;
+    EXPECT_EQ(at("a"), c.a) << c.name;
+  }
+}
+
 }  // namespace

@@ -300,6 +300,43 @@ TEST_F(Panel, TheYardsSectionListsACardPerYardAndMarksTheWayTheFormIsOpenIn) {
   EXPECT_FALSE(selected("add far"));
 }
 
+// More cards than the pane holds: they stand in one column under the head, the pane scrolls
+// them by the wheel, and a yard whose state changes has its card drawn anew in place.
+TEST_F(Panel, ManyYardCardsScrollInOneColumnAndAChangedYardsCardIsDrawnAnew) {
+  serve_ann(*yard);
+  std::string list = R"({"name":"this machine"})";
+  for (int i = 0; i < 30; ++i) {
+    list += R"(,{"name":"y)" + std::to_string(i) + R"(","socket":"/nowhere/)" + std::to_string(i) + R"(.sock"})";
+  }
+  write_settings(R"({"section":"yards","yards":[)" + list + "]}");
+  open_read();
+  driver->resize({960, 640});
+  toggle();
+  const auto pane = driver->bounds("settings pane");
+  ASSERT_TRUE(pane);
+  auto card = [&](int i) { return driver->bounds("yard card y" + std::to_string(i)).value_or(kit::Rect{}); };
+  for (int i = 1; i < 30; ++i) {
+    EXPECT_EQ(card(i).x, card(0).x) << i;
+    EXPECT_EQ(card(i).h, card(0).h) << i;
+    EXPECT_GT(card(i).y, card(i - 1).bottom()) << i;
+  }
+  EXPECT_GT(card(29).y, pane->bottom()) << "the list reaches past the pane";
+  const kit::Rect moved = card(20);
+  ASSERT_TRUE(driver->wheel("settings pane", {0, pane->y - moved.y}));
+  EXPECT_FLOAT_EQ(card(20).y, pane->y);
+  EXPECT_FLOAT_EQ(card(21).y - card(20).y, card(1).y - card(0).y);
+  const std::string next_card = texts("yard card y21");
+  EXPECT_EQ(texts("yard card y20").find("local · not reached: refused\n"), std::string::npos);
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.status_words["y20"] = "refused";
+    cx.notify();
+  });
+  EXPECT_NE(texts("yard card y20").find("local · not reached: refused\n"), std::string::npos)
+      << texts("yard card y20");
+  EXPECT_EQ(texts("yard card y21"), next_card);
+  EXPECT_FLOAT_EQ(card(20).y, pane->y) << "the view stays on the card";
+}
+
 TEST_F(Panel, TheEnvironmentsYardOffersOnlyPairingAgain) {
   write_settings(R"({"section":"yards"})");
   open_panel("/nowhere/yard.sock", "http://127.0.0.1:9", home / "no.token");
