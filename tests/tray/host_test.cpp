@@ -14,10 +14,12 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusPendingCall>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -27,15 +29,60 @@ support::PrivateBus* bus = nullptr;
 std::unique_ptr<QThread> watching;
 support::FakeWatcher* watcher = nullptr;
 
-// The item's tooltip title from its ToolTip property, (sa(iiay)ss).
-QString tooltip_title(const QDBusConnection& conn, const QString& service, const QString& path) {
+// Calls the item and pumps this thread until it answers: the item answers on this
+// thread, so the call is pumped, not blocked on.
+QDBusMessage answered(const QDBusConnection& conn, const QDBusMessage& call) {
+  QDBusPendingCall pending = conn.asyncCall(call);
+  support::pump_until([&] { return pending.isFinished(); });
+  return pending.reply();
+}
+
+// The item's bus name and path as the host learns them: the first item registered after
+// `before` were.
+std::pair<QString, QString> registered_after(qsizetype before) {
+  QStringList items;
+  if (!support::pump_until([&] { return (items = watcher->items()).size() > before; })) return {};
+  const QString item = items[before];
+  const auto slash = item.indexOf(QLatin1Char('/'));
+  return {item.left(slash), item.mid(slash)};
+}
+
+// One row of the exported menu: its id and its label.
+struct MenuRow {
+  int id = 0;
+  QString label;
+};
+
+// A layout node (ia{sv}av) and its children, depth first; rows without a label (the
+// separator, the root) are left out.
+void read_layout(const QDBusArgument& arg, std::vector<MenuRow>& out) {
+  int id = 0;
+  QVariantMap properties;
+  arg.beginStructure();
+  arg >> id >> properties;
+  const QString label = properties.value(QStringLiteral("label")).toString();
+  if (!label.isEmpty()) out.push_back({id, label});
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    QDBusVariant child;
+    arg >> child;
+    read_layout(child.variant().value<QDBusArgument>(), out);
+  }
+  arg.endArray();
+  arg.endStructure();
+}
+
+// One property of the item, as the Properties interface answers it.
+QDBusMessage item_property(const QDBusConnection& conn, const QString& service, const QString& path, const QString& name) {
   QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                     QStringLiteral("Get"));
-  get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("ToolTip");
-  // The item answers on this thread: the call is pumped, not blocked on.
-  QDBusPendingCall pending = conn.asyncCall(get);
-  support::pump_until([&] { return pending.isFinished(); });
-  const QDBusMessage reply = pending.reply();
+  get << QStringLiteral("org.kde.StatusNotifierItem") << name;
+  return answered(conn, get);
+}
+
+// The item's tooltip title from its ToolTip property, (sa(iiay)ss).
+QString tooltip_title(const QDBusConnection& conn, const QString& service, const QString& path) {
+  const QDBusMessage reply = item_property(conn, service, path, QStringLiteral("ToolTip"));
   if (reply.type() != QDBusMessage::ReplyMessage) return QStringLiteral("(no answer: %1)").arg(reply.errorMessage());
   const QDBusArgument arg = reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
   QString icon, title, text;
@@ -58,13 +105,12 @@ QString tooltip_title(const QDBusConnection& conn, const QString& service, const
 TEST(TrayHost, TheItemRegistersShowsItsTitleAndALeftClickShowsTheWindow) {
   ASSERT_TRUE(tray::Tray::hosted());
   auto [tx, picked] = kit::channel<tray::Chosen>();
+  const qsizetype before = watcher->items().size();
   tray::Tray t(std::move(tx));
   t.say(tray::Said{"3", {{"main", "main"}}});
-  QStringList items;
-  ASSERT_TRUE(support::pump_until([&] { return !(items = watcher->items()).isEmpty(); }));
-  const QString item = items.first();
-  const auto slash = item.indexOf(QLatin1Char('/'));
-  const QString service = item.left(slash), path = item.mid(slash);
+  const auto item = registered_after(before);
+  const QString &service = item.first, &path = item.second;
+  ASSERT_FALSE(service.isEmpty()) << "the item never registered";
   auto conn = QDBusConnection::connectToBus(bus->address(), QStringLiteral("host"));
   EXPECT_EQ(tooltip_title(conn, service, path).toStdString(), "cabwright · 3");
   QDBusMessage activate =
@@ -75,6 +121,51 @@ TEST(TrayHost, TheItemRegistersShowsItsTitleAndALeftClickShowsTheWindow) {
   ASSERT_TRUE(support::pump_until([&] { return (got = picked.try_recv()).has_value(); }));
   EXPECT_EQ(*got, tray::Chosen{tray::Chosen::Show{}});
   QDBusConnection::disconnectFromBus(QStringLiteral("host"));
+}
+
+TEST(TrayHost, AMenuRowTheHostClicksChoosesItsYard) {
+  auto [tx, picked] = kit::channel<tray::Chosen>();
+  const qsizetype before = watcher->items().size();
+  tray::Tray t(std::move(tx));
+  t.say(tray::Said{"", {{"main", "main"}, {"far · 2", "far"}}});
+  const auto item = registered_after(before);
+  const QString &service = item.first, &path = item.second;
+  ASSERT_FALSE(service.isEmpty()) << "the item never registered";
+  auto conn = QDBusConnection::connectToBus(bus->address(), QStringLiteral("host menu"));
+
+  // The menu's path is the item's "Menu" property; its rows come from GetLayout.
+  const QDBusMessage menu_reply = item_property(conn, service, path, QStringLiteral("Menu"));
+  ASSERT_EQ(menu_reply.type(), QDBusMessage::ReplyMessage) << menu_reply.errorMessage().toStdString();
+  const QString menu = menu_reply.arguments().first().value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+  const QString dbusmenu = QStringLiteral("com.canonical.dbusmenu");
+  QDBusMessage layout_call = QDBusMessage::createMethodCall(service, menu, dbusmenu, QStringLiteral("GetLayout"));
+  layout_call << 0 << -1 << QStringList{};
+  const QDBusMessage layout = answered(conn, layout_call);
+  ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+  ASSERT_EQ(layout.arguments().size(), 2);
+  std::vector<MenuRow> rows;
+  read_layout(layout.arguments()[1].value<QDBusArgument>(), rows);
+  std::vector<std::string> labels;
+  for (const auto& r : rows) labels.push_back(r.label.toStdString());
+  EXPECT_EQ(labels, (std::vector<std::string>{"main", "far · 2", "Show window", "Quit cabwright"}));
+
+  // The host's click on a row is an event "clicked" on the row's id.
+  const auto click = [&](const char* label) {
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const MenuRow& r) { return r.label == label; });
+    if (row == rows.end()) return false;
+    QDBusMessage event = QDBusMessage::createMethodCall(service, menu, dbusmenu, QStringLiteral("Event"));
+    event << row->id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+    return answered(conn, event).type() == QDBusMessage::ReplyMessage;
+  };
+  ASSERT_TRUE(click("far · 2"));
+  ASSERT_TRUE(click("Show window"));
+  std::vector<tray::Chosen> got;
+  ASSERT_TRUE(support::pump_until([&] {
+    while (auto c = picked.try_recv()) got.push_back(*c);
+    return got.size() >= 2;
+  }));
+  EXPECT_EQ(got, (std::vector<tray::Chosen>{{tray::Chosen::Yard{"far"}}, {tray::Chosen::Show{}}}));
+  QDBusConnection::disconnectFromBus(QStringLiteral("host menu"));
 }
 
 }  // namespace

@@ -147,19 +147,27 @@ class Harness : public ::testing::Test {
     return m;
   }
 
-  // Opens the window on this machine's socket (or the environment's yard).
-  void open(std::string socket, std::optional<std::string> env_yard = std::nullopt, bool with_file = true,
-            std::optional<std::filesystem::path> token_file = std::nullopt) {
+  static yard::Env env_at(std::string socket, std::optional<std::string> env_yard = std::nullopt,
+                         std::optional<std::filesystem::path> token_file = std::nullopt) {
     yard::Env env;
     env.socket = std::move(socket);
     env.yard = std::move(env_yard);
     env.token_file = std::move(token_file);
-    std::optional<std::filesystem::path> file;
-    if (with_file) file = settings_path();
+    return env;
+  }
+  // Opens the window as "ann" on `env`, with these means and settings file.
+  void watch(const yard::Env& env, firstrun::Means m, std::optional<std::filesystem::path> file) {
     driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      w = Cabwright::watching(env, "ann", file, win, app, means());
+      w = Cabwright::watching(env, "ann", file, win, app, std::move(m));
       return w;
     });
+  }
+  // Opens the window on this machine's socket (or the environment's yard).
+  void open(std::string socket, std::optional<std::string> env_yard = std::nullopt, bool with_file = true,
+            std::optional<std::filesystem::path> token_file = std::nullopt) {
+    std::optional<std::filesystem::path> file;
+    if (with_file) file = settings_path();
+    watch(env_at(std::move(socket), std::move(env_yard), std::move(token_file)), means(), file);
   }
 
   const Cabwright& st() { return w.read(); }

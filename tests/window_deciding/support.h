@@ -58,17 +58,10 @@ class Deciding : public Harness {
   }
 
   void open_yard() {
-    yard::Env env;
-    env.socket = yard->server().socket_path();
     start = driver->now();
-    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      auto m = means();
-      m.clock = [this] {
-        return base + std::chrono::duration_cast<std::chrono::nanoseconds>(driver->now() - start);
-      };
-      w = Cabwright::watching(env, "ann", settings_path(), win, app, std::move(m));
-      return w;
-    });
+    auto m = means();
+    m.clock = [this] { return base + std::chrono::duration_cast<std::chrono::nanoseconds>(driver->now() - start); };
+    watch(env_at(yard->server().socket_path()), std::move(m), settings_path());
     ASSERT_TRUE(until([](const Cabwright& c) { return c.model && c.model->open_asks.size() == 5; }));
     act([this](Cabwright& c, Cabwright::Cx&) {
       c.owner_offered = [this] { return offered; };

@@ -91,12 +91,7 @@ class FirstRunWindow : public Harness {
   }
 
   void open_window(firstrun::Means m) {
-    yard::Env env;
-    env.socket = socket;
-    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      w = Cabwright::watching(env, "ann", settings_path(), win, app, std::move(m));
-      return w;
-    });
+    watch(env_at(socket), std::move(m), settings_path());
   }
 
   // The shuntr already in place, as the stand-in.

@@ -19,16 +19,11 @@ struct Frame : Harness {
   }
   // The window on a yard that is never reached, so that each test sets its own state.
   void open_frame(std::function<void(firstrun::Means&)> adjust = {}, std::string socket = "/nowhere/yard.sock") {
-    yard::Env env;
-    env.socket = std::move(socket);
     firstrun::Means m = frame_means();
     refuse_threads = true;
     if (adjust) adjust(m);
     input::bind_keys(driver->app());
-    driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
-      w = Cabwright::watching(env, "ann", settings_path(), win, app, std::move(m));
-      return w;
-    });
+    watch(env_at(std::move(socket)), std::move(m), settings_path());
     // A yard that answers nothing yet: no trouble, so the yard's own panes stand.
     act([](Cabwright& c, Cabwright::Cx& cx) {
       c.trouble.reset();

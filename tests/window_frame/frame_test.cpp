@@ -345,4 +345,28 @@ TEST_F(Frame, TheDecidedFilterReachesTheModelAndACaretMoveDrawsNothing) {
 }
 
 }  // namespace
+
+// The rail's words are one line inside the rail at every text size the settings offer.
+TEST_F(Frame, TheRailsWordsStayWholeAtEveryTextSize) {
+  open_frame();
+  for (const std::uint8_t size : {std::uint8_t{11}, std::uint8_t{14}, std::uint8_t{20}}) {
+    act([&](Cabwright& c, Cabwright::Cx& cx) {
+      c.model = model_with(0, 0);
+      c.settings.text = size;
+      cx.notify();
+    });
+    const auto rail = driver->bounds("rail");
+    ASSERT_TRUE(rail) << win().dump();
+    const float line = win().rem_size() * 0.6875f * 2;
+    for (const char* id : {"rail chat", "rail decisions", "rail timetable", "rail settings"}) {
+      const kit::Node* tile = win().find(id);
+      ASSERT_TRUE(tile && tile->children.size() >= 2) << id;
+      const kit::Rect words = tile->children[1].rect;
+      EXPECT_LT(words.h, line) << id << " at " << int(size) << ": the word broke over two lines";
+      EXPECT_GE(words.x, rail->x) << id << " at " << int(size);
+      EXPECT_LE(words.right(), rail->right()) << id << " at " << int(size);
+    }
+  }
+}
+
 }  // namespace window::test

@@ -2,9 +2,6 @@
 // yard.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-
 #include <fstream>
 
 #include "support/fake_yard.h"
@@ -12,10 +9,10 @@
 #include "window/rail/picture.h"
 #include "window/rail/post.h"
 #include "window/rail/probe.h"
-#include "window/state/pairing.h"
 #include "window/state/counts.h"
 #include "window/words/timetable_words.h"
 #include "window/words/words.h"
+#include "window/png.h"
 #include "window_frame/frame.h"
 
 namespace window::test {
@@ -46,68 +43,9 @@ TEST(Counts, TheLinesSayWhatWaitsInTheirOrder) {
   EXPECT_EQ(c.notices, 1u);
 }
 
-TEST(PairingTexts, TheCodeAndTheYardOfWhatIsPasted) {
-  struct Case {
-    const char* text;
-    const char* code;
-    std::optional<std::string> yard;
-  };
-  const Case cases[] = {
-      {" R3WN-8TBH ", "R3WN-8TBH", std::nullopt},
-      {"https://yard.example.net#airy#R3WN-8TBH", "R3WN-8TBH", "airy"},
-      {"a# airy #  CODE ", "CODE", "airy"},
-      {"a##CODE", "CODE", std::nullopt},
-      {"x#y", "y", std::nullopt},
-      {"a#b#c#d", "d", std::nullopt},
-      {"", "", std::nullopt},
-  };
-  for (const auto& k : cases) {
-    EXPECT_EQ(state::code_of(k.text), k.code) << k.text;
-    EXPECT_EQ(state::yard_of(k.text), k.yard) << k.text;
-  }
-}
-
-TEST(DeviceName, KeepsWordsJoinsTheRestAndCutsBetweenCharacters) {
-  const std::string sixty_three(63, 'a');
-  struct Case {
-    std::string machine;
-    std::string name;
-  };
-  const Case cases[] = {
-      {"ann's laptop", "ann-s-laptop"},
-      {"build.farm_7", "build.farm_7"},
-      {"  host  ", "-host"},
-      {"?!", "cabwright"},
-      {"", "cabwright"},
-      {"caf\xc3\xa9 m\xc3\xa1quina", "caf\xc3\xa9-m\xc3\xa1quina"},
-      // A two-byte character past the 64th byte is left out whole, not halved.
-      {sixty_three + "\xc3\xa9", sixty_three},
-      // A cut that would end in '-' drops it.
-      {sixty_three + " b", sixty_three},
-      {"bad\xff" "byte", "bad-byte"},
-  };
-  for (const auto& k : cases) EXPECT_EQ(state::device_name(k.machine), k.name) << k.machine;
-}
-
-TEST(PairingFailure, IsTheErrorsOwnSentence) {
-  const api::Error e = api::Error::Refused{"refused", "the code is used up"};
-  EXPECT_EQ(state::pairing_failure(e), e.to_string());
-  EXPECT_FALSE(state::pairing_failure(e).empty());
-}
-
-std::string png_bytes() {
-  QImage image(2, 2, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray out;
-  QBuffer buffer(&out);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return out.toStdString();
-}
-
 TEST(Picture, OfABlobSaysWhyItIsNotShown) {
   using Blob = util::Result<std::optional<std::string>, api::Error>;
-  EXPECT_TRUE(rail::Picture::of("0123456789", Blob(std::optional<std::string>(png_bytes())), 240).shown());
+  EXPECT_TRUE(rail::Picture::of("0123456789", Blob(std::optional<std::string>(png(2, 2))), 240).shown());
   struct Case {
     const char* id;
     Blob blob;
@@ -131,7 +69,7 @@ TEST(Picture, OfABlobSaysWhyItIsNotShown) {
   kit::DecodeLimits tight;
   tight.max_side = 1;
   for (const auto& p : {rail::Picture::of("abc", Blob(std::optional<std::string>(std::string("\x89PNG\r\n\x1a\n") + "broken")), 240),
-                        rail::Picture::of("abc", Blob(std::optional<std::string>(png_bytes())), 240, tight)}) {
+                        rail::Picture::of("abc", Blob(std::optional<std::string>(png(2, 2))), 240, tight)}) {
     ASSERT_TRUE(p.shown());
     EXPECT_FALSE(std::get<rail::Picture::Shown>(p.value).image);
   }

@@ -2,25 +2,13 @@
 // "cy" shown, letters and pictures made to order, a clock the test moves.
 #pragma once
 
-#include <QBuffer>
-#include <QImage>
-
 #include <atomic>
 #include <condition_variable>
 
+#include "window/png.h"
 #include "window/support.h"
 
 namespace window::test {
-
-inline std::string png(int w = 4, int h = 3) {
-  QImage img(w, h, QImage::Format_ARGB32);
-  img.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return bytes.toStdString();
-}
 
 inline std::string file_json(const std::string& hash, const std::string& type, std::uint64_t bytes,
                              const std::string& name = "", const std::string& not_taken = "") {

@@ -46,6 +46,8 @@ TEST(DeviceName, KeepsWhatAListingShowsAndCutsOnACharacter) {
       {"", "cabwright"},
       {"!!!", "cabwright"},
       {"café", "café"},
+      {"  host  ", "-host"},
+      {"caf\xc3\xa9 m\xc3\xa1quina", "caf\xc3\xa9-m\xc3\xa1quina"},
       // Controls, direction marks and format characters are no part of a shown name.
       {"a\x1b[31mb", "a-31mb"},
       {"a\xc2\x85" "b", "a-b"},                // NEL, a C1 control

@@ -181,7 +181,7 @@ kit::Node Cabwright::feedback_tile(const theme::Palette& p, kit::Window&, Cx& cx
         weak.update([&](Cabwright& w, Cx& cx) { w.show_feedback(win, cx); });
       })
       .child(kit::text("\xe2\x9c\x8e").text_size(rems(1.125)))
-      .child(kit::text("feedback").text_size(rems(0.6875)).text_color(p.muted));
+      .child(kit::text("feedback").nowrap().text_size(rems(0.6875)).text_color(p.muted));
 }
 
 }  // namespace window

@@ -58,7 +58,8 @@ kit::Node rail_column(Cabwright& w, const theme::Palette& p, kit::Window& window
   kit::Node rail = kit::div()
                        .with_id("rail")
                        .flex_col()
-                       .w(px(64))
+                       // In rems, so that the tiles' words still fit at the largest text size.
+                       .w(rems(4))
                        .flex_none()
                        .gap(rems(0.25))
                        .bg(p.surface)
@@ -76,7 +77,7 @@ kit::Node rail_column(Cabwright& w, const theme::Palette& p, kit::Window& window
                            weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.set_mode(m, cx); });
                          })
                          .child(kit::text(t.mark).text_size(rems(1.125)))
-                         .child(kit::text(t.label).text_size(rems(0.6875)).text_color(p.muted));
+                         .child(kit::text(t.label).nowrap().text_size(rems(0.6875)).text_color(p.muted));
     if (const std::uint64_t n = waiting_in(counts, t.mode); n > 0) {
       tile.child(kit::text(std::to_string(n)).with_id("rail count").text_size(rems(0.6875)).weight(600)
                      .text_color(p.accent_text));
@@ -92,7 +93,7 @@ kit::Node rail_column(Cabwright& w, const theme::Palette& p, kit::Window& window
                    weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.toggle_settings(win, cx); });
                  })
                  .child(kit::text("\xe2\x9a\x99").text_size(rems(1.125)))
-                 .child(kit::text("settings").text_size(rems(0.6875)).text_color(p.muted)));
+                 .child(kit::text("settings").nowrap().text_size(rems(0.6875)).text_color(p.muted)));
   return rail;
 }
 
