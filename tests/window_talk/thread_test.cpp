@@ -1,5 +1,6 @@
 // The conversation screen's drawing: the thread's rows, the header, the composer control,
 // the parts of a letter and the bead of an expanded card.
+#include "kit/scroll_state.h"
 #include "window_talk/talk.h"
 #include "window/talk/thread.h"
 
