@@ -117,6 +117,9 @@ struct Cabwright {
   std::optional<kit::Task<>> heeding;
   notify::Burst burst;
   std::uint64_t burst_generation = 0;
+  // Old name to new of each renamed yard: notifications shown before a rename still name
+  // the yard as it was.
+  std::map<std::string, std::string> renamed;
   std::optional<kit::Task<>> heeding_tray;
   firstrun::Means means;
   kit::WindowHandle window_handle;

@@ -111,5 +111,23 @@ TEST_F(Clicks, AClickedNotificationOpensItsYardAndSelectsItsRowUntilItCloses) {
   EXPECT_EQ(st().leave_count, leaves) << "the closed letter's click switched yards";
 }
 
+TEST_F(Clicks, ANotificationShownBeforeItsYardWasRenamedStillOpensIt) {
+  open_near();
+  far_feed->push(mail_event(6, "cy", "ann", "from far"));
+  const uint letter = notified_after_burst();
+  // "far" becomes "farther" and then "farthest" while the notification stands.
+  for (const char* name : {"farther", "farthest"}) {
+    kit::Window& win = driver->window();
+    act([&](Cabwright& c, Cabwright::Cx& cx) {
+      c.rename_start(c.renamed.empty() ? "far" : "farther", win, cx);
+      c.add_name.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(name, lx); });
+    });
+    act([](Cabwright& c, Cabwright::Cx& cx) { c.submit_yard(cx); });
+    ASSERT_TRUE(st().settings.yard(name)) << st().yard_message.value_or("");
+  }
+  server->click(letter);
+  ASSERT_TRUE(shows("farthest", S::Conversation{"cy"})) << st().yard_name;
+}
+
 }  // namespace
 }  // namespace window::test

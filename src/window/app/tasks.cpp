@@ -21,6 +21,10 @@ kit::Async<> Cabwright::ask_permission(kit::Receiver<notify::Permission> answers
 
 kit::Async<> Cabwright::heed(kit::Receiver<notify::Click> clicks, kit::Weak<Cabwright> weak) {
   return drain(std::move(clicks), std::move(weak), [](Cabwright& w, notify::Click& click, Cx& cx) {
+    // A yard renamed since the notification was shown, unless another yard took its name.
+    if (auto r = w.renamed.find(click.first); r != w.renamed.end() && !w.settings.yard(click.first)) {
+      click.first = r->second;
+    }
     w.forward(std::move(click.first), std::move(click.second), cx);
   });
 }

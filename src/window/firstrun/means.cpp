@@ -57,11 +57,7 @@ Means Means::real() {
   Means m;
   m.clock = [] { return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()); };
   m.zone = &model::system_zone();
-  m.notifier = []() -> std::unique_ptr<notify::System> {
-    std::optional<QDBusConnection> bus;
-    if (dock::session_bus_known([](const char* name) { return std::getenv(name); })) bus = QDBusConnection::sessionBus();
-    return std::make_unique<notify::Desktop>(std::move(bus));
-  };
+  m.notifier = [] { return notify::desktop(); };
   m.badge = [](std::uint64_t count) { dock::badge(count); };
   m.start_thread = [](std::function<void()> body) {
     // Never joined: the thread ends through its control or when the window's side is gone.

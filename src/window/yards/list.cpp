@@ -143,6 +143,10 @@ void Cabwright::submit_yard(Cx& cx) {
   move_key(attached_by_yard, old, name);
   move_key(status_words, old, name);
   burst.rename(old, name);
+  for (auto& [from, to] : renamed)
+    if (to == old) to = name;
+  renamed[old] = name;
+  renamed.erase(name);
   set(std::move(*next), cx);
   reopen_anew(std::nullopt, cx);
   refresh_switch(cx);
