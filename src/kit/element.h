@@ -120,8 +120,9 @@ class ScrollHandle {
   Point max_offset() const;
   void scroll_to_top();
   void scroll_to_end();
-  // Brings an item's top to the top of the viewport at the next layout.
-  void scroll_to_item(std::size_t index);
+  // Brings an item's top to the top of the viewport at the next layout, or `into` points
+  // of it above the top: a place held by what is drawn there rather than by a distance.
+  void scroll_to_item(std::size_t index, float into = 0);
   // The first item whose bounds reach into the viewport, as of the last layout.
   std::optional<std::size_t> first_visible() const;
   // The laid-out bounds (window points) of a child or list item, when laid out last frame.

@@ -640,7 +640,7 @@ struct Engine {
     if (hs) {
       if (hs->to_item && *hs->to_item < n.children.size()) {
         const Rect& cr = n.children[*hs->to_item].rect;
-        off.y = -(cr.y - inner.y);
+        off.y = -(cr.y - inner.y) - hs->to_item_into;
         off.x = max.x > 0 ? -(cr.x - inner.x) : off.x;
       }
       if (hs->to_end) off.y = -max.y;
@@ -766,7 +766,7 @@ struct Engine {
         st.anchor_off = 0;
       } else if (st.to_item) {
         st.anchor = std::min(*st.to_item, count - 1);
-        st.anchor_off = 0;
+        st.anchor_off = *st.to_item < count ? st.to_item_into : 0;
       } else if (st.offset_set) {
         float y = -st.offset.y;
         std::size_t i = 0;

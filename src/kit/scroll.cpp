@@ -26,8 +26,9 @@ void ScrollHandle::scroll_to_end() {
   if (!s_->is_list) s_->offset.y = -s_->max.y;
 }
 
-void ScrollHandle::scroll_to_item(std::size_t index) {
+void ScrollHandle::scroll_to_item(std::size_t index, float into) {
   s_->to_item = index;
+  s_->to_item_into = std::max(0.f, into);
   s_->to_end = false;
   s_->offset_set = false;
 }

@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "api/address.h"
@@ -276,6 +277,25 @@ Removal Settings::without(std::string_view name, const Path& settings_file) cons
   s.modes.erase(std::string(name));
   s.timetable_seen.erase(std::string(name));
   return r;
+}
+
+Settings Settings::relisting(std::string_view name, const Settings& before, const Settings& after) const {
+  Settings s = *this;
+  const auto at = index_of(before.yards, name);
+  if (!at || index_of(s.yards, name)) return s;
+  if (s.yards == after.yards) {
+    // No entry changed since: the list as it was, without the stand-in for an emptied one.
+    s.yards = before.yards;
+  } else {
+    s.yards.insert(s.yards.begin() + static_cast<std::ptrdiff_t>(std::min(*at, s.yards.size())), before.yards[*at]);
+  }
+  if (before.open == name && s.open == after.open) s.open = before.open;
+  const std::string key(name);
+  if (auto m = before.modes.find(key); m != before.modes.end()) s.modes.try_emplace(key, m->second);
+  if (auto t = before.timetable_seen.find(key); t != before.timetable_seen.end()) {
+    s.timetable_seen.try_emplace(key, t->second);
+  }
+  return s;
 }
 
 void Removal::remove_files() {

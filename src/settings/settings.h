@@ -104,6 +104,11 @@ struct Settings {
   // The settings without the yard, and what is to become of its credential files. No file
   // is touched here: Removal::remove_files does that once the settings were written.
   Removal without(std::string_view name, const std::optional<std::filesystem::path>& settings_file) const;
+  // These settings with the yard `name` listed again as `before` had it, after a removal
+  // that gave `after` could not be written: its entry at its place, its mode and timetable
+  // mark, and open again when the removal took that; what changed since stays. Unchanged
+  // when the name is listed.
+  Settings relisting(std::string_view name, const Settings& before, const Settings& after) const;
   util::Result<Settings> with_yard_view(std::string_view name, std::string_view text) const;
   util::Result<Settings> with_yard_run(std::string_view name, std::string_view text) const;
   // A bare file name that no listed yard uses and no file has: "yard-{slug}.{extension}".

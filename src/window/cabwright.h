@@ -156,6 +156,9 @@ struct Cabwright {
   std::uint8_t keep_stage = 2;
   std::optional<std::pair<model::Selected, float>> pending_restore;
   bool restore_tried = false;
+  // The talk pane's kept place for a row shown again (none: at the newest), given back
+  // once the row's lines are there.
+  std::optional<std::pair<model::Selected, std::optional<state::Spot>>> pending_spot;
   std::optional<std::string> drawer_bead;
   // Set by keep_place: the row read at the top and its distance, and the correction the
   // drawing still owes.
@@ -245,6 +248,15 @@ struct Cabwright {
   void set(settings::Settings next, Cx& cx);
   bool at_bottom() const;
   void keep_place(std::uint64_t rows_above, std::size_t floor);
+  // What each item of the talk pane's list stands for, for the row shown.
+  std::vector<state::Mark> talk_marks();
+  // The talk pane's place in the row shown, as of the last layout; none at the newest.
+  std::optional<state::Spot> talk_spot();
+  // Asks for the kept place of a yard coming back on `selected`: the list column's, and the
+  // board's or the talk pane's when the row is the one that was left.
+  void want_place(const std::optional<model::Selected>& selected, const state::Place& place, model::Mode mode);
+  // Brings the talk pane back to the kept place once its row has lines to show.
+  void give_back_spot();
   void turned(const std::optional<model::Selected>& before, Cx& cx);
   void keep_typed(const std::optional<model::Selected>& row);
   std::string typed_for(const std::optional<model::Selected>& row);
@@ -772,18 +784,31 @@ struct Cabwright {
   void remove_yard(const std::string& name, Cx& cx);
   // Saves the settings without the yard, then removes the files the removal marked due and
   // words the report; when the write failed the files stay and the write's sentence is said.
+  // The operator's own removal is then taken back (`relist`): the yard stays listed, with
+  // its drafts and place.
   void forget_yard(const std::string& name, settings::Removal removal,
-                   std::function<std::string(const settings::Removal&)> report, Cx& cx);
+                   std::function<std::string(const settings::Removal&)> report, bool relist, Cx& cx);
+  // What a removal took from the window, given back when it is taken back.
+  struct Relist {
+    settings::Settings before;
+    std::map<std::string, draft::Draft> drafts;
+    std::map<model::AskKey, std::string> typed;
+    std::map<model::AskKey, std::vector<draft::Attachment>> attached;
+    std::optional<state::Place> place;
+  };
   // A removed yard's files wait for the settings without it to be on disk.
   struct RemovalDue {
     std::string name;
     settings::Removal removal;
     std::function<std::string(const settings::Removal&)> report;
+    std::optional<Relist> relist;
   };
   std::vector<RemovalDue> removals_due;
   // Each outcome of the settings writer: the files due go once the file no longer lists
-  // their yard; a failed write keeps them and says why.
+  // their yard; a failed write keeps them and says why, and takes back the removals that
+  // may be.
   void settings_written(const std::optional<std::string>& outcome, Cx& cx);
+  void relist(RemovalDue& due, Cx& cx);
   // Hosted sign-in and pairing this device.
   void sign_in(Cx& cx);
   void sign_in_again(const std::string& name, kit::Window& window, Cx& cx);

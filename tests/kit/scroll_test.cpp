@@ -155,6 +155,36 @@ TEST_F(ScrollFixture, TheOffsetMapsToItemsThroughMeasuredHeights) {
   EXPECT_GT(*first, 0u);
 }
 
+
+// A place given as an item and how far into it, as a view is brought back to what it
+// showed: in one layout, in a column and in a virtual list, past an item that is shorter
+// than the distance, and held at the end near it.
+TEST_F(ScrollFixture, AnItemComesBackPartlyAboveTheTopOfAColumn) {
+  open(false);
+  h().scroll_to_item(7, 12);
+  redraw();
+  EXPECT_EQ(h().offset().y, -222);
+  EXPECT_EQ(h().first_visible(), 7u);
+}
+
+TEST_F(ScrollFixture, AnItemComesBackPartlyAboveTheTopOfAVirtualList) {
+  open(true);
+  l().scroll_to_item(4000, 5);
+  redraw();
+  ASSERT_EQ(l().first_visible(), 4000u);
+  EXPECT_NEAR(l().bounds_for_item(4000)->y, l().viewport().y - 5, 0.01);
+  // A distance past the item's height lands in the next one.
+  const float height = l().bounds_for_item(4000)->h;
+  l().scroll_to_item(4000, height + 3);
+  redraw();
+  ASSERT_EQ(l().first_visible(), 4001u);
+  EXPECT_NEAR(l().bounds_for_item(4001)->y, l().viewport().y - 3, 0.01);
+  l().scroll_to_item(9999, 1);
+  redraw();
+  ASSERT_TRUE(l().bounds_for_item(9999));
+  EXPECT_NEAR(l().bounds_for_item(9999)->bottom(), l().viewport().bottom(), 0.5) << "the last item at the bottom";
+}
+
 // The per-id scroll state of a box without a handle survives redraws, and two boxes with
 // the same id keep their own.
 struct Twins {

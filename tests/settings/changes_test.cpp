@@ -273,6 +273,41 @@ TEST_F(YardList, RemovingTheLastYardLeavesThisMachine) {
   EXPECT_EQ(none.token.kind, TokenLeft::Case::Untouched);
 }
 
+// A removal whose settings could not be written is taken back into settings that may have
+// changed since.
+TEST_F(YardList, ARemovalTakenBackListsTheYardAsItWas) {
+  Settings before = listing({Yard::near("a", ""), Yard::far("lab", "https://e.example", "lab.token"),
+                             Yard::near("c", "/c.sock")});
+  before.open = "lab";
+  before.modes["lab"] = settings::Mode::Timetable;
+  before.timetable_seen["lab"] = 40;
+  const Settings after = before.without("lab", settings_file).settings;
+  ASSERT_FALSE(after.yard("lab"));
+
+  const Settings back = after.relisting("lab", before, after);
+  EXPECT_EQ(back, before) << "nothing changed since: exactly as it was";
+
+  Settings since = after.with_mode("a", settings::Mode::Timetable);
+  since.yards[1].name = "cee";
+  const Settings kept = since.relisting("lab", before, after);
+  ASSERT_EQ(kept.yards.size(), 3u);
+  EXPECT_EQ(kept.yards[1], before.yards[1]) << "at its place";
+  EXPECT_EQ(kept.yards[2].name, "cee") << "a rename since stays";
+  EXPECT_EQ(kept.mode_of("a"), settings::Mode::Timetable);
+  EXPECT_EQ(kept.mode_of("lab"), settings::Mode::Timetable);
+  EXPECT_EQ(kept.timetable_seen_of("lab"), 40u);
+  EXPECT_EQ(kept.open, "lab");
+  EXPECT_EQ(since.opening("c").relisting("lab", before, after).open, "c") << "another yard opened since stays open";
+
+  const Settings only = listing({Yard::near("only", "/o.sock")});
+  const Settings emptied = only.without("only", settings_file).settings;
+  EXPECT_EQ(emptied.relisting("only", only, emptied).yards, only.yards) << "the stand-in for an empty list goes";
+
+  Settings taken = after;
+  taken.yards.push_back(Yard::near("lab", ""));
+  EXPECT_EQ(taken.relisting("lab", before, after), taken) << "the name was listed again meanwhile";
+}
+
 TEST(TokenLeftSaid, Sentences) {
   using C = TokenLeft::Case;
   const std::string hint = "The device itself stays at the yard until its operator removes it: shuntr user device rm ";

@@ -2,6 +2,7 @@
 // the held yards, notices and bursts, over the headless driver and the fake yard.
 #include <algorithm>
 
+#include "files/kept.h"
 #include "window/support.h"
 #include "window/state/counts.h"
 
@@ -440,6 +441,34 @@ TEST_F(Removed, GoneWhileHeldItsStateIsForgotten) {
   EXPECT_FALSE(held("club"));
   EXPECT_FALSE(st().settings.yard("club"));
   EXPECT_FALSE(st().status_words.count("club"));
+}
+
+// A yard that let this device go is not listed again when its removal cannot be written
+// (it would only say so again): its files wait for the next write that gets through.
+TEST_F(Removed, GoneWhileTheSettingsCannotBeWrittenItsFilesWaitForAWriteThatDoes) {
+  const auto token = settings_path().parent_path() / "club.token";
+  auto place = files::token_place(token);
+  ASSERT_TRUE(place);
+  ASSERT_TRUE(std::move(*place).keep_as("tok", std::nullopt, files::TOKEN));
+  act([](Cabwright& c, Cabwright::Cx&) {
+    if (c.writer) {
+      ASSERT_TRUE(c.writer->settle(std::chrono::milliseconds(5000)));
+    }
+  });
+  std::filesystem::remove(settings_path());
+  std::filesystem::create_directory(settings_path());
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.told_of(c.key, session::Update::YardGone{}, cx); });
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_message.has_value(); }));
+  EXPECT_EQ(*st().yard_message,
+            "The settings could not be written (Is a directory): the files of club go once the settings are written.");
+  EXPECT_TRUE(std::filesystem::exists(token));
+  EXPECT_FALSE(st().settings.yard("club"));
+
+  std::filesystem::remove(settings_path());
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.set(c.settings.with_mode("here", settings::Mode::Timetable), cx); });
+  ASSERT_TRUE(until([&](const Cabwright&) { return !std::filesystem::exists(token); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_message == "bo removed your access to club."; }));
+  EXPECT_EQ(support::read_file(settings_path()).find("club"), std::string::npos);
 }
 
 }  // namespace

@@ -314,5 +314,38 @@ TEST_F(Far, RemovingAPairedYardTakesItsTokenFileOnceTheSettingsAreWritten) {
   EXPECT_NE(st().yard_message->find("shuntr user device rm ann lap"), std::string::npos);
 }
 
+// As root too no write gets through a directory standing where the settings file was.
+TEST_F(Far, ARemovalWhoseSettingsCannotBeWrittenIsTakenBack) {
+  far_form("south", far->address(), "K7Q2M9XA");
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.pairing && c.model.has_value() && c.me.has_value(); }));
+  act([](Cabwright& w, Cabwright::Cx&) {
+    ASSERT_TRUE(w.writer->settle(std::chrono::milliseconds(5000)));
+    w.drafts.by_yard["south"]["bo"].text = "half a thought";
+  });
+  const auto token = settings_path().parent_path() / "yard-south.token";
+  ASSERT_TRUE(std::filesystem::exists(token));
+  std::filesystem::remove(settings_path());
+  std::filesystem::create_directory(settings_path());
+
+  act([](Cabwright& w, Cabwright::Cx& cx) { w.remove_yard("south", cx); });
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_message.has_value(); }));
+  EXPECT_EQ(*st().yard_message,
+            "The settings could not be written (Is a directory), so south stays in the list with its files.");
+  EXPECT_TRUE(std::filesystem::exists(token));
+  ASSERT_TRUE(st().settings.yard("south"));
+  EXPECT_EQ(st().settings.yards.size(), 2u);
+  EXPECT_EQ(st().yard_name, "south") << "shown again, as it was open";
+  EXPECT_EQ(st().drafts.by_yard.at("south").at("bo").text, "half a thought") << "a draft of a conversation not shown";
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value() && c.me.has_value(); }))
+      << "followed again with its token";
+
+  // Once the settings can be written, the same removal goes through, files and all.
+  std::filesystem::remove(settings_path());
+  act([](Cabwright& w, Cabwright::Cx& cx) { w.remove_yard("south", cx); });
+  ASSERT_TRUE(until([&](const Cabwright&) { return !std::filesystem::exists(token); }));
+  EXPECT_FALSE(settings::Settings::read(settings_path()).yard("south"));
+  EXPECT_FALSE(st().settings.yard("south"));
+}
+
 }  // namespace
 }  // namespace window::test

@@ -5,6 +5,7 @@
 
 #include "window/state/adding.h"
 #include "window/state/pairing.h"
+#include "window/state/place.h"
 #include "window/yards/edge_yard.h"
 #include "window/yards/marks.h"
 #include "window/yards/said.h"
@@ -138,6 +139,31 @@ TEST(YardPage, NoticesComeBeforeLettersOfTheSameNumber) {
                                                                  : std::get<model::Entry>(said).text);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"l1", "n3", "l3", "n7", "l9"}));
+}
+
+// A thread's items: its top line, then letter 3's day break, head and body, letter 5's body,
+// letter 8's head and body.
+TEST(Spot, FoundByWhatWasDrawnThereOrTheNextItemAfterIt) {
+  using state::Mark;
+  const std::vector<Mark> marks{{0, 0}, {3, 1}, {3, 2}, {3, 3}, {5, 3}, {8, 2}, {8, 3}};
+  struct Case {
+    const char* what;
+    state::Spot spot;
+    std::optional<std::pair<std::size_t, float>> at;
+  };
+  const Case cases[] = {
+      {"the same item, as far into it", {{5, 3}, 12}, std::pair{std::size_t{4}, 12.0f}},
+      {"the top line", {{0, 0}, 3}, std::pair{std::size_t{0}, 3.0f}},
+      {"a letter gone: the next one's top", {{4, 3}, 9}, std::pair{std::size_t{4}, 0.0f}},
+      {"a part gone: the letter's next part", {{8, 1}, 9}, std::pair{std::size_t{5}, 0.0f}},
+      {"after everything: the end", {{9, 2}, 1}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(state::find_spot(marks, c.spot), c.at) << c.what;
+  EXPECT_EQ(state::find_spot({}, {{0, 0}, 0}), std::nullopt);
+
+  EXPECT_EQ(state::spot_at(marks, 3, 7), (state::Spot{{3, 3}, 7}));
+  EXPECT_EQ(state::spot_at(marks, 2, -0.5f), (state::Spot{{3, 2}, 0})) << "a top just below the view's top";
+  EXPECT_EQ(state::spot_at(marks, 7, 0), std::nullopt);
 }
 
 TEST(EdgeYard, OnlyWhatCanBeSentIsKept) {

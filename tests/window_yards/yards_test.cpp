@@ -12,10 +12,12 @@ class Listed : public Yards {
   std::unique_ptr<support::FakeYard> b = support::FakeYard::socket();
   std::unique_ptr<support::FakeYard> c = support::FakeYard::socket();
 
-  void three(const std::string& open = "b") {
+  // `served` changes what the yards answer before the window opens.
+  void three(const std::string& open = "b", const std::function<void()>& served = {}) {
     serve_ann(*yard, 5);
     serve_ann(*b, 7);
     serve_ann(*c, 9);
+    if (served) served();
     write_settings(settings_of({socket_yard("a", yard->server().socket_path()),
                                 socket_yard("b", b->server().socket_path()),
                                 socket_yard("c", c->server().socket_path())},
@@ -217,6 +219,121 @@ TEST_F(Listed, ChangingAnEntryReopensItAndItsWebViewDoesNot) {
   EXPECT_EQ(st().key, key_b) << "only the web view changed";
   ASSERT_NE(held("a"), nullptr);
   EXPECT_NE(held("a")->key, key_a) << "a compared field changed: opened anew";
+}
+
+// Yard a's stream is the test's, and its conversation with cy is long enough to scroll:
+// letters of one to four lines, so that rows differ in height.
+class Reading : public Listed {
+ protected:
+  std::shared_ptr<support::Feed> feed = yard->next_stream();
+
+  static std::string text_of(std::uint64_t seq) {
+    std::string text = "letter " + std::to_string(seq);
+    for (std::uint64_t k = 0; k < seq % 4; ++k) text += " with more words than fit on one line of the thread";
+    return text;
+  }
+  static std::string thread_of(std::uint64_t last) {
+    std::string out;
+    for (std::uint64_t seq = 1; seq <= last; ++seq) {
+      out += (out.empty() ? "" : ",") + std::string(R"({"seq":)") + std::to_string(seq) +
+             R"(,"at":"2026-12-27T10:00:00Z","from":"cy","to":"ann","text":")" + text_of(seq) +
+             R"(","read":true,"reactions":[],"files":[],"delivery":""})";
+    }
+    return "[" + out + "]";
+  }
+  std::size_t letters(const state::Held* h) {
+    return h->model->letters(model::Selected{Selected::Conversation{"cy"}}).size();
+  }
+
+  // Yard a shown on its conversation with cy, at the newest of 40 letters.
+  void on_cy() {
+    // Set before the window opens: its first read may read the conversation already.
+    three("a", [&] { yard->result("Conversation", thread_of(40)); });
+    act([](Cabwright& w, Cabwright::Cx& cx) {
+      w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+    });
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == 40; }));
+    driver->run_until_parked();
+  }
+  void scroll_up(float by) {
+    act([&](Cabwright& w, Cabwright::Cx& cx) {
+      w.talk_scroll.set_offset({0, w.talk_scroll.offset().y + by});
+      cx.notify();
+    });
+  }
+  void switch_to(const std::string& name) {
+    on_window([&](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.switch_to(name, win, cx); });
+  }
+  // New letters from cy on a's stream, while b is shown; then a again.
+  void away_while_letters_come(std::uint64_t from, std::uint64_t to) {
+    switch_to("b");
+    for (std::uint64_t seq = from; seq <= to; ++seq) feed->push(mail_event(seq, "cy", "ann", text_of(seq)));
+    ASSERT_TRUE(until([&](const Cabwright&) { return held("a") && letters(held("a")) == to; }));
+    switch_to("a");
+    driver->run_until_parked();
+  }
+  // The topmost letter body drawn and how far its top is below the thread's top.
+  std::pair<std::string, float> top_letter() {
+    for (std::uint64_t seq = 1; seq < 100; ++seq) {
+      if (const auto* n = driver->window().find("body " + std::to_string(seq))) {
+        return {n->id, n->rect.y - st().talk_scroll.viewport().y};
+      }
+    }
+    return {};
+  }
+};
+
+TEST_F(Reading, AScrolledThreadComesBackOnTheSameLettersAfterNewOnesCame) {
+  on_cy();
+  scroll_up(700);
+  const auto before = top_letter();
+  ASSERT_FALSE(before.first.empty());
+  away_while_letters_come(41, 46);
+  ASSERT_EQ(st().yard_name, "a");
+  const auto after = top_letter();
+  EXPECT_EQ(after.first, before.first);
+  EXPECT_NEAR(after.second, before.second, 0.5);
+  EXPECT_FALSE(st().at_bottom());
+  EXPECT_EQ(driver->window().find("body 46"), nullptr) << "the new letters are below the place";
+  // Kept once given back: the next frames leave it where it is.
+  driver->window().request_redraw();
+  driver->run_until_parked();
+  EXPECT_NEAR(top_letter().second, before.second, 0.5);
+}
+
+TEST_F(Reading, AThreadLeftAtTheNewestComesBackAtTheNewest) {
+  on_cy();
+  ASSERT_TRUE(st().at_bottom());
+  away_while_letters_come(41, 46);
+  EXPECT_TRUE(st().at_bottom());
+  const auto* last = driver->window().find("body 46");
+  ASSERT_NE(last, nullptr);
+  EXPECT_LE(last->rect.bottom(), st().talk_scroll.viewport().bottom() + 0.5);
+  driver->window().request_redraw();
+  driver->run_until_parked();
+  EXPECT_TRUE(st().at_bottom()) << "and held there as the next frames settle";
+}
+
+TEST_F(Reading, AYardOpenedAnewGivesThePlaceBackOnceTheThreadIsReadAgain) {
+  on_cy();
+  scroll_up(900);
+  const auto before = top_letter();
+  ASSERT_FALSE(before.first.empty());
+  // A compared field changed: the yard is opened anew, its thread read again, longer now.
+  yard->result("Conversation", thread_of(52));
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    settings::Settings next = w.settings;
+    next.yards[0].token_file = "other.token";
+    w.set(std::move(next), cx);
+    w.reopen_anew(std::nullopt, cx);
+  });
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.model && c.model->letters(c.model->selected).size() == 52;
+  }));
+  driver->run_until_parked();
+  const auto after = top_letter();
+  EXPECT_EQ(after.first, before.first);
+  EXPECT_NEAR(after.second, before.second, 0.5);
 }
 
 class FromEnv : public Yards {};

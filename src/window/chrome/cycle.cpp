@@ -93,6 +93,7 @@ void Cabwright::same_yard_row(const Before& before) {
 
 void Cabwright::row_changed(const model::Selected* now_row, std::optional<kit::Point> restore) {
   pending_restore.reset();
+  pending_spot.reset();
   // A kept reading place belongs to the thread it was taken in: applied after a change of
   // row it would move another one.
   keep_stage = 2;

@@ -203,14 +203,7 @@ void Cabwright::first_read(model::Model& m, model::Effects& effects, const state
   m.texts.insert(place.texts.begin(), place.texts.end());
   m.decided_folds.insert(place.decided_folds.begin(), place.decided_folds.end());
   m.decided_chip = place.chip;
-  const auto row = place.row(mode);
-  if (row && m.selected && *row == *m.selected) {
-    pending_restore = std::pair{*row, place.central};
-  } else {
-    pending_restore.reset();
-  }
-  restore_tried = false;
-  list_scroll.set_offset({list_scroll.offset().x, -place.list[static_cast<std::size_t>(mode)]});
+  want_place(m.selected, place, mode);
 }
 
 void Cabwright::take_words(std::string kept) {

@@ -23,11 +23,6 @@ bool is_card_row(const std::optional<model::Selected>& row) {
   return row && (row->is<model::Selected::Decision>() || row->is<model::Selected::Decided>());
 }
 
-// The thread scroll for a conversation and the yard's row; the pane scroll for the rest.
-bool on_thread(const std::optional<model::Selected>& row) {
-  return row && (row->is<model::Selected::Conversation>() || row->is<model::Selected::Yard>());
-}
-
 }  // namespace
 
 namespace frame {
@@ -55,7 +50,8 @@ bool Cabwright::strip_draggable(const kit::Window& window) const {
 
 // The reading place of the talk pane, before this frame is laid out: held at the end
 // after a resize there, the kept place put back over two frames, the count of letters
-// below cleared at the end, a row's pane distance given back once its content is there.
+// below cleared at the end, a board row's distance given back once its content is there,
+// and a kept place in a thread or on the yard page once its lines are.
 void Cabwright::reading_place(kit::Window& window) {
   const kit::Size size{talk_scroll.viewport().w, talk_scroll.viewport().h};
   if (stick_bottom) {
@@ -78,9 +74,8 @@ void Cabwright::reading_place(kit::Window& window) {
   }
   if (!stick_bottom && at_bottom()) below = 0;
   if (pending_restore) {
-    kit::ScrollHandle& pane = on_thread(pending_restore->first) ? talk_scroll : board_scroll;
-    if (model && model->selected && *model->selected == pending_restore->first && pane.item_count() > 0) {
-      pane.set_offset({0, -pending_restore->second});
+    if (model && model->selected && *model->selected == pending_restore->first && board_scroll.item_count() > 0) {
+      board_scroll.set_offset({0, -pending_restore->second});
       pending_restore.reset();
       restore_tried = false;
     } else if (!restore_tried) {
@@ -93,6 +88,7 @@ void Cabwright::reading_place(kit::Window& window) {
       restore_tried = false;
     }
   }
+  give_back_spot();
 }
 
 kit::Node Cabwright::render(kit::Window& window, Cx& cx) {

@@ -5,6 +5,7 @@
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/yards/said.h"
 
 namespace window {
 
@@ -12,9 +13,75 @@ namespace {
 
 using S = model::Selected;
 
+// The rows whose central pane is the talk pane's list.
+bool on_thread(const S& row) { return row.is<S::Conversation>() || row.is<S::Yard>(); }
+
 }  // namespace
 
 bool Cabwright::at_bottom() const { return talk_scroll.offset().y + talk_scroll.max_offset().y <= 1.0f; }
+
+std::vector<state::Mark> Cabwright::talk_marks() {
+  std::vector<state::Mark> marks;
+  if (!model || !model->selected) return marks;
+  if (model->selected->is<S::Conversation>()) {
+    const talk::Thread& t = thread_rows();
+    marks.reserve(t.rows.size());
+    for (const auto& r : t.rows) {
+      marks.emplace_back(r.kind == talk::Row::Top ? 0 : t.entries[r.entry].seq, static_cast<std::uint8_t>(r.kind));
+    }
+  } else if (model->selected->is<S::Yard>()) {
+    const auto lines = yards::gathered(model->notices(), model->entries_of(S::Yard{}, now(), zone()));
+    marks.reserve(lines.size());
+    for (const auto& [seq, said] : lines) marks.emplace_back(seq, std::holds_alternative<model::Entry>(said) ? 1 : 0);
+  }
+  return marks;
+}
+
+std::optional<state::Spot> Cabwright::talk_spot() {
+  if (stick_bottom || at_bottom()) return std::nullopt;
+  const auto first = talk_scroll.first_visible();
+  const auto bounds = first ? talk_scroll.bounds_for_item(*first) : std::nullopt;
+  if (!bounds) return std::nullopt;
+  const std::vector<state::Mark> marks = talk_marks();
+  // Laid out last for another list than this row's: its items say nothing of these.
+  if (talk_scroll.item_count() != marks.size()) return std::nullopt;
+  return state::spot_at(marks, *first, talk_scroll.viewport().y - bounds->y);
+}
+
+void Cabwright::want_place(const std::optional<model::Selected>& selected, const state::Place& place,
+                           model::Mode mode) {
+  pending_restore.reset();
+  pending_spot.reset();
+  restore_tried = false;
+  list_scroll.set_offset({list_scroll.offset().x, -place.list[static_cast<std::size_t>(mode)]});
+  const auto row = place.row(mode);
+  if (!row || !selected || !(*row == *selected)) return;
+  if (!on_thread(*row)) {
+    pending_restore = std::pair{*row, place.central};
+  } else {
+    pending_spot = std::pair{*row, place.thread};
+  }
+}
+
+void Cabwright::give_back_spot() {
+  if (!pending_spot) return;
+  if (!model || !model->selected || !(*model->selected == pending_spot->first)) {
+    pending_spot.reset();
+    return;
+  }
+  const std::vector<state::Mark> marks = talk_marks();
+  // The row's lines come with a read, whose change draws again.
+  if (marks.empty()) return;
+  const std::optional<state::Spot> spot = std::exchange(pending_spot, std::nullopt)->second;
+  // At the newest: held there over the frames the lines take to settle.
+  const auto at = spot ? state::find_spot(marks, *spot) : std::nullopt;
+  if (!at) return pin_talk();
+  // The heights the pane kept were measured for the list it showed before.
+  talk_scroll.reset(marks.size());
+  talk_scroll.scroll_to_item(at->first, at->second);
+  stick_bottom = false;
+  keep_stage = 2;
+}
 
 void Cabwright::keep_place(std::uint64_t rows_above, std::size_t floor) {
   if (keep_stage == 2) {
@@ -33,6 +100,7 @@ void Cabwright::jump(kit::Window& window, Cx& cx) {
   talk_scroll.set_offset({talk_scroll.offset().x, -talk_scroll.max_offset().y});
   below = 0;
   pending_restore.reset();
+  pending_spot.reset();
   window.focus(words.read().focus);
   cx.notify();
 }
@@ -46,6 +114,7 @@ void Cabwright::page(bool down, kit::Window& window, Cx& cx) {
   const float at = scroll.offset().y + (down ? -step : step);
   scroll.set_offset({scroll.offset().x, std::clamp(at, -scroll.max_offset().y, 0.0f)});
   pending_restore.reset();
+  pending_spot.reset();
   cx.notify();
 }
 

@@ -8,6 +8,7 @@
 #include "util/utf8.h"
 #include "window/cabwright.h"
 #include "window/yards/background.h"
+#include "window/yards/by_name.h"
 
 namespace window {
 
@@ -23,12 +24,32 @@ void fill(const kit::Entity<input::Line>& line, std::string text) {
 
 std::string trimmed(const kit::Entity<input::Line>& line) { return std::string(util::utf8::trim(line.read().value())); }
 
-template <class T>
-void move_key(std::map<std::string, T>& m, const std::string& from, const std::string& to) {
-  auto node = m.extract(from);
-  if (node.empty()) return;
-  node.key() = to;
-  m.insert_or_assign(to, std::move(node.mapped()));
+using yards::move_key;
+using yards::take_from;
+
+std::string names_of(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  }
+  return out;
+}
+
+// The one sentence of a write that failed with removals due: those taken back stay listed,
+// the others' files wait.
+std::string not_removed(const std::string& why, const std::vector<std::string>& relisted,
+                        const std::vector<std::string>& waiting) {
+  std::string said = "The settings could not be written (" + why + ")";
+  if (!relisted.empty()) {
+    const bool one = relisted.size() == 1;
+    said += ", so " + names_of(relisted) + (one ? " stays" : " stay") + " in the list with " + (one ? "its" : "their") +
+            " files.";
+  }
+  if (!waiting.empty()) {
+    said += std::string(relisted.empty() ? ": the" : " The") + " files of " + names_of(waiting) +
+            " go once the settings are written.";
+  }
+  return said;
 }
 
 }  // namespace
@@ -169,7 +190,7 @@ void Cabwright::remove_yard(const std::string& name, Cx& cx) {
     std::string line = settings::TokenLeft::said(r.token, name, device);
     if (auto more = settings::TokenLeft::said_session(r.session)) line += " " + *more;
     return line;
-  }, cx);
+  }, true, cx);
 }
 
 void Cabwright::yard_removed(const std::string& name, Cx& cx) {
@@ -179,42 +200,74 @@ void Cabwright::yard_removed(const std::string& name, Cx& cx) {
   auto member = entry->member();
   if (!member) return;
   const std::string report = member->owner + " removed your access to " + name + ".";
+  // The yard let this device go: listed again it would only say so again. Its files wait
+  // for a write that succeeds.
   forget_yard(name, settings.without(name, settings_file), [report](const settings::Removal&) { return report; },
-              cx);
+              false, cx);
 }
 
 void Cabwright::forget_yard(const std::string& name, settings::Removal removal,
-                            std::function<std::string(const settings::Removal&)> report, Cx& cx) {
+                            std::function<std::string(const settings::Removal&)> report, bool relist, Cx& cx) {
   menu_for.reset();
   if (adding && adding->named() && *adding->named() == name) shut_adding(cx);
+  settings::Settings before = settings;
   set(removal.settings, cx);
+  std::optional<RemovalDue> due;
   if (settings_file) {
     yard_message.reset();
-    removals_due.push_back({name, std::move(removal), std::move(report)});
+    due = RemovalDue{name, std::move(removal), std::move(report), std::nullopt};
   } else {
     removal.remove_files();
     yard_message = report(removal);
   }
   reopen_anew(std::nullopt, cx);
   if (settings.yard(name)) {
+    if (due) removals_due.push_back(std::move(*due));
     cx.notify();
     return;
   }
-  drafts.by_yard.erase(name);
-  typed_by_yard.erase(name);
-  attached_by_yard.erase(name);
+  Relist kept{std::move(before), take_from(drafts.by_yard, name), take_from(typed_by_yard, name),
+              take_from(attached_by_yard, name), std::nullopt};
+  if (auto it = places.find(name); it != places.end()) {
+    kept.place = std::move(it->second);
+    places.erase(it);
+  }
   burst.forget(name);
   status_words.erase(name);
-  places.erase(name);
+  if (due) {
+    if (relist) due->relist = std::move(kept);
+    removals_due.push_back(std::move(*due));
+  }
   cx.notify();
+}
+
+void Cabwright::relist(RemovalDue& due, Cx& cx) {
+  Relist& r = *due.relist;
+  set(settings.relisting(due.name, r.before, due.removal.settings), cx);
+  if (!r.drafts.empty()) drafts.by_yard.try_emplace(due.name, std::move(r.drafts));
+  if (!r.typed.empty()) typed_by_yard.try_emplace(due.name, std::move(r.typed));
+  if (!r.attached.empty()) attached_by_yard.try_emplace(due.name, std::move(r.attached));
+  if (r.place) places.try_emplace(due.name, std::move(*r.place));
+  reopen_anew(std::nullopt, cx);
 }
 
 void Cabwright::settings_written(const std::optional<std::string>& outcome, Cx& cx) {
   if (removals_due.empty()) return;
   auto due = std::exchange(removals_due, {});
   if (outcome) {
-    // The file on disk may still list the yards: their files stay.
-    yard_message = *outcome;
+    // The file on disk may still list the yards: their files stay. The operator's removal
+    // is taken back; a yard that let this device go waits for a write that succeeds.
+    std::vector<std::string> relisted, waiting;
+    for (auto& d : due) {
+      if (d.relist && !settings.yard(d.name)) {
+        relisted.push_back(d.name);
+        relist(d, cx);
+      } else {
+        waiting.push_back(d.name);
+        removals_due.push_back(std::move(d));
+      }
+    }
+    yard_message = not_removed(*outcome, relisted, waiting);
     cx.notify();
     return;
   }

@@ -7,6 +7,7 @@
 #include "model/text.h"
 #include "window/cabwright.h"
 #include "window/state/counts.h"
+#include "window/yards/by_name.h"
 #include "window/yards/look.h"
 
 namespace window {
@@ -14,15 +15,7 @@ namespace window {
 namespace {
 
 using S = model::Selected;
-
-template <class T>
-T take_from(std::map<std::string, T>& stash, const std::string& name) {
-  auto it = stash.find(name);
-  if (it == stash.end()) return {};
-  T out = std::move(it->second);
-  stash.erase(it);
-  return out;
-}
+using yards::take_from;
 
 }  // namespace
 
@@ -94,17 +87,7 @@ void Cabwright::show_place(Cx& cx) {
     next.timetable_seen[yard_name] = model->timetable_stamp;
     set(std::move(next), cx);
   }
-  const auto row = place.row(mode);
-  // The talk pane takes up a board row's offset as it draws it; a thread follows its
-  // newest entry once shown again.
-  const bool talk_row = row && (row->is<S::Conversation>() || row->is<S::Yard>());
-  if (row && !talk_row && model->selected && *row == *model->selected) {
-    pending_restore = std::pair{*row, place.central};
-  } else {
-    pending_restore.reset();
-  }
-  restore_tried = false;
-  list_scroll.set_offset({list_scroll.offset().x, -place.list[static_cast<std::size_t>(mode)]});
+  want_place(model->selected, place, mode);
   std::string words_kept = typed_for(model->selected);
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(words_kept), lx); });
   below = 0;
@@ -124,18 +107,19 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   voice_refusal.reset();
   if (model && model->selected) {
     const S row = *model->selected;
-    if (!pending_restore) {
+    // A place not given back yet is still the one to come back to.
+    if (!pending_restore && !pending_spot) {
       state::Place place = places.count(yard_name) ? places[yard_name] : state::Place{};
       const auto mode = static_cast<std::size_t>(settings.mode_of(yard_name));
       place.rows[mode] = row;
       place.list[mode] = std::max(0.0f, -list_scroll.offset().y);
-      float pane = 0;
       if (row.is<S::Conversation>() || row.is<S::Yard>()) {
-        if (!(stick_bottom || at_bottom())) pane = talk_scroll.max_offset().y + talk_scroll.offset().y;
+        place.thread = talk_spot();
+        place.central = 0;
       } else {
-        pane = -board_scroll.offset().y;
+        place.thread.reset();
+        place.central = std::max(0.0f, -board_scroll.offset().y);
       }
-      place.central = std::max(0.0f, pane);
       place.expanded = model->expanded;
       place.texts = model->texts;
       place.decided_folds = model->decided_folds;
@@ -146,6 +130,7 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
     keep_typed(row);
   }
   pending_restore.reset();
+  pending_spot.reset();
   hovered_mark.reset();
   hovered_part = 255;
   drawer_bead.reset();
