@@ -174,8 +174,9 @@ struct Talk {
     benchmark::DoNotOptimize(canvas.bits());
   }
   kit::ScrollHandle& scroll() { return const_cast<Cabwright&>(w.read()).talk_scroll; }
-  // Down the whole thread from its top, a screenful a frame.
-  std::size_t scroll_end_to_end() {
+  // Down the whole thread from its top, a screenful a frame; with `settle`, what the frame
+  // set off is taken in before the next.
+  std::size_t scroll_end_to_end(bool settle = false) {
     scroll().scroll_to_top();
     frame();
     std::size_t frames = 1;
@@ -183,6 +184,7 @@ struct Talk {
       const kit::Point at = scroll().offset();
       scroll().set_offset({at.x, at.y - 600});
       frame();
+      if (settle) driver->run_until_parked();
       ++frames;
     }
     return frames;
@@ -324,28 +326,14 @@ void BM_ResidentOpenAndScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentOpenAndScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The window keeps a blob's bytes for the overlay up to 64 MiB in all; past that, the
-// preview alone.
-constexpr std::uint64_t KEPT_BYTES = 64ull << 20;
-
-// Every letter's picture as the cache holds it once read: each its own copy of the bytes,
-// decoded to a preview. Answers the bytes kept.
-std::uint64_t read_pictures(Cabwright& c) {
-  std::uint64_t kept = 0;
+// Every letter's picture read as the window takes a read: each its own copy of the bytes,
+// decoded to a preview, kept within the window's budgets.
+void read_pictures(Cabwright& c) {
   for (const std::string& id : c.model->images()) {
     using R = util::Result<std::optional<std::string>, api::Error>;
-    window::rail::Picture p = window::rail::Picture::of(id, R(std::optional<std::string>(big_png())),
-                                                        static_cast<int>(window::rail::PREVIEW_HEIGHT));
-    if (auto* shown = std::get_if<window::rail::Picture::Shown>(&p.value); shown && shown->bytes) {
-      if (kept + shown->bytes->size() > KEPT_BYTES) {
-        shown->bytes.reset();
-      } else {
-        kept += shown->bytes->size();
-      }
-    }
-    c.picture_cache[id] = std::move(p);
+    c.keep_picture(id, window::rail::Picture::of(id, R(std::optional<std::string>(big_png())),
+                                                 static_cast<int>(window::rail::PREVIEW_HEIGHT)));
   }
-  return kept;
 }
 
 void BM_ResidentPictures(benchmark::State& state) {
@@ -355,27 +343,34 @@ void BM_ResidentPictures(benchmark::State& state) {
     talk.frame();
     const double before = resident_mib();
     talk.open(thread_of(PICTURED, true));
-    std::uint64_t kept = 0;
     talk.w.update([&](Cabwright& c, Cabwright::Cx& cx) {
-      kept = read_pictures(c);
+      read_pictures(c);
       cx.notify();
     });
     talk.driver->run_until_parked();
     talk.frame();
     const double opened = resident_mib();
-    const std::size_t frames = talk.scroll_end_to_end();
+    // Between frames the window takes what its background jobs hand back, as its loop does.
+    const std::size_t frames = talk.scroll_end_to_end(true);
     const double after = resident_mib();
-    std::size_t shown = 0;
-    double previews = 0;
+    std::size_t shown = 0, decoded = 0;
+    double previews = 0, kept = 0, pngs = 0;
     for (const auto& [id, p] : talk.w.read().picture_cache) {
       const auto* s = std::get_if<window::rail::Picture::Shown>(&p.value);
-      if (!s || !s->image) continue;
+      if (!s) continue;
       ++shown;
+      if (s->bytes) kept += static_cast<double>(s->bytes->size());
+      if (s->preview) pngs += static_cast<double>(s->preview->size());
+      if (!s->image) continue;
+      ++decoded;
       previews += static_cast<double>(s->image->size().w) * static_cast<double>(s->image->size().h) * 4;
     }
-    // What the growth is made of: the decoded previews and the bytes kept for the overlay.
+    // What the growth is made of: the decoded previews, the previews kept as PNG while let
+    // go, and the bytes kept for the overlay.
     state.counters["previews_MiB"] = previews / (1024.0 * 1024.0);
-    state.counters["kept_MiB"] = static_cast<double>(kept) / (1024.0 * 1024.0);
+    state.counters["decoded"] = static_cast<double>(decoded);
+    state.counters["png_previews_MiB"] = pngs / (1024.0 * 1024.0);
+    state.counters["kept_MiB"] = kept / (1024.0 * 1024.0);
     state.counters["pictures"] = static_cast<double>(shown);
     state.counters["png_KiB"] = static_cast<double>(png) / 1024.0;
     state.counters["opened_MiB"] = opened - before;

@@ -66,6 +66,15 @@ std::shared_ptr<const Image> Image::from_qimage(const QImage& q) {
   return img;
 }
 
+std::string Image::png() const {
+  if (!raster_) return {};
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  if (!raster_->save(&buf, "PNG")) return {};
+  return out.toStdString();
+}
+
 void Image::paint(QPainter& p, Rect r) const {
   QRectF target(r.x, r.y, r.w, r.h);
   if (raster_) {

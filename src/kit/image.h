@@ -37,6 +37,9 @@ class Image {
   // Draws into the rectangle (SVG rendered sharp at the painter's scale).
   void paint(QPainter& p, Rect r) const;
   const QImage* raster() const { return raster_.get(); }
+  // The raster as PNG, losing nothing, for keeping a picture small while it is not drawn;
+  // empty for an SVG. Any thread.
+  std::string png() const;
 
  private:
   Image() = default;

@@ -147,16 +147,22 @@ std::string Model::delivery_words(const api::Letter& l, const Zone& zone) const 
 
 std::vector<Entry> Model::entries_of(const std::optional<Selected>& selection, Time now,
                                      const Zone& zone) const {
-  std::vector<Entry> out;
   std::vector<const api::Letter*> list = letters(selection);
-  if (list.empty()) return out;
-  out.reserve(list.size());
+  if (list.empty()) return {};
+  return entries_in(list, 0, list.size(), selection, now, zone, KnownBeads(known_beads()));
+}
+
+std::vector<Entry> Model::entries_in(const std::vector<const api::Letter*>& list, std::size_t from, std::size_t to,
+                                     const std::optional<Selected>& selection, Time now, const Zone& zone,
+                                     const KnownBeads& known) const {
+  std::vector<Entry> out;
+  out.reserve(to - from);
   auto today = zone.date(now);
-  auto known = known_beads();
-  const api::Letter* prev = nullptr;
+  const api::Letter* prev = from > 0 ? list[from - 1] : nullptr;
   std::optional<Time> prev_time;
-  for (const api::Letter* lp : list) {
-    const api::Letter& l = *lp;
+  if (prev != nullptr) prev_time = parse_time(prev->at);
+  for (std::size_t k = from; k < to; ++k) {
+    const api::Letter& l = *list[k];
     Entry e;
     e.own = own(l.from, selection);
     if (e.own) e.delivery = delivery_words(l, zone);
@@ -172,25 +178,24 @@ std::vector<Entry> Model::entries_of(const std::optional<Selected>& selection, T
     if (time && (prev == nullptr || !prev_time || zone.date(*prev_time) != zone.date(*time)))
       e.day = day_words(zone.date(*time), today);
 
-    std::tie(e.text, e.correction) = correction(plain(l.text));
+    const LetterText& words = letter_text(l);
+    e.text = words.text;
+    e.correction = words.correction;
 
     std::set<std::pair<std::string, std::uint64_t>> previewed;
-    std::vector<markdown::Block> blocks = markdown::blocks(e.text);
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-      for (const sel::Ref& r : sel::refs(blocks[b].text)) {
-        std::optional<sel::RefSpan> span = resolve_ref(r, known);
-        if (!span) continue;
-        span->block = b;
-        if (const auto* ask = std::get_if<sel::RefTarget::Ask>(&span->target.value); ask && ask->open) {
-          if (previewed.insert({ask->bead, ask->ask}).second) {
-            auto it = std::find_if(open_asks.begin(), open_asks.end(), [&](const api::OpenAsk& a) {
-              return a.bead == ask->bead && a.ask == ask->ask;
-            });
-            if (it != open_asks.end()) e.previews.push_back(ask_preview(*it, now));
-          }
+    for (const auto& [block, r] : words.refs) {
+      std::optional<sel::RefSpan> span = resolve_ref(r, known);
+      if (!span) continue;
+      span->block = block;
+      if (const auto* ask = std::get_if<sel::RefTarget::Ask>(&span->target.value); ask && ask->open) {
+        if (previewed.insert({ask->bead, ask->ask}).second) {
+          auto it = std::find_if(open_asks.begin(), open_asks.end(), [&](const api::OpenAsk& a) {
+            return a.bead == ask->bead && a.ask == ask->ask;
+          });
+          if (it != open_asks.end()) e.previews.push_back(ask_preview(*it, now));
         }
-        e.refs.push_back(std::move(*span));
       }
+      e.refs.push_back(std::move(*span));
     }
 
     e.seq = l.seq;
@@ -199,13 +204,91 @@ std::vector<Entry> Model::entries_of(const std::optional<Selected>& selection, T
     e.files = l.files;
     e.reactions = l.reactions;
     out.push_back(std::move(e));
-    prev = lp;
+    prev = &l;
     prev_time = time;
+  }
+  // The delivery words of a run show under its last letter: the letter after these may be it.
+  if (to < list.size() && !out.empty() && out.back().own && out.back().delivery && own(list[to]->from, selection) &&
+      delivery_words(*list[to], zone) == *out.back().delivery) {
+    out.back().delivery.reset();
   }
   return out;
 }
 
-std::optional<sel::RefSpan> Model::resolve_ref(const sel::Ref& r, const std::unordered_set<std::string>& known) const {
+EntryContext Model::entry_context(const std::optional<Selected>& selection, Time now, const Zone& zone) const {
+  EntryContext c;
+  c.selection = selection;
+  c.who = who;
+  c.trusted = trusted;
+  c.crew = crew;
+  c.hours = hours;
+  c.zone = &zone;
+  c.today = zone.date(now);
+  c.known = known_beads();
+  c.open_asks = open_asks;
+  c.decided = decided;
+  c.ages.reserve(open_asks.size());
+  for (const api::OpenAsk& a : open_asks) c.ages.push_back(waits(a.since, now));
+  return c;
+}
+
+std::optional<EntrySplice> Model::refresh_entries(const std::optional<Selected>& selection, Time now,
+                                                  const Zone& zone, KeptEntries& kept) const {
+  std::vector<const api::Letter*> list = letters(selection);
+  EntryContext context = entry_context(selection, now, zone);
+  const std::size_t before = kept.letters.size();
+  if (!(context == kept.context) || kept.entries.size() != before) {
+    // Something besides the letters changed: every entry is worked out again.
+    EntrySplice all{0, kept.entries.size(), list.size()};
+    kept.entries = list.empty() ? std::vector<Entry>{}
+                                : entries_in(list, 0, list.size(), selection, now, zone, KnownBeads(context.known));
+    kept.letters.clear();
+    for (const api::Letter* l : list) kept.letters.push_back(*l);
+    kept.context = std::move(context);
+    return all;
+  }
+  // The letters that changed, between those that did not in front and behind.
+  const std::size_t after = list.size();
+  std::size_t same_front = 0;
+  while (same_front < before && same_front < after && *list[same_front] == kept.letters[same_front]) ++same_front;
+  if (same_front == before && same_front == after) return std::nullopt;
+  std::size_t same_back = 0;
+  while (same_back < before - same_front && same_back < after - same_front &&
+         *list[after - 1 - same_back] == kept.letters[before - 1 - same_back]) {
+    ++same_back;
+  }
+  // An entry reads the letters beside its own: the one in front for its head and day, the
+  // one behind for its delivery words.
+  const std::size_t from = same_front > 0 ? same_front - 1 : 0;
+  const std::size_t to_before = std::min(before, before - same_back + 1);
+  const std::size_t to_after = std::min(after, after - same_back + 1);
+  std::vector<Entry> fresh = entries_in(list, from, to_after, selection, now, zone, KnownBeads(context.known));
+  const auto at = kept.entries.begin() + static_cast<std::ptrdiff_t>(from);
+  kept.entries.erase(at, kept.entries.begin() + static_cast<std::ptrdiff_t>(to_before));
+  kept.entries.insert(kept.entries.begin() + static_cast<std::ptrdiff_t>(from), std::make_move_iterator(fresh.begin()),
+                      std::make_move_iterator(fresh.end()));
+  kept.letters.erase(kept.letters.begin() + static_cast<std::ptrdiff_t>(same_front),
+                     kept.letters.begin() + static_cast<std::ptrdiff_t>(before - same_back));
+  std::vector<api::Letter> changed;
+  for (std::size_t k = same_front; k < after - same_back; ++k) changed.push_back(*list[k]);
+  kept.letters.insert(kept.letters.begin() + static_cast<std::ptrdiff_t>(same_front),
+                      std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
+  return EntrySplice{from, to_before - from, to_after - from};
+}
+
+const Model::LetterText& Model::letter_text(const api::Letter& l) const {
+  auto it = letter_texts.find(l.seq);
+  if (it != letter_texts.end() && it->second.source == l.text) return it->second;
+  LetterText words;
+  words.source = l.text;
+  std::tie(words.text, words.correction) = correction(plain(l.text));
+  std::vector<markdown::Block> blocks = markdown::blocks(words.text);
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    for (sel::Ref& r : sel::refs(blocks[b].text)) words.refs.emplace_back(b, std::move(r));
+  return letter_texts.insert_or_assign(l.seq, std::move(words)).first->second;
+}
+
+std::optional<sel::RefSpan> Model::resolve_ref(const sel::Ref& r, const KnownBeads& known) const {
   using Form = sel::Ref::Form;
   switch (r.form) {
     case Form::Ask: {
@@ -221,7 +304,7 @@ std::optional<sel::RefSpan> Model::resolve_ref(const sel::Ref& r, const std::uno
       return sel::RefSpan{{sel::RefTarget::Ask{done->bead, r.ask, false}}, 0, r.range};
     }
     case Form::AskOnBead: {
-      auto bead = resolve_bead(known, r.bead);
+      auto bead = known.resolve(r.bead);
       if (!bead) return std::nullopt;
       for (const api::OpenAsk& a : open_asks)
         if (a.bead == *bead && a.ask == r.ask) return sel::RefSpan{{sel::RefTarget::Ask{*bead, r.ask, true}}, 0, r.range};
@@ -231,7 +314,7 @@ std::optional<sel::RefSpan> Model::resolve_ref(const sel::Ref& r, const std::uno
       return sel::RefSpan{{sel::RefTarget::Bead{*bead}}, 0, r.bead_range};
     }
     case Form::Bead: {
-      auto bead = resolve_bead(known, r.bead);
+      auto bead = known.resolve(r.bead);
       if (!bead) return std::nullopt;
       return sel::RefSpan{{sel::RefTarget::Bead{*bead}}, 0, r.range};
     }

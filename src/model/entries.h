@@ -42,6 +42,15 @@ struct Entry {
   bool operator==(const Entry&) const = default;
 };
 
+// Where entries worked out again differ from those kept: the `removed` entries at `at` gave
+// way to `inserted` others.
+struct EntrySplice {
+  std::size_t at = 0;
+  std::size_t removed = 0;
+  std::size_t inserted = 0;
+  bool operator==(const EntrySplice&) const = default;
+};
+
 // A cleaned letter text without its leading correction marker, and whether it had one.
 std::pair<std::string, bool> correction(std::string_view text);
 

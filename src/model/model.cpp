@@ -463,21 +463,6 @@ std::unordered_set<std::string> Model::known_beads() const {
   return out;
 }
 
-std::optional<std::string> Model::resolve_bead(const std::unordered_set<std::string>& known,
-                                               std::string_view name) {
-  std::string n(name);
-  if (known.contains(n)) return n;
-  if (name.find('@') != std::string_view::npos) return std::nullopt;
-  std::optional<std::string> found;
-  for (const auto& k : known) {
-    if (k.size() > n.size() + 1 && begins(k, n) && k[n.size()] == '@') {
-      if (found) return std::nullopt;
-      found = k;
-    }
-  }
-  return found;
-}
-
 bool foreign_bead(std::string_view name) { return name.find('@') != std::string_view::npos; }
 
 Effects Model::read_bead(std::string_view name) {

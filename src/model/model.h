@@ -29,6 +29,7 @@
 #include "model/words.h"
 #include "model/entries.h"
 #include "model/history.h"
+#include "model/known_beads.h"
 #include "model/notices.h"
 #include "model/parties.h"
 #include "model/reactions.h"
@@ -65,6 +66,31 @@ struct Party {
   bool mail = false;
   std::string address() const { return name + "@" + yard; }
   bool operator==(const Party&) const = default;
+};
+
+// What a thread's entries read besides its letters: worked out again and equal, the entries
+// kept from before still hold but where their letters changed.
+struct EntryContext {
+  std::optional<Selected> selection;
+  std::string who;
+  std::map<std::string, std::string> trusted;
+  std::vector<api::CrewMember> crew;
+  std::unordered_map<std::string, Hour> hours;
+  const Zone* zone = nullptr;
+  std::chrono::year_month_day today;
+  std::unordered_set<std::string> known;
+  std::vector<api::OpenAsk> open_asks;
+  std::vector<api::DecidedAsk> decided;
+  // The open asks' ages as previews word them.
+  std::vector<std::string> ages;
+  bool operator==(const EntryContext&) const = default;
+};
+
+// A thread's entries kept between changes, with the letters they were worked out from.
+struct KeptEntries {
+  std::vector<Entry> entries;
+  std::vector<api::Letter> letters;
+  EntryContext context;
 };
 
 // One item for a system notification.
@@ -409,8 +435,6 @@ struct Model {
 
   // ---- Beads ----
   std::unordered_set<std::string> known_beads() const;
-  static std::optional<std::string> resolve_bead(const std::unordered_set<std::string>& known,
-                                                 std::string_view name);
   Effects read_bead(std::string_view name);
   void timetable_seeded(const std::vector<std::string>& ids, std::uint64_t through);
 
@@ -553,6 +577,11 @@ struct Model {
   Effects read_back();
   std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
   std::vector<Entry> entries_of(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
+  // Brings kept entries up to date: the entries of letters that changed and of their
+  // neighbours are worked out again, every one when anything else they read changed.
+  // Answers where they changed; none when nothing did.
+  std::optional<EntrySplice> refresh_entries(const std::optional<Selected>& selection, Time now, const Zone& zone,
+                                             KeptEntries& kept) const;
   std::vector<Entry> entries(Time now, const Zone& zone) const;
 
   // ---- Reactions, deliveries, look-ups and pictures ----
@@ -605,9 +634,13 @@ struct Model {
   std::size_t kept_letters() const;
   std::unordered_set<std::uint64_t> hook_seqs() const;
   std::string delivery_words(const api::Letter& letter, const Zone& zone) const;
-  std::optional<select::RefSpan> resolve_ref(const select::Ref& ref,
-                                             const std::unordered_set<std::string>& known) const;
+  std::optional<select::RefSpan> resolve_ref(const select::Ref& ref, const KnownBeads& known) const;
   static AskPreview ask_preview(const api::OpenAsk& ask, Time now);
+  // The entries of list[from, to) as entries_of gives them for the whole list.
+  std::vector<Entry> entries_in(const std::vector<const api::Letter*>& list, std::size_t from, std::size_t to,
+                                const std::optional<Selected>& selection, Time now, const Zone& zone,
+                                const KnownBeads& known) const;
+  EntryContext entry_context(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
   Effects mail_event(const api::Event& e);
   // Whether the selection shows letters of the writer: the yard's row those of writers
   // without a row, a conversation those of writers listed under it.
@@ -617,6 +650,18 @@ struct Model {
   // not change once kept, and look-ups walk the shown conversation after every new letter.
   mutable std::unordered_map<std::uint64_t, std::vector<std::string>> bead_names;
   const std::vector<std::string>& bead_names_of(const api::Letter& letter) const;
+  // What a kept letter's text gives its entry, worked out once by sequence number: the
+  // cleaned text, whether it is a correction, and the references of its blocks. The text it
+  // was worked out from is kept with it, so that a letter made up with a reused number (as
+  // tests do) is not given another's words.
+  struct LetterText {
+    std::string source;
+    std::string text;
+    bool correction = false;
+    std::vector<std::pair<std::size_t, select::Ref>> refs;
+  };
+  mutable std::unordered_map<std::uint64_t, LetterText> letter_texts;
+  const LetterText& letter_text(const api::Letter& letter) const;
   // Look-ups of the names in the given letters, and in one new letter when it is shown.
   Effects lookups_in(const std::vector<const api::Letter*>& letters);
   Effects lookups_of(const std::string& source, std::uint64_t seq);

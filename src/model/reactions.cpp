@@ -155,14 +155,14 @@ Effects Model::lookups_of(const std::string& source, std::uint64_t seq) {
 Effects Model::lookups_in(const std::vector<const api::Letter*>& shown) {
   // A name a look-up or an earlier call confirmed is known and stands for itself, so it is
   // passed over without building the set of known beads.
-  std::optional<std::unordered_set<std::string>> known;
+  std::optional<KnownBeads> known;
   std::vector<std::string> collected;
   std::set<std::string> seen;
   for (const api::Letter* l : shown) {
     for (const std::string& name : bead_names_of(*l)) {
       if (auto it = looked.find(name); it != looked.end() && it->second) continue;
-      if (!known) known = known_beads();
-      if (auto resolved = resolve_bead(*known, name)) {
+      if (!known) known.emplace(known_beads());
+      if (auto resolved = known->resolve(name)) {
         looked[*resolved] = true;
         continue;
       }

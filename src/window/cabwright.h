@@ -675,10 +675,19 @@ struct Cabwright {
   std::set<std::string> picture_reading;
   std::uint64_t picture_bytes_kept = 0;
   std::uint64_t picture_epoch = 0;
+  // Frames drawn, and uses of decoded previews counted, by which previews are let go; and
+  // the previews being decoded again.
+  std::uint64_t picture_frame = 0;
+  std::uint64_t preview_tick = 0;
+  std::set<std::string> preview_decoding;
+  // Decoded previews kept; past it, those the last frame did not draw are let go, the
+  // longest unused first. A screenful needs a few; this keeps some screens of them.
+  std::uint64_t preview_budget = 32ull << 20;
   // The image of each attached PNG or JPEG, by attachment id.
   std::map<std::uint64_t, std::shared_ptr<const kit::Image>> attachment_images;
-  // The thread's rows, worked out once per change.
-  std::shared_ptr<const talk::Thread> thread;
+  // The thread's rows, worked out again at the first frame after a change.
+  std::shared_ptr<talk::Thread> thread;
+  bool thread_changed = false;
   // Letters on their way, per (yard key, party): each goes once the one before it is done.
   std::map<std::pair<std::uint64_t, std::string>, std::deque<talk::Letter>> letters_out;
   std::optional<std::string> voice_refusal;
@@ -697,12 +706,18 @@ struct Cabwright {
                           const theme::Palette& p, Cx& cx);
   // The thread's rows for the shown conversation, worked out again only after a change.
   const talk::Thread& thread_rows();
-  void splice_front(const talk::Thread& before, const talk::Thread& after);
   kit::Node thread_row(const talk::Thread& t, std::size_t i, const std::string& party, const theme::Palette& p,
                        Cx& cx);
 
   // Starts the queued blob reads while fewer than four are on their way.
   void read_pictures(Cx& cx);
+  // A read's picture into the cache, its bytes and the decoded previews within budget.
+  void keep_picture(const std::string& id, rail::Picture picture);
+  // Lets the longest unused previews go while the decoded ones are over budget; none that
+  // the last frame drew.
+  void let_go_previews();
+  // The preview a frame draws now, marked as used; one let go is decoded again.
+  std::shared_ptr<const kit::Image> drawn_preview(const std::string& id, rail::Picture::Shown& shown, Cx& cx);
   kit::Node file_row(const api::BlobRef& blob, const theme::Palette& p, Cx& cx);
   kit::Node page_row(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
   void open_image(const std::string& id, std::uint64_t bytes, kit::Window& window, Cx& cx);

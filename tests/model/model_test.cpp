@@ -376,7 +376,7 @@ TEST(Beads, ResolvingANameMetInAText) {
       {{"cab-12@far"}, "cab-1", std::nullopt},
       {{}, "cab-1", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(Model::resolve_bead(c.known, c.name), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(model::KnownBeads(c.known).resolve(c.name), c.want) << c.name;
   EXPECT_TRUE(foreign_bead("a-1@far"));
   EXPECT_FALSE(foreign_bead("a-1"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/entries.h"
 #include "support.h"
 
@@ -155,6 +157,70 @@ TEST(Entries, ReferencesAndPreviews) {
   EXPECT_EQ(e[1].previews.size(), 1u);
   ASSERT_EQ(e[2].refs.size(), 1u);
   EXPECT_EQ(e[2].refs[0].target, (sel::RefTarget{Bead{"cab-2"}}));
+}
+
+TEST(Entries, WorkedOutAgainTheyFollowTheYardAndEachLettersOwnText) {
+  Model m = chat({letter(1, "cy", "me", "ask 3 on cab-1, then cab-9")});
+  m.open_asks = {test::open_ask("cab-1", 3)};
+  const Time now = at("2026-12-27T12:00:00Z");
+  auto before = m.entries(now, utc);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(before[0].refs.size(), 1u) << "cab-9 is not known yet";
+  EXPECT_EQ(before[0].previews.size(), 1u);
+  // The ask decided, and cab-9 found in another yard: the letter's references follow.
+  api::DecidedAsk d;
+  d.bead = "cab-1";
+  d.ask = 3;
+  m.open_asks.clear();
+  m.decided = {d};
+  m.looked["cab-9@far"] = true;
+  auto after = m.entries(now, utc);
+  ASSERT_EQ(after[0].refs.size(), 2u);
+  EXPECT_EQ(after[0].refs[0].target, (sel::RefTarget{sel::RefTarget::Ask{"cab-1", 3, false}}));
+  EXPECT_EQ(after[0].refs[1].target, (sel::RefTarget{sel::RefTarget::Bead{"cab-9@far"}}));
+  EXPECT_TRUE(after[0].previews.empty());
+  // Another letter under a number already seen is read for its own words.
+  m.mail["cy"][0].text = "Correction: no bead here";
+  auto other = m.entries(now, utc);
+  EXPECT_EQ(other[0].text, "no bead here");
+  EXPECT_TRUE(other[0].correction);
+  EXPECT_TRUE(other[0].refs.empty());
+}
+
+TEST(Entries, KeptEntriesAreWorkedOutAgainOnlyWhereTheyChanged) {
+  Model m = chat({letter(10, "me", "cy"), letter(11, "me", "cy"), letter(12, "cy", "me")});
+  const Time now = at("2026-12-27T12:00:00Z");
+  KeptEntries kept;
+  EXPECT_EQ(m.refresh_entries(m.selected, now, utc, kept), (EntrySplice{0, 0, 3}));
+  EXPECT_EQ(kept.entries, m.entries_of(m.selected, now, utc));
+  EXPECT_EQ(m.refresh_entries(m.selected, now, utc, kept), std::nullopt) << "nothing changed";
+  struct Step {
+    const char* name;
+    std::function<void(Model&)> change;
+    std::optional<EntrySplice> splice;
+  };
+  const std::vector<Step> steps = {
+      // The letter in front is worked out again too: the new one may join its run.
+      {"a new letter at the end", [](Model& m) { m.add("cy", letter(13, "me", "cy"), true); }, EntrySplice{2, 1, 2}},
+      {"another of mine: the delivery words move under it",
+       [](Model& m) { m.add("cy", letter(14, "me", "cy"), true); }, EntrySplice{3, 1, 2}},
+      {"a reaction on a letter in the middle",
+       [](Model& m) { m.mail["cy"][1].reactions = {api::Reaction{"cy", "👍"}}; }, EntrySplice{0, 3, 3}},
+      {"an older letter put in front, the first kept one now in its run",
+       [](Model& m) { m.add("cy", letter(9, "me", "cy", "hi", "2026-12-27T09:58:00Z"), true); }, EntrySplice{0, 1, 2}},
+      {"a letter gone", [](Model& m) { m.mail["cy"].erase(m.mail["cy"].begin() + 2); }, EntrySplice{1, 3, 2}},
+      {"the crew member's state, which the delivery words read",
+       [](Model& m) { m.crew = {member("cy", "running", "working")}; }, EntrySplice{0, 5, 5}},
+      {"the clock past midnight, which the day breaks read",
+       [](Model&) {}, EntrySplice{0, 5, 5}},
+  };
+  Time clock = now;
+  for (const auto& step : steps) {
+    step.change(m);
+    if (std::string(step.name).find("midnight") != std::string::npos) clock = at("2026-12-28T00:30:00Z");
+    EXPECT_EQ(m.refresh_entries(m.selected, clock, utc, kept), step.splice) << step.name;
+    EXPECT_EQ(kept.entries, m.entries_of(m.selected, clock, utc)) << step.name;
+  }
 }
 
 }  // namespace

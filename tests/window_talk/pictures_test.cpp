@@ -1,6 +1,7 @@
 // The files of letters: previews read a few at a time, once per shown yard; the rows of
 // files and pages; failures; the overlay and its way back.
 #include "window/rail/picture.h"
+#include "window/talk/thread.h"
 #include "window_talk/talk.h"
 
 namespace window::test {
@@ -39,9 +40,17 @@ TEST(PictureOf, AReadBecomesAnImageOrOneLine) {
   // A JPEG signature that does not decode is shown by the fallback, not a half image.
   auto bad = rail::Picture::of(id, R(std::optional<std::string>("\xFF\xD8\xFF garbage")), 240);
   EXPECT_FALSE(std::get<rail::Picture::Shown>(bad.value).image);
-  // A large picture is kept at the preview's height.
+  // A large picture is kept at the preview's height, and as a PNG of that preview to
+  // decode it from again after it was let go.
   auto big = rail::Picture::of(id, R(std::optional<std::string>(png(800, 600))), 240);
-  EXPECT_EQ(std::get<rail::Picture::Shown>(big.value).image->size().h, 240);
+  const auto& shown = std::get<rail::Picture::Shown>(big.value);
+  EXPECT_EQ(shown.image->size().h, 240);
+  ASSERT_TRUE(shown.preview);
+  auto again = kit::Image::decode(*shown.preview);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.value()->size().w, shown.image->size().w);
+  EXPECT_EQ(again.value()->raster()->pixel(7, 7), shown.image->raster()->pixel(7, 7)) << "losing nothing";
+  EXPECT_FALSE(std::get<rail::Picture::Shown>(bad.value).preview);
 }
 
 TEST(PictureOf, TheIdIsCutAfterEightBytesUnlessThatSplitsACharacter) {
@@ -125,6 +134,65 @@ TEST_F(Talk, AtMostFourImagesAreReadAtOnceEachOnceInOrder) {
   act([](Cabwright& c, Cabwright::Cx& cx) { c.pictures(cx); });
   EXPECT_EQ(blobs.served, 10) << "a shown picture is not read again";
   EXPECT_TRUE(shows("image open " + hex_id(0)));
+}
+
+TEST_F(Talk, PreviewsPastTheirBudgetAreLetGoOutOfSightAndComeBackWhenDrawn) {
+  HeldBlobs blobs;
+  std::vector<LetterSpec> letters;
+  for (int i = 0; i < 10; ++i) {
+    yard->route("/blobs/" + hex_id(i), blobs.serve(hex_id(i), png(40, 30)));
+    letters.push_back({static_cast<std::uint64_t>(4 + i), "cy", "", "[" + file_json(hex_id(i), "image/png", 70) + "]"});
+  }
+  start(letters);
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.picture_cache.size() == 10 &&
+           std::all_of(c.picture_cache.begin(), c.picture_cache.end(), [](const auto& e) { return e.second.shown(); });
+  }));
+  // Room for three decoded previews, while the thread shows the last ones.
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.preview_budget = 3 * 40 * 30 * 4;
+    cx.notify();
+  });
+  driver->run_until_parked();
+  auto decoded = [&](int i) {
+    const auto& shown = std::get<rail::Picture::Shown>(st().picture_cache.at(hex_id(i)).value);
+    return shown.image != nullptr;
+  };
+  auto drawn = [&](int i) {
+    const kit::Node* n = driver->window().find("image open " + hex_id(i));
+    return n && n->kind == kit::Node::Kind::Image;
+  };
+  int kept = 0, in_sight = 0;
+  for (int i = 0; i < 10; ++i) {
+    kept += decoded(i);
+    if (driver->window().find("image open " + hex_id(i))) {
+      ++in_sight;
+      EXPECT_TRUE(drawn(i) && decoded(i)) << "a picture in sight is never let go: " << i;
+    }
+  }
+  ASSERT_GT(in_sight, 0);
+  EXPECT_LE(kept, std::max(3, in_sight));
+  int gone = -1;
+  for (int i = 0; i < 10 && gone < 0; ++i)
+    if (!decoded(i)) gone = i;
+  ASSERT_GE(gone, 0) << "past the budget, pictures out of sight are let go";
+
+  // Scrolled to, a picture let go is decoded again from what was kept, not read again.
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    const auto& rows = c.thread->rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r].kind == talk::Row::Body && c.thread->entries[rows[r].entry].seq == static_cast<std::uint64_t>(4 + gone)) {
+        c.talk_scroll.scroll_to_item(r);
+      }
+    }
+    cx.notify();
+  });
+  ASSERT_TRUE(driver->run_until([&] { return drawn(gone); }, 5000ms)) << dump();
+  EXPECT_TRUE(decoded(gone));
+  EXPECT_EQ(blobs.served, 10) << "one read per blob";
+  const auto b = driver->bounds("image open " + hex_id(gone));
+  ASSERT_TRUE(b);
+  EXPECT_NEAR(b->w / b->h, 40.0f / 30.0f, 0.01f) << "in its proportions";
 }
 
 TEST_F(Talk, AReadOfALeftYardIsDroppedAndReadAgainLater) {

@@ -1,5 +1,6 @@
 // The conversation screen's drawing: the thread's rows, the header, the composer control,
 // the parts of a letter and the bead of an expanded card.
+#include "kit/scroll_state.h"
 #include "window_talk/talk.h"
 #include "window/talk/thread.h"
 
@@ -30,6 +31,53 @@ TEST(ThreadRows, EachEntryGivesItsDayBreakHeadAndBodyAfterTheTopLine) {
       {"a new day without a head", {entry(false, false), entry(true, false)}, {{R::Top, 0}, {R::Body, 0}, {R::Day, 1}, {R::Body, 1}}},
   };
   for (const auto& c : cases) EXPECT_EQ(talk::rows_of(c.entries), c.rows) << c.name;
+}
+
+TEST(ThreadRows, AThreadWorkedOutAgainSplicesOnlyTheRowsThatMoved) {
+  // Letters by sequence number; a letter in a run has no head, one that starts a day a break.
+  struct Letter {
+    std::uint64_t seq;
+    bool day = false;
+    bool head = true;
+    std::string text = "words";
+  };
+  auto thread = [](const std::vector<Letter>& letters) {
+    talk::Thread t;
+    for (const auto& l : letters) {
+      Entry e;
+      e.seq = l.seq;
+      if (l.day) e.day = "Today";
+      e.head = l.head;
+      e.text = l.text;
+      t.entries.push_back(e);
+    }
+    t.rows = talk::rows_of(t.entries);
+    return t;
+  };
+  using S = talk::RowSplice;
+  const std::vector<Letter> three = {{4, true}, {5, false, false}, {6}};  // rows: top, day, head, body, body, head, body
+  struct Case {
+    const char* name;
+    std::vector<Letter> before, after;
+    std::optional<S> splice;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", three, three, std::nullopt},
+      {"a letter's words changed in place", three, {{4, true}, {5, false, false, "edited"}, {6}}, std::nullopt},
+      {"a new letter at the end", three, {{4, true}, {5, false, false}, {6}, {7}}, S{7, 0, 2}},
+      {"a new letter in its writer's run", three, {{4, true}, {5, false, false}, {6}, {7, false, false}}, S{7, 0, 1}},
+      {"older letters in front", three, {{2, true}, {3}, {4}, {5, false, false}, {6}}, S{1, 1, 5}},
+      {"older letters in front, the first kept one keeping its day", three,
+       {{2, true}, {3}, {4, true}, {5, false, false}, {6}}, S{1, 0, 5}},
+      {"a letter in the middle gone", three, {{4, true}, {6}}, S{4, 1, 0}},
+      {"a letter put between two", three, {{4, true}, {5, false, false}, {55}, {6}}, S{5, 0, 2}},
+      {"the last letter gone", three, {{4, true}, {5, false, false}}, S{5, 2, 0}},
+      {"the first letter read in", {}, three, std::nullopt},
+      {"every letter gone", three, {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(talk::row_splice(talk::row_keys(thread(c.before)), talk::row_keys(thread(c.after))), c.splice) << c.name;
+  }
 }
 
 TEST(ThreadRows, AnEntryIsTheSameYardWhenOnlyItsNameChanged) {
@@ -71,6 +119,45 @@ TEST_F(Talk, TheThreadShowsItsLettersWithHeadsDayBreaksAndTheirParts) {
   EXPECT_TRUE(shows("gutter time")) << dump();
   EXPECT_EQ(st().hovered_seq, 5u);
   EXPECT_EQ(st().hovered_part, 1u);
+}
+
+TEST_F(Talk, ANewLetterJoinsTheThreadInPlaceAndAChangedOneStillShowsItsChange) {
+  std::vector<LetterSpec> many;
+  for (std::uint64_t i = 1; i <= 60; ++i) many.push_back({i, i % 2 ? "cy" : "ann", "letter " + std::to_string(i)});
+  start(many);
+  // Reading in the middle of the thread, away from its end.
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    w.talk_scroll.scroll_to_item(40);
+    cx.notify();
+  });
+  driver->run_until_parked();
+  const std::size_t rows = st().thread->rows.size();
+  const std::vector<float> heights = st().talk_scroll.state()->heights;
+  const auto first = st().talk_scroll.first_visible();
+  ASSERT_TRUE(first);
+  const auto place = st().talk_scroll.bounds_for_item(*first);
+  ASSERT_TRUE(place);
+
+  feed->push(mail_event(61, "cy", "ann", "a new letter"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.thread && c.thread->entries.size() == 61; }));
+  driver->run_until_parked();
+  const Cabwright& c = st();
+  EXPECT_EQ(c.thread->entries, c.model->entries_of(c.model->selected, c.now(), c.zone()))
+      << "the thread as it would be worked out anew";
+  ASSERT_EQ(c.thread->rows.size(), rows + 2) << "its head and its body";
+  EXPECT_EQ(std::vector<float>(c.talk_scroll.state()->heights.begin(), c.talk_scroll.state()->heights.begin() + rows),
+            heights)
+      << "the rows before it keep their heights";
+  EXPECT_EQ(c.talk_scroll.first_visible(), first);
+  EXPECT_EQ(c.talk_scroll.bounds_for_item(*first)->y, place->y) << "the reading place holds";
+
+  // A reaction changes a shown letter without moving a row: the letter shows it.
+  const std::uint64_t shown = c.thread->entries[c.thread->rows[*first + 1].entry].seq;
+  feed->push("{\"seq\":62,\"kind\":\"reaction\",\"actor\":\"bo\",\"at\":\"2026-12-27T10:00:00Z\",\"data\":{\"seq\":" +
+             std::to_string(shown) + ",\"emoji\":\"👍\"}}");
+  ASSERT_TRUE(eventually_shows("👍 bo")) << dump();
+  EXPECT_EQ(st().thread->rows.size(), rows + 2);
+  EXPECT_EQ(st().talk_scroll.first_visible(), first);
 }
 
 TEST_F(Talk, TheHeaderNamesTheCrewMembersStateAndTheAboutLines) {

@@ -95,6 +95,9 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
   window.set_rem_size(static_cast<float>(settings.text) * 16.0f / 14.0f);
   // Set again by each file or page row this frame draws.
   view_wanted = false;
+  // What the last frame drew stays decoded; the frame after it counts anew.
+  let_go_previews();
+  ++picture_frame;
   reading_place(window);
   const theme::Palette& p = ui::palette(window, cx.app());
   auto weak = cx.weak();

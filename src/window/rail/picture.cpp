@@ -28,7 +28,11 @@ Picture Picture::of(std::string_view id, const util::Result<std::optional<std::s
   fit.fit_height = preview_px;
   auto decoded = kit::Image::decode(bytes, fit);
   Shown shown;
-  if (decoded) shown.image = std::move(decoded.value());
+  if (decoded) {
+    shown.image = std::move(decoded.value());
+    shown.size = shown.image->size();
+    if (std::string png = shown.image->png(); !png.empty()) shown.preview = std::make_shared<const std::string>(std::move(png));
+  }
   shown.bytes = std::make_shared<const std::string>(bytes);
   return Picture{std::move(shown)};
 }

@@ -24,11 +24,24 @@ inline constexpr float PREVIEW_HEIGHT = 240;
 struct Picture {
   struct Reading {};
   struct Shown {
-    // The preview, decoded at the size it is drawn; none when the bytes could not be drawn.
+    // The preview, decoded at the size it is drawn; none when the bytes could not be drawn,
+    // or while it is let go (see `preview`).
     std::shared_ptr<const kit::Image> image;
     // The blob as read, kept within the window's budget so the overlay can decode the full
     // frame again; none past the budget (the overlay then draws the preview).
     std::shared_ptr<const std::string> bytes;
+    // The preview again as PNG, a fraction of its decoded size: the window lets the decoded
+    // preview go when it has not been drawn for a while and decodes this again when it is,
+    // as the blob is read once. None when the bytes could not be drawn.
+    std::shared_ptr<const std::string> preview;
+    // The preview's size in pixels, which its place keeps while it is let go.
+    kit::Size size;
+    // The window's last use of the decoded preview, and the frame that last drew it.
+    std::uint64_t used = 0;
+    std::uint64_t drawn_in = 0;
+
+    // Let go, to be decoded again from `preview`.
+    bool let_go() const { return !image && preview; }
   };
   struct Failed {
     std::string line;

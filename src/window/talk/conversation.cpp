@@ -28,33 +28,28 @@ const api::CrewMember* crew_member(const model::Model& m, const std::string& nam
 
 }  // namespace
 
-// Older letters put in front: the list's kept heights move with the rows they belong to,
-// so the reading place holds.
-void Cabwright::splice_front(const talk::Thread& before, const talk::Thread& after) {
-  if (before.entries.empty() || after.entries.empty()) return;
-  const std::uint64_t first = before.entries.front().seq;
-  std::size_t j = 0;
-  while (j < after.entries.size() && after.entries[j].seq != first) ++j;
-  if (j == 0 || j == after.entries.size()) return;
-  std::size_t start = 0;
-  while (start < after.rows.size() && after.rows[start].entry < j) ++start;
-  if (start > 1) talk_scroll.splice(1, 0, start - 1);
-}
-
 const talk::Thread& Cabwright::thread_rows() {
   std::string party;
   if (model && model->selected) {
     if (const auto* c = model->selected->as<S::Conversation>()) party = c->name;
   }
   const void* shown_model = model ? static_cast<const void*>(&*model) : nullptr;
-  if (!thread || thread->party != party || thread->model != shown_model) {
-    auto next = std::make_shared<talk::Thread>();
-    next->party = party;
-    next->model = shown_model;
-    if (!party.empty()) next->entries = model->entries_of(model->selected, now(), zone());
-    next->rows = talk::rows_of(next->entries);
-    if (thread && thread->party == party && thread->model == shown_model) splice_front(*thread, *next);
-    thread = std::move(next);
+  const bool same = thread && thread->party == party && thread->model == shown_model;
+  if (same && !thread_changed) return *thread;
+  thread_changed = false;
+  if (!same) {
+    thread = std::make_shared<talk::Thread>();
+    thread->party = party;
+    thread->model = shown_model;
+  }
+  if (party.empty()) return *thread;
+  const std::vector<talk::RowKey> before = talk::row_keys(*thread);
+  if (!model->refresh_entries(model->selected, now(), zone(), *thread)) return *thread;
+  thread->rows = talk::rows_of(thread->entries);
+  // The list's kept heights stay with the rows they were measured for: letters put in
+  // front or added at the end move or keep the others, so the reading place holds.
+  if (same) {
+    if (auto s = talk::row_splice(before, talk::row_keys(*thread))) talk_scroll.splice(s->at, s->removed, s->inserted);
   }
   return *thread;
 }

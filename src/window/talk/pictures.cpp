@@ -22,6 +22,10 @@ using P = rail::Picture;
 constexpr std::size_t PICTURE_READS = 4;
 constexpr std::uint64_t KEPT_BYTES = 64ull << 20;
 
+std::uint64_t decoded_bytes(const kit::Image& image) {
+  return static_cast<std::uint64_t>(image.size().w) * static_cast<std::uint64_t>(image.size().h) * 4;
+}
+
 const char* const CANNOT_DRAW = "an image cabwright cannot draw";
 
 kit::Async<> decode_full(kit::App& app, kit::Weak<Cabwright> weak, std::string id,
@@ -34,6 +38,28 @@ kit::Async<> decode_full(kit::App& app, kit::Weak<Cabwright> weak, std::string i
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
     if (!w.image_open || w.image_open->blob != id || !decoded) return;
     w.image_full = std::pair{id, std::move(decoded.value())};
+    cx.notify();
+  });
+}
+
+kit::Async<> decode_preview(kit::App& app, kit::Weak<Cabwright> weak, std::string id,
+                            std::shared_ptr<const std::string> png) {
+  auto job = [png] { return kit::Image::decode(*png); };
+  auto running = app.background().run(std::move(job));
+  auto decoded = co_await running;
+  weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
+    w.preview_decoding.erase(id);
+    auto it = w.picture_cache.find(id);
+    auto* shown = it == w.picture_cache.end() ? nullptr : std::get_if<P::Shown>(&it->second.value);
+    // Read again since, or decoded already.
+    if (!shown || shown->preview != png || shown->image) return;
+    if (decoded) {
+      shown->image = std::move(decoded.value());
+      shown->used = ++w.preview_tick;
+    } else {
+      shown->preview.reset();
+    }
+    w.let_go_previews();
     cx.notify();
   });
 }
@@ -51,7 +77,7 @@ void drawer_images(const model::Model& m, const std::optional<std::string>& bead
 
 void Cabwright::pictures(Cx& cx) {
   // The thread's rows follow every change.
-  thread.reset();
+  thread_changed = true;
   if (!model) return;
   if (picture_epoch != leave_count) {
     // The map was emptied when the yard was left: what was queued or read for it is gone.
@@ -90,19 +116,55 @@ void Cabwright::read_pictures(Cx& cx) {
         [id, epoch](Cabwright& w, std::uint64_t, P picture, Cx& cx) {
           if (w.leave_count != epoch) return;
           w.picture_reading.erase(id);
-          if (auto* shown = std::get_if<P::Shown>(&picture.value); shown && shown->bytes) {
-            // Past the budget the overlay draws the preview.
-            if (w.picture_bytes_kept + shown->bytes->size() > KEPT_BYTES) {
-              shown->bytes.reset();
-            } else {
-              w.picture_bytes_kept += shown->bytes->size();
-            }
-          }
-          w.picture_cache[id] = std::move(picture);
+          w.keep_picture(id, std::move(picture));
           w.read_pictures(cx);
           cx.notify();
         });
   }
+}
+
+void Cabwright::keep_picture(const std::string& id, rail::Picture picture) {
+  if (auto* shown = std::get_if<P::Shown>(&picture.value)) {
+    if (shown->bytes) {
+      // Past the budget the overlay draws the preview.
+      if (picture_bytes_kept + shown->bytes->size() > KEPT_BYTES) {
+        shown->bytes.reset();
+      } else {
+        picture_bytes_kept += shown->bytes->size();
+      }
+    }
+    shown->used = ++preview_tick;
+  }
+  picture_cache[id] = std::move(picture);
+  let_go_previews();
+}
+
+void Cabwright::let_go_previews() {
+  std::uint64_t held = 0;
+  std::vector<P::Shown*> idle;
+  for (auto& [id, p] : picture_cache) {
+    auto* s = std::get_if<P::Shown>(&p.value);
+    // One without its PNG could not be decoded again: it stays.
+    if (!s || !s->image || !s->preview) continue;
+    held += decoded_bytes(*s->image);
+    if (s->drawn_in == 0 || s->drawn_in != picture_frame) idle.push_back(s);
+  }
+  if (held <= preview_budget) return;
+  std::sort(idle.begin(), idle.end(), [](const P::Shown* a, const P::Shown* b) { return a->used < b->used; });
+  for (P::Shown* s : idle) {
+    if (held <= preview_budget) break;
+    held -= decoded_bytes(*s->image);
+    s->image.reset();
+  }
+}
+
+std::shared_ptr<const kit::Image> Cabwright::drawn_preview(const std::string& id, rail::Picture::Shown& shown, Cx& cx) {
+  shown.drawn_in = picture_frame;
+  shown.used = ++preview_tick;
+  if (shown.let_go() && preview_decoding.insert(id).second) {
+    cx.spawn(decode_preview(cx.app(), cx.weak(), id, shown.preview)).detach();
+  }
+  return shown.image;
 }
 
 kit::Node Cabwright::picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx) {
@@ -119,11 +181,13 @@ kit::Node Cabwright::picture(const api::BlobRef& blob, bool run_offered, const t
   }
   kit::Node shown;
   if (it != picture_cache.end() && it->second.shown()) {
-    const auto& image = std::get<P::Shown>(it->second.value).image;
-    shown = kit::img(image, talk::small_line(CANNOT_DRAW, p.muted)).h(kit::px(rail::PREVIEW_HEIGHT)).max_w(kit::percent(100));
-    if (image && image->size().h > 0) {
-      shown.w(kit::px(rail::PREVIEW_HEIGHT * image->size().w / image->size().h));
-    }
+    auto& s = std::get<P::Shown>(it->second.value);
+    const auto image = drawn_preview(blob.hash, s, cx);
+    const kit::Size size = image ? image->size() : s.size;
+    // A preview being decoded again keeps its place, empty for the frame or so it takes.
+    shown = s.let_go() ? kit::div() : kit::img(image, talk::small_line(CANNOT_DRAW, p.muted));
+    shown.h(kit::px(rail::PREVIEW_HEIGHT)).max_w(kit::percent(100));
+    if (size.h > 0) shown.w(kit::px(rail::PREVIEW_HEIGHT * size.w / size.h));
   } else {
     shown = kit::div().h(kit::px(rail::PREVIEW_HEIGHT)).flex_col().justify_center()
                 .child(talk::small_line("image, " + model::size(blob.bytes) + "…", p.muted));
@@ -244,9 +308,11 @@ kit::Node Cabwright::image_layer(const theme::Palette&, kit::Window& window, Cx&
         .on_click(keep);
   };
   auto it = picture_cache.find(id);
-  if (it != picture_cache.end() && it->second.shown()) {
-    std::shared_ptr<const kit::Image> image = std::get<P::Shown>(it->second.value).image;
-    if (image_full && image_full->first == id) image = image_full->second;
+  auto* kept = it == picture_cache.end() ? nullptr : std::get_if<P::Shown>(&it->second.value);
+  // The preview stands in until the full frame is decoded, or for good past the budget.
+  std::shared_ptr<const kit::Image> image = kept ? drawn_preview(id, *kept, cx) : nullptr;
+  if (kept && image_full && image_full->first == id) image = image_full->second;
+  if (kept && (image || !kept->let_go())) {
     kit::Node shown = kit::img(image, line(CANNOT_DRAW)).with_id("image full").on_click(keep);
     const float scale = window.scale() > 0 ? window.scale() : 1.0f;
     const float w = image ? image->size().w / scale : 0, h = image ? image->size().h / scale : 0;

@@ -8,6 +8,7 @@
 
 #include "draft/drafts.h"
 #include "model/entries.h"
+#include "model/model.h"
 #include "model/parties.h"
 #include "settings/yard.h"
 
@@ -22,8 +23,9 @@ struct Row {
   bool operator==(const Row&) const = default;
 };
 
-struct Thread {
-  std::vector<model::Entry> entries;
+// The entries, kept between changes so that a change works out again only what it touches,
+// and their rows.
+struct Thread : model::KeptEntries {
   std::vector<Row> rows;
   // What the rows were worked out for, so a row change outside the cycle is seen.
   std::string party;
@@ -33,6 +35,21 @@ struct Thread {
 // The rows of the entries: none for no entry (the thread then shows one empty line), else
 // the top line, then per entry its day break, its head and its body.
 std::vector<Row> rows_of(const std::vector<model::Entry>& entries);
+
+// A row as the same part of the same letter, whatever that letter now says.
+using RowKey = std::pair<Row::Kind, std::uint64_t>;
+std::vector<RowKey> row_keys(const Thread& t);
+
+// Where the rows of a thread worked out again differ from those it had: the `removed` rows
+// at `at` gave way to `inserted` others. None when every row stands where it stood, or
+// when either shows no letter.
+struct RowSplice {
+  std::size_t at = 0;
+  std::size_t removed = 0;
+  std::size_t inserted = 0;
+  bool operator==(const RowSplice&) const = default;
+};
+std::optional<RowSplice> row_splice(const std::vector<RowKey>& before, const std::vector<RowKey>& after);
 
 // One letter, fixed on the UI thread when it was sent.
 struct Letter {
