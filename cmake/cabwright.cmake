@@ -17,6 +17,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND CAB_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
 endif()
 
+# Linking the window's programs with GNU ld takes most of an edit-build-test turn (about
+# 19 s for one window test against 1.5 s with lld); Debug and RelWithDebInfo builds link
+# with lld where it is installed. Release keeps the system linker, as a package would.
+if(NOT CABWRIGHT_LINKER_CHECKED)
+  set(CABWRIGHT_LINKER_CHECKED ON CACHE INTERNAL "")
+  find_program(CABWRIGHT_LLD NAMES ld.lld)
+endif()
+if(CABWRIGHT_LLD AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(CABWRIGHT_FUZZ)
   # Everything a fuzz target links is built with coverage for libFuzzer.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
