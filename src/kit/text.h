@@ -75,7 +75,6 @@ class Shaped {
   std::unique_ptr<QTextLayout> layout_;
   struct Glyphs;
   std::unique_ptr<Glyphs> glyphs_;  // a plain text's glyph runs, drawn without the layout
-  bool plain_ = false;
   std::vector<Line> lines_;
   std::vector<std::uint32_t> byte_of_utf16_;  // UTF-16 index -> byte offset (size+1 entries)
   Size size_;
@@ -84,7 +83,6 @@ class Shaped {
   std::string shown_;
   bool truncated_ = false;
   TextAlign align_ = TextAlign::Left;
-  float width_ = 0;
 };
 
 // Shapes and caches texts. The cache keeps what the last two frames used.

@@ -11,10 +11,11 @@ using Items = std::vector<std::pair<std::string, model::News>>;
 // The items by yard, yards in the order they first came.
 std::vector<std::pair<std::string, std::vector<model::News>>> grouped(Items items) {
   std::vector<std::pair<std::string, std::vector<model::News>>> groups;
-  for (auto& [yard, news] : items) {
+  for (auto& item : items) {
+    const std::string& yard = item.first;
     auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == yard; });
     if (it == groups.end()) it = groups.insert(groups.end(), {yard, {}});
-    it->second.push_back(std::move(news));
+    it->second.push_back(std::move(item.second));
   }
   return groups;
 }
