@@ -1,5 +1,6 @@
 #include "select/refs.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace sel {
@@ -15,6 +16,27 @@ bool word_char(char c) { return alnum(c) || c == '_'; }
 // Bytes of UTF-8 sequences count as word characters, so that a name glued to a letter of
 // another script is not cut out of it.
 bool wordish(char c) { return word_char(c) || (static_cast<unsigned char>(c) >= 0x80); }
+
+// Where a link that runs from `begin` up to `end` really ends: sentence punctuation and
+// quotes after it are the sentence's, and so is a closing parenthesis that nothing inside
+// the link opened ("see (https://example.invalid/docs)").
+std::size_t link_end(std::string_view t, std::size_t begin, std::size_t body, std::size_t end) {
+  constexpr std::string_view TRAILING = ".,;:!?'\"";
+  while (end > body) {
+    const char c = t[end - 1];
+    if (TRAILING.find(c) != std::string_view::npos) {
+      --end;
+      continue;
+    }
+    if (c != ')') break;
+    const std::string_view link = t.substr(begin, end - begin);
+    const auto opened = std::count(link.begin(), link.end(), '(');
+    const auto closed = std::count(link.begin(), link.end(), ')');
+    if (closed <= opened) break;
+    --end;
+  }
+  return end;
+}
 
 }  // namespace
 
@@ -39,7 +61,7 @@ std::vector<Range> links(std::string_view t) {
            t[e] != '<' && t[e] != '>') {
       ++e;
     }
-    out.push_back({a, e});
+    out.push_back({a, link_end(t, a, a + scheme, e)});
     i = e;
   }
   return out;

@@ -76,7 +76,8 @@ struct RefSpan {
 std::vector<Ref> refs(std::string_view text);
 
 // The byte ranges of bare web links: "http://" or "https://" up to white space or an
-// angle bracket.
+// angle bracket, less what follows the link in the sentence: trailing punctuation and
+// quotes (".,;:!?'\""), and closing parentheses that nothing inside the link opened.
 std::vector<Range> links(std::string_view text);
 
 }  // namespace sel

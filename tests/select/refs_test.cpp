@@ -54,5 +54,40 @@ TEST(Refs, Forms) {
   for (const auto& c : cases) EXPECT_EQ(refs(c.text), c.want) << c.text;
 }
 
+// Each case's links as the texts they cover.
+TEST(Links, EndWhereTheSentenceTakesOver) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"see (https://example.invalid/docs)", {"https://example.invalid/docs"}},
+      {"see https://example.invalid/docs.", {"https://example.invalid/docs"}},
+      {"https://example.invalid/a, https://example.invalid/b; and", {"https://example.invalid/a", "https://example.invalid/b"}},
+      {"really https://example.invalid/?!", {"https://example.invalid/"}},
+      {"end: https://example.invalid/x:", {"https://example.invalid/x"}},
+      // Parentheses opened inside the link stay with it.
+      {"https://en.wikipedia.invalid/wiki/Rail_(disambiguation)", {"https://en.wikipedia.invalid/wiki/Rail_(disambiguation)"}},
+      {"(https://en.wikipedia.invalid/wiki/Rail_(disambiguation))", {"https://en.wikipedia.invalid/wiki/Rail_(disambiguation)"}},
+      {"(see https://en.wikipedia.invalid/wiki/Rail_(x)).", {"https://en.wikipedia.invalid/wiki/Rail_(x)"}},
+      {"https://example.invalid/a)b", {"https://example.invalid/a)b"}},  // not at the end
+      {"https://example.invalid/f(x)y)", {"https://example.invalid/f(x)y"}},
+      // Quotes around a link are the sentence's.
+      {"\"https://example.invalid/q\"", {"https://example.invalid/q"}},
+      {"'https://example.invalid/q'.", {"https://example.invalid/q"}},
+      {"https://example.invalid/it's", {"https://example.invalid/it's"}},
+      {"http://example.invalid/a...", {"http://example.invalid/a"}},
+      {"<https://example.invalid/x>", {"https://example.invalid/x"}},
+      {"https://.", {"https://"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const Range& r : links(c.text)) got.push_back(c.text.substr(r.begin, r.end - r.begin));
+    EXPECT_EQ(got, c.want) << c.text;
+  }
+  // What the sentence keeps after a link is read for references again.
+  EXPECT_EQ(refs("(https://example.invalid/x) cab-3"), (std::vector<Ref>{bead("cab-3", 28)}));
+}
+
 }  // namespace
 }  // namespace sel
