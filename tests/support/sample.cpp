@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "support/picture.h"
+
 namespace support {
 
 namespace {
@@ -43,14 +45,19 @@ std::string hash_of(std::uint64_t n) {
   return buf;
 }
 
-// A small valid PNG (a 1x1 pixel); the same picture under several hashes.
-std::string tiny_png() {
-  static const unsigned char png[] = {
-      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-      0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
-      0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF,
-      0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-  return std::string(reinterpret_cast<const char*>(png), sizeof png);
+// The picture the sample's letters carry: one screenshot under several hashes.
+const std::string& picture() {
+  static const std::string png = sample_picture();
+  return png;
+}
+
+// When a bead is expected, in the yard's words: a time of day, or a dash when it is not known.
+std::string expected_at(std::size_t i) {
+  if (i % 8 == 7) return "\xe2\x80\x94";
+  const std::size_t minutes = 9 * 60 + (i * 37) % (9 * 60);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02zu:%02zu", minutes / 60, minutes % 60);
+  return buf;
 }
 
 Value strings(std::initializer_list<std::string> items) {
@@ -97,7 +104,15 @@ Value open_ask(std::size_t i, const std::string& bead, const std::string& bead_t
                                     {"missing", strings({"SMTP_PASSWORD"})},
                                     {"candidates", Value(json::Array{Value::object(
                                                        {{"source", "work-mail"}, {"file", "~/.mail/work"}})})},
-                                    {"does", strings({"sends mail as the yard"})}}));
+                                    {"does", strings({"sends mail as the yard"})},
+                                    {"presets", Value(json::Array{
+                                                    Value::object({{"name", "Send only"},
+                                                                   {"grants", Value(json::Array{Value::object(
+                                                                                  {{"source", "smtp"}, {"calls", strings({"send"})}})})}}),
+                                                    Value::object({{"name", "Send and read"},
+                                                                   {"grants", Value(json::Array{Value::object(
+                                                                                  {{"source", "smtp"}, {"calls", strings({"send", "read"})}})})}})})},
+                                    {"to", Value(json::Array{Value::object({{"group", "crew"}})})}}));
       break;
     default:
       a.set("question", "A visitor asks for access to the " + std::string(WORDS[i % 16]) + " board.");
@@ -106,6 +121,14 @@ Value open_ask(std::size_t i, const std::string& bead, const std::string& bead_t
       break;
   }
   return a;
+}
+
+// When an ask the sample holds put aside comes back: a year after the sample's days, so
+// that it stays put aside while the sample runs.
+std::string returns_at(std::size_t i) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "2027-12-%02zuT09:00:00Z", 1 + i % 28);
+  return buf;
 }
 
 Value decided_ask(std::size_t i) {
@@ -122,7 +145,7 @@ Value decided_ask(std::size_t i) {
                            {"option_label", i % 4 == 0 ? "Yes" : ""},
                            {"words", i % 4 == 1 ? "not this week" : ""},
                            {"by", i % 4 == 3 ? CREW[i % 6] : "ann"},
-                           {"return_at", i % 4 == 2 ? time_at(3000 + i) : ""}});
+                           {"return_at", i % 4 == 2 ? returns_at(i) : ""}});
   if (i % 5 == 0) {
     a.set("ran", Value::object({{"argv", strings({"bead", "close", bead_id(i)})}, {"result", "closed"}, {"failed", false}}));
   }
@@ -151,9 +174,9 @@ Value letter(std::uint64_t seq, const std::string& from, const std::string& to, 
   }
   if (i % 13 == 0) {
     std::string hash = hash_of(seq);
-    blobs[hash] = tiny_png();
+    blobs[hash] = picture();
     l.set("files", Value(json::Array{Value::object(
-                       {{"hash", hash}, {"type", "image/png"}, {"bytes", std::uint64_t(tiny_png().size())},
+                       {{"hash", hash}, {"type", "image/png"}, {"bytes", std::uint64_t(picture().size())},
                         {"name", "screen-" + std::to_string(seq) + ".png"}})}));
   }
   return l;
@@ -281,7 +304,7 @@ SampleYard sample_yard(bool large) {
                                : i % 13 == 5 ? "waits for ann"
                                : i % 17 == 3 ? "waits for bo, ann"
                                              : "";
-    Value flow_bead = Value::object({{"bead", id}, {"title", title(i)}, {"expected", time_at(2000 + i)},
+    Value flow_bead = Value::object({{"bead", id}, {"title", title(i)}, {"expected", expected_at(i)},
                                      {"remark", remark}, {"tone", i % 7 == 0 ? "late" : i % 19 == 4 ? "red" : ""},
                                      {"held_by", i % 11 == 0 ? "bo" : ""}, {"working", stage == 1},
                                      {"worker", stage == 1 ? std::string("drovr ") + CREW[i % 6] : ""},
@@ -297,9 +320,11 @@ SampleYard sample_yard(bool large) {
     if (stage == 4 && landings[flow].as_array().size() < 3) {
       landings[flow].push(Value::object({{"bead", id}, {"title", title(i)}, {"landed_at", time_at(1950 + i)}}));
     }
+    // A row's line is its depot's name; a bead on no line has none.
+    const std::string line = i % 10 == 9 ? "" : std::string(FLOWS[flow][0]) + "-depot";
     if (i < 40 || i % 50 == 0) {
       rows.push(Value::object({{"bead", id}, {"title", title(i)}, {"platform", std::to_string(1 + i % 4)},
-                               {"line", FLOWS[flow][0]}, {"expected", time_at(2000 + i)},
+                               {"line", line}, {"expected", expected_at(i)},
                                {"remark", remark.empty() ? "on time" : remark}, {"tone", i % 7 == 0 ? "late" : "ok"},
                                {"held_by", i % 11 == 0 ? "bo" : ""}}));
     }
@@ -357,6 +382,16 @@ SampleYard sample_yard(bool large) {
       options.push(Value::object({{"label", "Keep it simple"}, {"consequence", "ships today"}}));
       options.push(Value::object({{"label", "Do it properly"}, {"consequence", "two more days"}}));
     }
+    // A setup ask's options are its presets, by name; a visitor is let in or not.
+    if (i % 6 == 4) {
+      for (const auto& preset : a.find("setup")->find("presets")->as_array()) {
+        options.push(Value::object({{"label", preset.find("name")->as_string()}, {"consequence", ""}}));
+      }
+    }
+    if (i % 6 == 5) {
+      options.push(Value::object({{"label", "Let them in"}, {"consequence", "read access to the board"}}));
+      options.push(Value::object({{"label", "Turn them away"}, {"consequence", ""}}));
+    }
     y.beads[id].find("asks")->push(Value::object({{"ask", number}, {"to", "ann"}, {"asker", CREW[i % 6]},
                                                   {"since", time_at(600 + i * 13)}, {"question", a.find("question")->as_string()},
                                                   {"options", options}, {"recommend", std::uint64_t(i % 6 == 0 ? 1 : 0)}}));
@@ -393,8 +428,9 @@ SampleYard sample_yard(bool large) {
   }
   y.notifications = Value::object({{"notifications", notices}, {"unread", std::uint64_t(4)}, {"last", std::uint64_t(8)}});
 
-  for (std::uint64_t n = 0; n < 40; ++n) y.events.push_back(sample_event(n + 1, n));
-  y.head = 40;
+  // The events come after the letters, as in a yard, where a letter's number is its event's.
+  for (std::uint64_t n = 0; n < 40; ++n) y.events.push_back(sample_event(seq + n + 1, n));
+  y.head = seq + 40;
   return y;
 }
 

@@ -1,6 +1,8 @@
 // A sample yard, built without sockets: beads in flows with depots and stages, open asks of
 // every kind, decided asks, conversations with reactions and pictures, crew, users,
 // teammates, grants, notices and telemetry. As the JSON each call answers and as records.
+// As in a yard, letters and events are numbered in one sequence: a letter's number is the
+// number of the event that brought it, and the sample's events come after its letters.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,7 @@ struct SampleRecords {
 
 struct SampleYard {
   std::string operator_name;  // the operator, who is also the login name to use
-  std::uint64_t head = 0;     // the newest event's sequence number
+  std::uint64_t head = 0;     // the newest event's sequence number, after every letter's
   // The result each call of no arguments answers, by its kind (Settings, Crew, Users,
   // Teammates, Peers, SourceGrants, Arrivals, Flows, TelemetryShow).
   std::map<std::string, json::Value> results;

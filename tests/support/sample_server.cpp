@@ -1,78 +1,94 @@
 #include "support/sample_server.h"
 
-#include <algorithm>
+#include <openssl/evp.h>
+
 #include <cstdio>
 #include <cstdlib>
+
+#include "support/fields.h"
 
 namespace support {
 
 namespace {
 
-std::string field_text(const json::Value& body, std::string_view key) {
-  const json::Value* v = body.find(key);
-  return v && v->is_string() ? v->as_string() : std::string();
+void answer_with(Peer& peer, const Answer& a) {
+  std::string text;
+  if (a) {
+    text = "{\"result\":" + json::write(*a) + "}";
+  } else {
+    text = "{\"error\":{\"code\":" + json::quote(a.error().code) + ",\"message\":" + json::quote(a.error().message) + "}}";
+  }
+  peer.write(http(200, text, "Content-Type: application/json\r\n"));
 }
 
-std::uint64_t field_number(const json::Value& body, std::string_view key) {
-  const json::Value* v = body.find(key);
-  return v && v->kind() == json::Kind::Unsigned ? v->as_unsigned() : 0;
+// Standard Base64 with padding; none for any other text.
+std::optional<std::string> unbase64(const std::string& text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::string out(text.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (n < 0) return std::nullopt;
+  std::size_t pad = 0;
+  if (!text.empty() && text.back() == '=') ++pad;
+  if (text.size() > 1 && text[text.size() - 2] == '=') ++pad;
+  out.resize(static_cast<std::size_t>(n) - pad);
+  return out;
 }
 
-std::string result(const json::Value& v) { return "{\"result\":" + json::write(v) + "}"; }
-
-Handler fixed(std::string envelope_text) {
-  return [text = std::move(envelope_text)](const Request&, Peer& peer) {
-    peer.write(http(200, text, "Content-Type: application/json\r\n"));
-  };
-}
-
-Handler refusal(std::string code, std::string message) {
-  return fixed("{\"error\":{\"code\":" + json::quote(code) + ",\"message\":" + json::quote(message) + "}}");
-}
+Answer missing(const char* what, const std::string& name) { return refused("not-found", std::string("no such ") + what + ": " + name); }
 
 }  // namespace
 
-SampleServer::SampleServer(SampleYard sample, std::string path)
-    : sample_(std::move(sample)), yard_(FakeYard::socket(std::move(path))) {
-  for (const auto& e : sample_.events) lines_.push_back(json::write(e));
-  made_ = lines_.size();
-  for (const auto& [kind, value] : sample_.results) yard_->handle(kind, fixed(result(value)));
-  yard_->handle("UserAsks", fixed(result(sample_.asks)));
-  yard_->handle("UserInbox", fixed(result(sample_.inbox)));
-  yard_->handle("UserNotifications", fixed(result(sample_.notifications)));
-  yard_->handle("DevicePairState", refusal("not-found", "no pairing is open"));
-  yard_->handle("Head", [this](const Request&, Peer& peer) {
-    peer.write(http(200, "{\"result\":" + std::to_string(head()) + "}"));
-  });
-  yard_->handle("GetUser", [this](const Request& r, Peer& peer) {
-    auto body = json::parse(r.body);
-    std::string name = body ? field_text(*body, "name") : "";
-    auto it = sample_.users.find(name);
-    if (it == sample_.users.end()) {
-      peer.write(http(200, R"({"error":{"code":"not-found","message":"no such user"}})"));
-    } else {
-      peer.write(http(200, result(it->second)));
-    }
-  });
-  yard_->handle("Bead", [this](const Request& r, Peer& peer) {
-    auto body = json::parse(r.body);
-    auto it = sample_.beads.find(body ? field_text(*body, "bead") : "");
-    if (it == sample_.beads.end()) {
-      peer.write(http(200, R"({"error":{"code":"not-found","message":"no such bead"}})"));
-    } else {
-      peer.write(http(200, result(it->second)));
-    }
-  });
-  yard_->handle("Conversation", [this](const Request& r, Peer& peer) { conversation(r, peer); });
-  for (const char* kind : {"AnswerAsk", "DeclineAsk", "DeferAsk", "AddNote", "React", "Mail", "AckUserInbox",
-                           "AckUserNotifications", "DevicePairClose"}) {
-    yard_->handle(kind, fixed(R"({"result":null})"));
+SampleServer::SampleServer(SampleYard sample, std::string path, LiveSample::Options options)
+    : yard_(FakeYard::socket(std::move(path))), live_(std::move(sample), std::move(options)) {
+  for (const char* kind : {"Settings", "Crew", "Users", "Teammates", "Peers", "SourceGrants", "Arrivals", "Flows",
+                           "TelemetryShow", "SessionScreen"}) {
+    if (live_.result(kind) == nullptr) continue;
+    read(kind, [kind = std::string(kind)](LiveSample& s, const json::Value&) -> Answer {
+      const json::Value* v = s.result(kind);
+      return v ? *v : json::Value(nullptr);
+    });
   }
-  yard_->handle("ApproveAsk", fixed(R"({"result":{"argv":["depot","migrate","--apply"],"result":"applied"}})"));
-  yard_->handle("PutBlob", fixed(R"({"result":{"hash":"00ff00ff","type":"image/png","bytes":70,"name":"drop.png"}})"));
-  yard_->handle("DevicePairOpen",
-                fixed(R"({"result":{"user":"bo","device":"phone","code":"K7Q2M9XA","expires":"2026-12-31T23:59:00Z","qr":"shuntr-pair:K7Q2M9XA"}})"));
-  for (const auto& [hash, bytes] : sample_.blobs) yard_->blob(hash, bytes);
+  read("UserAsks", [](LiveSample& s, const json::Value&) -> Answer { return s.asks(); });
+  read("UserInbox", [](LiveSample& s, const json::Value& body) -> Answer { return s.inbox(number_of(body, "limit")); });
+  read("UserNotifications", [](LiveSample& s, const json::Value&) -> Answer { return s.notifications(); });
+  read("Head", [](LiveSample& s, const json::Value&) -> Answer { return json::Value(s.head()); });
+  read("GetUser", [](LiveSample& s, const json::Value& body) -> Answer {
+    const json::Value* u = s.user(text_of(body, "name"));
+    return u ? Answer(*u) : missing("user", text_of(body, "name"));
+  });
+  read("Bead", [](LiveSample& s, const json::Value& body) -> Answer {
+    const json::Value* b = s.bead(text_of(body, "bead"));
+    return b ? Answer(*b) : missing("bead", text_of(body, "bead"));
+  });
+  // The letters between two parties, one of them the operator.
+  yard_->handle("Conversation", [this](const Request& r, Peer& peer) {
+    auto body = json::parse(r.body);
+    if (!body) return answer_with(peer, refused("bad-request", "the call's body is not JSON"));
+    std::string text;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const std::string a = text_of(*body, "a");
+      const std::string other = a == live_.operator_name() ? text_of(*body, "b") : a;
+      bool more = false;
+      json::Value letters = live_.conversation(other, number_of(*body, "after"), number_of(*body, "before"),
+                                               number_of(*body, "limit"), more);
+      text = "{\"result\":" + json::write(letters) + ",\"more\":" + (more ? "true" : "false") + "}";
+    }
+    peer.write(http(200, text, "Content-Type: application/json\r\n"));
+  });
+  for (const char* kind : {"AnswerAsk", "ApproveAsk", "DeclineAsk", "DeferAsk", "GiveSecret", "ApproveSetup", "AddNote",
+                           "React", "Mail", "AckUserInbox", "AckUserNotifications"}) {
+    act(kind);
+  }
+  yard_->handle("PutBlob", [this](const Request& r, Peer& peer) { put_blob(r, peer); });
+  yard_->handle("DevicePairState", [](const Request&, Peer& peer) {
+    answer_with(peer, refused("not-found", "no pairing is open"));
+  });
+  yard_->handle("DevicePairClose", [](const Request&, Peer& peer) { answer_with(peer, json::Value(nullptr)); });
+  yard_->result("DevicePairOpen",
+                R"({"user":"bo","device":"phone","code":"K7Q2M9XA","expires":"2026-12-31T23:59:00Z","qr":"shuntr-pair:K7Q2M9XA"})");
+  for (const auto& [hash, bytes] : live_.blobs()) yard_->blob(hash, bytes);
   yard_->route("/events", [this](const Request& r, Peer& peer) { stream(r, peer); });
 }
 
@@ -82,49 +98,54 @@ SampleServer::~SampleServer() {
   yard_->server().stop();
 }
 
+void SampleServer::read(const std::string& kind, std::function<Answer(LiveSample&, const json::Value&)> answer) {
+  yard_->handle(kind, [this, answer = std::move(answer)](const Request& r, Peer& peer) {
+    auto body = json::parse(r.body.empty() ? "{}" : r.body);
+    if (!body) return answer_with(peer, refused("bad-request", "the call's body is not JSON"));
+    std::unique_lock<std::mutex> lock(mutex_);
+    Answer a = answer(live_, *body);
+    lock.unlock();
+    answer_with(peer, a);
+  });
+}
+
+void SampleServer::act(const std::string& kind) {
+  yard_->handle(kind, [this, kind](const Request& r, Peer& peer) {
+    auto body = json::parse(r.body);
+    if (!body) return answer_with(peer, refused("bad-request", "the call's body is not JSON"));
+    std::unique_lock<std::mutex> lock(mutex_);
+    Answer a = live_.act(kind, *body);
+    lock.unlock();
+    added_.notify_all();
+    answer_with(peer, a);
+  });
+}
+
+void SampleServer::put_blob(const Request& r, Peer& peer) {
+  auto body = json::parse(r.body);
+  if (!body) return answer_with(peer, refused("bad-request", "the call's body is not JSON"));
+  auto bytes = unbase64(text_of(*body, "data"));
+  if (!bytes) return answer_with(peer, refused("bad-request", "the file's data is not Base64"));
+  json::Value ref;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ref = live_.store(*bytes);
+  }
+  yard_->blob(text_of(ref, "hash"), std::move(*bytes));
+  answer_with(peer, ref);
+}
+
 std::uint64_t SampleServer::head() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return lines_.size();
+  return live_.head();
 }
 
 void SampleServer::add_event() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::uint64_t seq = lines_.size() + 1;
-    lines_.push_back(json::write(live_event(seq, made_++)));
+    live_.add_event();
   }
   added_.notify_all();
-}
-
-void SampleServer::conversation(const Request& r, Peer& peer) {
-  auto body = json::parse(r.body);
-  if (!body) {
-    peer.write(http(200, R"({"error":{"code":"error","message":"no body"}})"));
-    return;
-  }
-  std::string a = field_text(*body, "a");
-  std::string b = field_text(*body, "b");
-  std::string other = a == sample_.operator_name ? b : a;
-  auto it = sample_.conversations.find(other);
-  json::Value letters(json::Array{});
-  bool more = false;
-  if (it != sample_.conversations.end()) {
-    const auto& all = it->second.as_array();
-    std::uint64_t after = field_number(*body, "after");
-    std::uint64_t before = field_number(*body, "before");
-    std::uint64_t limit = field_number(*body, "limit");
-    std::vector<json::Value> kept;
-    for (const auto& l : all) {
-      std::uint64_t seq = l.find("seq")->as_unsigned();
-      if (seq > after && (before == 0 || seq < before)) kept.push_back(l);
-    }
-    if (limit > 0 && kept.size() > limit) {
-      more = true;
-      kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(limit));
-    }
-    for (auto& l : kept) letters.push(std::move(l));
-  }
-  peer.write(http(200, "{\"result\":" + json::write(letters) + ",\"more\":" + (more ? "true" : "false") + "}"));
 }
 
 void SampleServer::stream(const Request& r, Peer& peer) {
@@ -132,13 +153,16 @@ void SampleServer::stream(const Request& r, Peer& peer) {
   auto q = r.target.find("after=");
   if (q != std::string::npos) after = std::strtoull(r.target.c_str() + q + 6, nullptr, 10);
   if (!peer.write("HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
-  std::uint64_t sent = after;
+  std::size_t sent = 0;  // the lines looked at so far
   while (!peer.stopping()) {
     std::vector<std::string> fresh;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      added_.wait_for(lock, std::chrono::milliseconds(200), [&] { return lines_.size() > sent || peer.stopping(); });
-      for (; sent < lines_.size(); ++sent) fresh.push_back(lines_[sent]);
+      const auto& lines = live_.lines();
+      added_.wait_for(lock, std::chrono::milliseconds(200), [&] { return lines.size() > sent || peer.stopping(); });
+      for (; sent < lines.size(); ++sent) {
+        if (lines[sent].seq > after) fresh.push_back(lines[sent].text);
+      }
     }
     for (const auto& line : fresh) {
       char size[32];

@@ -1,12 +1,14 @@
-// A fake yard that answers from a sample yard, as the standalone fake-yard program serves it.
+// A fake yard that answers from a sample yard, as the standalone fake-yard program serves it:
+// its reads answer the sample as it stands, and its acting calls change it as a yard would,
+// each followed by the events a yard writes.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
 #include "support/fake_yard.h"
+#include "support/live_sample.h"
 #include "support/sample.h"
 
 namespace support {
@@ -14,7 +16,7 @@ namespace support {
 class SampleServer {
  public:
   // Serves the sample on a Unix socket at `path` (a fresh folder when empty).
-  SampleServer(SampleYard sample, std::string path = {});
+  SampleServer(SampleYard sample, std::string path = {}, LiveSample::Options options = {});
   ~SampleServer();
   const std::string& socket_path() const { return yard_->server().socket_path(); }
   FakeYard& yard() { return *yard_; }
@@ -24,14 +26,15 @@ class SampleServer {
 
  private:
   void stream(const Request& r, Peer& peer);
-  void conversation(const Request& r, Peer& peer);
+  // Answers a call from the sample as it stands, under the lock.
+  void read(const std::string& kind, std::function<Answer(LiveSample&, const json::Value&)> answer);
+  void act(const std::string& kind);
+  void put_blob(const Request& r, Peer& peer);
 
-  SampleYard sample_;
   std::unique_ptr<FakeYard> yard_;
   mutable std::mutex mutex_;
   std::condition_variable added_;
-  std::vector<std::string> lines_;  // every event line, oldest first
-  std::uint64_t made_ = 0;
+  LiveSample live_;
 };
 
 }  // namespace support

@@ -1,7 +1,6 @@
 #include "window/decide/qr.h"
 
 #include <qrencode.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,41 +9,11 @@
 #include <mutex>
 #include <vector>
 
+#include "util/png.h"
+
 namespace window::asks {
 
 namespace {
-
-void put32(std::string& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
-}
-
-void chunk(std::string& out, const char* type, const std::string& data) {
-  put32(out, static_cast<std::uint32_t>(data.size()));
-  std::string body(type, 4);
-  body += data;
-  out += body;
-  put32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                              static_cast<uInt>(body.size()))));
-}
-
-std::optional<std::string> grey_png(std::uint32_t side, const std::string& rows) {
-  uLongf room = compressBound(static_cast<uLong>(rows.size()));
-  std::string packed(room, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &room, reinterpret_cast<const Bytef*>(rows.data()),
-                static_cast<uLong>(rows.size()), 9) != Z_OK) {
-    return std::nullopt;
-  }
-  packed.resize(room);
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  std::string header;
-  put32(header, side);
-  put32(header, side);
-  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, deflate, no filter choice, no interlace
-  chunk(png, "IHDR", header);
-  chunk(png, "IDAT", packed);
-  chunk(png, "IEND", "");
-  return png;
-}
 
 std::optional<std::string> draw(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
@@ -68,7 +37,7 @@ std::optional<std::string> draw(std::string_view text) {
       rows.push_back(dark ? '\0' : static_cast<char>(0xff));
     }
   }
-  return grey_png(side, rows);
+  return util::png::encode(side, side, util::png::Colour::Grey, rows);
 }
 
 }  // namespace
