@@ -65,6 +65,9 @@ struct Ended;
 namespace audio {
 class Devices;
 }
+namespace window::list {
+struct Kept;
+}
 
 namespace window {
 
@@ -688,6 +691,10 @@ struct Cabwright {
   // The thread's rows, worked out again at the first frame after a change.
   std::shared_ptr<talk::Thread> thread;
   bool thread_changed = false;
+  // Counts the changes of the shown model (a step, a read, a turn to another yard): rows
+  // worked out from it are kept between frames until it moves on.
+  std::uint64_t model_changes = 0;
+  std::shared_ptr<list::Kept> kept;
   // Letters on their way, per (yard key, party): each goes once the one before it is done.
   std::map<std::pair<std::uint64_t, std::string>, std::deque<talk::Letter>> letters_out;
   std::optional<std::string> voice_refusal;
