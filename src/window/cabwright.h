@@ -67,7 +67,9 @@ class Devices;
 }
 namespace window::list {
 struct Kept;
-}
+struct DecidedRows;
+struct YardRows;
+}  // namespace window::list
 
 namespace window {
 
@@ -583,6 +585,10 @@ struct Cabwright {
   kit::Node pairing_row(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
   kit::Node decided_filter_field(const theme::Palette& p, kit::Window& window);
   kit::Node decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  // The decided history's rows of `m`, kept between frames for the shown model.
+  std::shared_ptr<const list::DecidedRows> decided_rows(const model::Model& m);
+  // The yard page's lines of `m`, kept between frames for the shown model.
+  std::shared_ptr<const list::YardRows> yard_rows(const model::Model& m);
 
   // The cards (the frame's talk pane draws `decision_card` and `talk_decided`).
   kit::Node secret_lines(const std::string& bead, std::uint64_t ask, const api::Secret& secret,
