@@ -697,8 +697,9 @@ struct Cabwright {
   // The thread's rows, worked out again at the first frame after a change.
   std::shared_ptr<talk::Thread> thread;
   bool thread_changed = false;
-  // Counts the changes of the shown model (a step, a read, a turn to another yard): rows
-  // worked out from it are kept between frames until it moves on.
+  // Counts the changes of this state, each told by a notify (a step, a read, a turn to
+  // another yard, a keystroke in a filter): rows worked out from the shown model are kept
+  // between frames until the count moves on.
   std::uint64_t model_changes = 0;
   std::shared_ptr<list::Kept> kept;
   // Letters on their way, per (yard key, party): each goes once the one before it is done.
