@@ -1,7 +1,7 @@
 // One frame (build, lay out, paint) at 960x640 of the decisions column of the large sample
 // with its history open over at least 500 decided asks, beside a run card whose 20 carried
 // texts are shown; and one keystroke in the history's filter to its redrawn frame. Goal: a
-// median under 8 ms each.
+// median under 4 ms each, at 500 decided asks and at 5,000 and 50,000.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -66,18 +66,16 @@ api::OpenAsk run_ask() {
 struct Column {
   std::unique_ptr<kit::Driver> driver = std::make_unique<kit::Driver>();
   kit::Entity<Cabwright> w;
-  QImage img{960, 640, QImage::Format_ARGB32_Premultiplied};
-
-  Column() {
+  explicit Column(std::size_t decided) {
     w = bench::open_unreached(*driver);
     w.update([](Cabwright& c, Cabwright::Cx& cx) {
       c.told(session::Update::Snapshot{std::make_unique<model::State>(
                  model::test::sample_state(sample(), sample().settings.operator_, 10000))},
              cx);
-      c.change(cx, [](Model& m) {
-        // At least 500 decided asks: the sample's own, and more like them.
+      c.change(cx, [decided](Model& m) {
+        // At least `decided` decided asks: the sample's own, and more like them.
         const std::size_t have = m.decided.size();
-        for (std::size_t i = 0; have > 0 && m.decided.size() < 500; ++i) {
+        for (std::size_t i = 0; have > 0 && m.decided.size() < decided; ++i) {
           api::DecidedAsk more = m.decided[i % have];
           more.ask += 1000 + i;
           m.decided.push_back(std::move(more));
@@ -97,16 +95,13 @@ struct Column {
     win.focus(w.read().decided_filter.read().focus);
     driver->run_until_parked();
   }
-  void paint() {
-    QPainter p(&img);
-    driver->window().paint(p);
-    p.end();
-    benchmark::DoNotOptimize(img.bits());
-  }
+  void paint() { bench::paint(driver->window()); }
 };
 
+// At 500 decided asks, and at 10 and 100 times as many: the frame should cost what its
+// shown rows cost, not what the history holds.
 void BM_DecisionsColumnFrame(benchmark::State& state) {
-  Column c;
+  Column c(static_cast<std::size_t>(state.range(0)));
   state.counters["decided"] = static_cast<double>(c.w.read().model->decided.size());
   auto& win = c.driver->window();
   for (auto _ : state) {
@@ -115,10 +110,10 @@ void BM_DecisionsColumnFrame(benchmark::State& state) {
     c.paint();
   }
 }
-BENCHMARK(BM_DecisionsColumnFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecisionsColumnFrame)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FilterKeystrokeFrame(benchmark::State& state) {
-  Column c;
+  Column c(static_cast<std::size_t>(state.range(0)));
   auto& win = c.driver->window();
   bool typed = false;
   for (auto _ : state) {
@@ -134,6 +129,6 @@ void BM_FilterKeystrokeFrame(benchmark::State& state) {
   }
   state.counters["filter"] = static_cast<double>(c.w.read().model->decided_filter.size());
 }
-BENCHMARK(BM_FilterKeystrokeFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FilterKeystrokeFrame)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,10 +126,16 @@ std::vector<api::Letter> thread_of(std::size_t count, bool pictures) {
   return out;
 }
 
-const std::vector<api::Letter>& long_thread() {
-  static const std::vector<api::Letter> letters = thread_of(LETTERS, false);
-  return letters;
+// A thread of `count` letters, made once.
+const std::vector<api::Letter>& long_thread(std::size_t count = LETTERS) {
+  static std::map<std::size_t, std::vector<api::Letter>> made;
+  auto it = made.find(count);
+  if (it == made.end()) it = made.emplace(count, thread_of(count, false)).first;
+  return it->second;
 }
+
+// The thread's size of a case run at 1,000, 10,000 and 100,000 letters.
+std::size_t letters_of(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
 
 // Freed heap handed back first, so that what earlier cases left does not hide the growth.
 double resident_mib() {
@@ -144,7 +151,6 @@ double resident_mib() {
 struct Talk {
   std::unique_ptr<kit::Driver> driver = std::make_unique<kit::Driver>();
   kit::Entity<Cabwright> w;
-  QImage canvas{960, 640, QImage::Format_ARGB32_Premultiplied};
 
   Talk() {
     w = bench::open_unreached(*driver);
@@ -165,14 +171,7 @@ struct Talk {
     driver->run_until_parked();
   }
   // One whole frame: build, layout and paint.
-  void frame() {
-    driver->window().request_redraw();
-    driver->window().draw();
-    QPainter p(&canvas);
-    driver->window().paint(p);
-    p.end();
-    benchmark::DoNotOptimize(canvas.bits());
-  }
+  void frame() { bench::frame(driver->window()); }
   kit::ScrollHandle& scroll() { return const_cast<Cabwright&>(w.read()).talk_scroll; }
   // Down the whole thread from its top, a screenful a frame; with `settle`, what the frame
   // set off is taken in before the next.
@@ -200,13 +199,13 @@ struct Talk {
 
 void BM_ConversationFrameAtEnd(benchmark::State& state) {
   Talk talk;
-  talk.open(long_thread());
+  talk.open(long_thread(letters_of(state)));
   talk.scroll().scroll_to_end();
   talk.frame();
   for (auto _ : state) talk.frame();
   talk.count(state);
 }
-BENCHMARK(BM_ConversationFrameAtEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConversationFrameAtEnd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ConversationFrameInMiddle(benchmark::State& state) {
   Talk talk;
@@ -223,7 +222,7 @@ BENCHMARK(BM_ConversationFrameInMiddle)->Unit(benchmark::kMillisecond);
 // The pointer crosses the thread top to bottom and back, each move followed by a frame.
 void BM_ConversationFramePointerMoving(benchmark::State& state) {
   Talk talk;
-  talk.open(long_thread());
+  talk.open(long_thread(letters_of(state)));
   talk.scroll().scroll_to_end();
   talk.frame();
   const kit::Rect pane = talk.scroll().viewport();
@@ -237,7 +236,7 @@ void BM_ConversationFramePointerMoving(benchmark::State& state) {
   }
   talk.count(state);
 }
-BENCHMARK(BM_ConversationFramePointerMoving)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConversationFramePointerMoving)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 double per_iteration_ms(const benchmark::State& state, std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
@@ -257,7 +256,7 @@ api::Event mail(std::uint64_t seq) {
 // A mail event through `told`, then the frame that shows it, at the thread's end.
 void BM_ConversationNewLetterToFrame(benchmark::State& state) {
   Talk talk;
-  talk.open(long_thread());
+  talk.open(long_thread(letters_of(state)));
   talk.scroll().scroll_to_end();
   talk.frame();
   std::uint64_t seq = 20000;
@@ -278,7 +277,7 @@ void BM_ConversationNewLetterToFrame(benchmark::State& state) {
   state.counters["frame_ms"] = per_iteration_ms(state, framed);
   talk.count(state);
 }
-BENCHMARK(BM_ConversationNewLetterToFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConversationNewLetterToFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // From selecting the conversation, its 10,000 letters read in, to its first frame, in a
 // window that had not shown it before.

@@ -86,16 +86,14 @@ void BM_TabAndFrame(benchmark::State& state) {
   for (auto _ : state) {
     shown.tab();
     shown.driver->window().draw();
+    bench::paint(shown.driver->window());
   }
 }
 BENCHMARK(BM_TabAndFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FrameNoChange(benchmark::State& state) {
   Shown shown;
-  for (auto _ : state) {
-    shown.driver->window().request_redraw();
-    shown.driver->window().draw();
-  }
+  for (auto _ : state) bench::frame(shown.driver->window());
 }
 BENCHMARK(BM_FrameNoChange)->Unit(benchmark::kMillisecond);
 

@@ -23,7 +23,7 @@ struct Open {
   std::unique_ptr<kit::Driver> driver = std::make_unique<kit::Driver>();
   kit::Entity<Cabwright> w;
 
-  explicit Open(settings::Section section) {
+  explicit Open(settings::Section section, int yards_listed = 50) {
     bench::with_qt();
     window::firstrun::Means means = bench::quiet_means();
     yard::Env env;
@@ -36,7 +36,7 @@ struct Open {
     w.update([&](Cabwright& c, Cabwright::Cx& cx) {
       c.client.reset();
       std::vector<settings::Yard> yards;
-      for (int i = 0; i < 50; ++i) {
+      for (int i = 0; i < yards_listed; ++i) {
         yards.push_back(settings::Yard::near("yard " + std::to_string(i), "/srv/yard-" + std::to_string(i) + "/yard.sock"));
       }
       yards.front() = settings::Yard::near(c.yard_name, "");
@@ -49,14 +49,17 @@ struct Open {
     driver->run_until_parked();
   }
 
+  // A redraw asked for by the window's state, then the frame: built, laid out and painted.
   void frame() {
     w.update([](Cabwright&, Cabwright::Cx& cx) { cx.notify(); });
     driver->run_until_parked();
+    bench::paint(driver->window());
   }
 };
 
+// Fifty yard cards, and 10 and 100 times as many.
 void BM_YardsSectionFrame(benchmark::State& state) {
-  Open open(settings::Section::Yards);
+  Open open(settings::Section::Yards, static_cast<int>(state.range(0)));
   for (auto _ : state) open.frame();
   const std::string tree = open.driver->window().dump();
   std::size_t cards = 0;
@@ -65,7 +68,7 @@ void BM_YardsSectionFrame(benchmark::State& state) {
   }
   state.counters["cards"] = static_cast<double>(cards);
 }
-BENCHMARK(BM_YardsSectionFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YardsSectionFrame)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_ThisWindowSectionFrame(benchmark::State& state) {
   Open open(settings::Section::ThisWindow);

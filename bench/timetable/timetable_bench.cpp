@@ -1,7 +1,8 @@
 // The timetable's frames at 960x640 (build, lay out, paint) on the large sample yard: the
 // Departures view of 2,000 generated rows, the Panel view, the line view of the largest
 // depot, the "No line" view and a bead screen of 30 notes, beside the kit's frame of 2,000
-// boxes in the same run. Goals: under 8 ms each; `waiting_on_you` and `working_split` over
+// boxes in the same run; each view also at 10 and 100 times its size. Goals: under 4 ms each,
+// at every size; `waiting_on_you` and `working_split` over
 // the large yard under 1 ms.
 #include <benchmark/benchmark.h>
 
@@ -31,15 +32,7 @@ const support::SampleRecords& sample() { return model::test::large_records(); }
 
 // Frames of the window, drawn and painted anew each time.
 void frames(kit::Window& win, benchmark::State& state) {
-  QImage img(960, 640, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    win.request_redraw();
-    win.draw();
-    QPainter p(&img);
-    win.paint(p);
-    p.end();
-    benchmark::DoNotOptimize(img.bits());
-  }
+  for (auto _ : state) bench::frame(win);
 }
 
 // The central pane the selection asks for, drawn by the window state's own operations.
@@ -109,10 +102,48 @@ std::string largest_depot(const Model& m) {
   return best;
 }
 
+// A bead of `k` copies made of one: each copy its own bead, so that no two are one element.
+api::FlowBead copy_of(const api::FlowBead& b, std::size_t k) {
+  api::FlowBead c = b;
+  if (k > 0) c.bead += "-" + std::to_string(k);
+  return c;
+}
+
+// Every stage of the depot holds `times` as many beads, and its elsewhere as many.
+void scale_depot(api::FlowDepot& d, std::size_t times) {
+  auto scaled = [times](const std::vector<api::FlowBead>& beads) {
+    std::vector<api::FlowBead> out;
+    for (std::size_t k = 0; k < times; ++k)
+      for (const api::FlowBead& b : beads) out.push_back(copy_of(b, k));
+    return out;
+  };
+  for (api::Flow& f : d.flows)
+    for (api::FlowStage& s : f.stages) s.beads = scaled(s.beads);
+  d.elsewhere = scaled(d.elsewhere);
+}
+
+// The yard's depots `times` over, each copy its own line with its own beads.
+void scale_depots(Model& m, std::size_t times) {
+  const std::vector<api::FlowDepot> one = m.flows.depots;
+  for (std::size_t k = 1; k < times; ++k) {
+    for (api::FlowDepot d : one) {
+      d.name += " " + std::to_string(k);
+      for (api::Flow& f : d.flows)
+        for (api::FlowStage& s : f.stages)
+          for (api::FlowBead& b : s.beads) b = copy_of(b, k);
+      for (api::FlowBead& b : d.elsewhere) b = copy_of(b, k);
+      m.flows.depots.push_back(std::move(d));
+    }
+  }
+}
+
+std::size_t times(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
+
+// Each view at the large sample's size and at 10 and 100 times it.
 void BM_Departures(benchmark::State& state) {
-  Shown shown([](Model& m) {
+  Shown shown([&](Model& m) {
     std::vector<api::Arrival> rows;
-    for (std::size_t i = 0; i < 2000; ++i) {
+    for (std::size_t i = 0; i < 2000 * times(state); ++i) {
       const api::FlowBead& b = *m.flow_beads()[i % m.flow_beads().size()];
       rows.push_back(api::Arrival{.bead = b.bead, .title = b.title, .platform = std::to_string(1 + i % 4),
                                   .line = "main", .expected = b.expected, .remark = b.remark, .tone = b.tone,
@@ -124,21 +155,25 @@ void BM_Departures(benchmark::State& state) {
   });
   shown.frames(state);
 }
-BENCHMARK(BM_Departures)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Departures)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Panel(benchmark::State& state) {
-  Shown shown([](Model& m) { m.selected = Selected::Arrivals{}; });
+  Shown shown([&](Model& m) {
+    scale_depots(m, times(state));
+    m.selected = Selected::Arrivals{};
+  });
   shown.frames(state);
 }
-BENCHMARK(BM_Panel)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Panel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LargestLine(benchmark::State& state) {
   std::size_t cards = 0;
   Shown shown([&](Model& m) {
     const std::string line = largest_depot(m);
     m.selected = Selected::Line{line};
-    for (const api::FlowDepot& d : m.flows.depots) {
+    for (api::FlowDepot& d : m.flows.depots) {
       if (d.name != line) continue;
+      scale_depot(d, times(state));
       cards += d.elsewhere.size();
       for (const api::Flow& f : d.flows)
         for (const api::FlowStage& s : f.stages) cards += s.beads.size();
@@ -147,18 +182,22 @@ void BM_LargestLine(benchmark::State& state) {
   state.counters["cards"] = static_cast<double>(cards);
   shown.frames(state);
 }
-BENCHMARK(BM_LargestLine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LargestLine)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_NoLine(benchmark::State& state) {
   std::size_t beads = 0;
   Shown shown([&](Model& m) {
     m.selected = Selected::NoLine{};
+    std::vector<api::FlowBead> more;
+    for (std::size_t k = 0; k < times(state); ++k)
+      for (const api::FlowBead& b : m.flows.unassigned) more.push_back(copy_of(b, k));
+    m.flows.unassigned = std::move(more);
     beads = m.flows.unassigned.size();
   });
   state.counters["beads"] = static_cast<double>(beads);
   shown.frames(state);
 }
-BENCHMARK(BM_NoLine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NoLine)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_BeadScreen(benchmark::State& state) {
   Shown shown([](Model& m) {

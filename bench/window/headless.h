@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
@@ -36,6 +40,25 @@ inline window::firstrun::Means quiet_means() {
   means.notifier = [] { return notify::mute(); };
   means.start_thread = [](std::function<void()>) {};
   return means;
+}
+
+// The drawn tree painted into an image of the window's size, as the screen is painted.
+inline void paint(kit::Window& win) {
+  static QImage canvas;
+  const kit::Size sz = win.size();
+  const QSize want(static_cast<int>(sz.w), static_cast<int>(sz.h));
+  if (canvas.size() != want) canvas = QImage(want, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&canvas);
+  win.paint(p);
+  p.end();
+  benchmark::DoNotOptimize(canvas.bits());
+}
+
+// One whole frame: built, laid out and painted.
+inline void frame(kit::Window& win) {
+  win.request_redraw();
+  win.draw();
+  paint(win);
 }
 
 inline const support::SampleRecords& large() { return model::test::large_records(); }
@@ -91,10 +114,7 @@ struct Yards {
     driver->run_until_parked();
   }
   // One whole frame: build, layout and paint.
-  void frame() {
-    driver->window().request_redraw();
-    driver->window().draw();
-  }
+  void frame() { bench::frame(driver->window()); }
 };
 
 }  // namespace bench

@@ -1,7 +1,8 @@
 // Turning between two open yards of the large sample, with the frame that follows, beside a
 // plain redraw of the same yard in the same run; and a frame of the yard page with many
 // notices and letters. Goals: a switch and its frame under 8 ms and at most 2 ms above the
-// redraw; a frame of the yard page with 2,000 notices and 2,000 letters under 8 ms.
+// redraw; a frame of the yard page with 2,000 notices and 2,000 letters under 4 ms, and as
+// much with 10 and 100 times as many.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -28,6 +29,7 @@ void BM_SwitchAndFrame(benchmark::State& state) {
   for (auto _ : state) {
     two.w.update([&](Cabwright& c, Cabwright::Cx& cx) { c.switch_to(to_b ? "y1" : "y0", two.driver->window(), cx); });
     two.driver->window().draw();
+    bench::paint(two.driver->window());
     to_b = !to_b;
   }
   state.counters["held"] = static_cast<double>(two.w.read().held.size());
@@ -65,6 +67,6 @@ void BM_YardPageFrame(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(two.w.read().yard_row_size());
   for (auto _ : state) two.frame();
 }
-BENCHMARK(BM_YardPageFrame)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YardPageFrame)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -65,6 +65,11 @@ struct Ended;
 namespace audio {
 class Devices;
 }
+namespace window::list {
+struct Kept;
+struct DecidedRows;
+struct YardRows;
+}  // namespace window::list
 
 namespace window {
 
@@ -580,6 +585,10 @@ struct Cabwright {
   kit::Node pairing_row(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
   kit::Node decided_filter_field(const theme::Palette& p, kit::Window& window);
   kit::Node decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak);
+  // The decided history's rows of `m`, kept between frames for the shown model.
+  std::shared_ptr<const list::DecidedRows> decided_rows(const model::Model& m);
+  // The yard page's lines of `m`, kept between frames for the shown model.
+  std::shared_ptr<const list::YardRows> yard_rows(const model::Model& m);
 
   // The cards (the frame's talk pane draws `decision_card` and `talk_decided`).
   kit::Node secret_lines(const std::string& bead, std::uint64_t ask, const api::Secret& secret,
@@ -688,6 +697,11 @@ struct Cabwright {
   // The thread's rows, worked out again at the first frame after a change.
   std::shared_ptr<talk::Thread> thread;
   bool thread_changed = false;
+  // Counts the changes of this state, each told by a notify (a step, a read, a turn to
+  // another yard, a keystroke in a filter): rows worked out from the shown model are kept
+  // between frames until the count moves on.
+  std::uint64_t model_changes = 0;
+  std::shared_ptr<list::Kept> kept;
   // Letters on their way, per (yard key, party): each goes once the one before it is done.
   std::map<std::pair<std::uint64_t, std::string>, std::deque<talk::Letter>> letters_out;
   std::optional<std::string> voice_refusal;

@@ -1,0 +1,73 @@
+// Rows worked out from the shown model once per change and kept between frames, so that a
+// frame costs what it shows rather than what the yard holds: the decided history's groups
+// and chip counts, and the yard page's lines.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "model/history.h"
+#include "model/time.h"
+#include "window/yards/said.h"
+
+namespace window::list {
+
+// One value worked out from the model, kept while the model has not changed since and what
+// else it was worked out from (`Key`: the day, the zone, the clock) is the same.
+template <class T, class Key>
+class KeptValue {
+ public:
+  template <class Make>
+  std::shared_ptr<const T> get(std::uint64_t changes, const Key& key, Make&& make) {
+    if (!value_ || changes != changes_ || !(key == key_)) {
+      value_ = std::make_shared<const T>(make());
+      changes_ = changes;
+      key_ = key;
+    }
+    return value_;
+  }
+  void drop() { value_.reset(); }
+
+ private:
+  std::shared_ptr<const T> value_;
+  std::uint64_t changes_ = 0;
+  Key key_{};
+};
+
+// The zone with its offset now: a change of summer time moves every clock time shown.
+using Day = std::tuple<std::chrono::year_month_day, std::chrono::seconds, const model::Zone*>;
+using Second = std::tuple<std::chrono::sys_seconds, std::chrono::seconds, const model::Zone*>;
+using YardLines = std::vector<std::pair<std::uint64_t, yards::Said>>;
+
+// The decided history's rows: its asks by day, folded, as filtered and chipped, and the
+// list's items over them in order (a day's head, a row, a fold and, when open, its rows).
+struct DecidedRows {
+  using Item = std::variant<const model::DecidedGroup*, const model::DecidedRow*, const model::DecidedEntry::Fold*>;
+  std::vector<model::DecidedGroup> groups;
+  std::vector<Item> items;
+
+  explicit DecidedRows(std::vector<model::DecidedGroup> of);
+  // The items point into the groups: moved, never copied.
+  DecidedRows(DecidedRows&&) = default;
+  DecidedRows(const DecidedRows&) = delete;
+};
+
+struct Kept {
+  KeptValue<DecidedRows, Day> decided;
+  KeptValue<std::vector<std::pair<model::DecidedChip, std::uint64_t>>, int> chips;
+  // The yard page's notices and letters in order; their words read the clock ("5m").
+  KeptValue<YardLines, Second> yard_lines;
+};
+
+// The window's kept rows, made on first use.
+Kept& kept(std::shared_ptr<Kept>& slot);
+
+Day day_of(model::Time now, const model::Zone& zone);
+Second second_of(model::Time now, const model::Zone& zone);
+
+}  // namespace window::list
