@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -76,6 +77,9 @@ enum class Phase : std::uint8_t { Capture, Bubble };
 class FocusHandle {
  public:
   FocusHandle();
+  // The handle that stands for an element id: the same id gives the same handle, so a
+  // control drawn anew every frame keeps the focus it had.
+  static FocusHandle named(std::string_view id);
   std::uint64_t id() const { return id_; }
   bool operator==(const FocusHandle&) const = default;
   bool is_focused(const Window& w) const;
@@ -123,6 +127,10 @@ class ScrollHandle {
   // Brings an item's top to the top of the viewport at the next layout, or `into` points
   // of it above the top: a place held by what is drawn there rather than by a distance.
   void scroll_to_item(std::size_t index, float into = 0);
+  // Brings an item wholly into the viewport at the next layout, moving as little as it
+  // takes: not at all when it is in view, else its top to the top or its bottom to the
+  // bottom (its top when it is taller than the viewport).
+  void reveal_item(std::size_t index);
   // The first item whose bounds reach into the viewport, as of the last layout.
   std::optional<std::size_t> first_visible() const;
   // The laid-out bounds (window points) of a child or list item, when laid out last frame.
@@ -180,7 +188,7 @@ struct NodeExtra {
   std::optional<FocusHandle> focus;
   bool focusable = false;
   std::shared_ptr<InputHandler> input;
-  StyleRefine hover_style, active_style;
+  StyleRefine hover_style, active_style, focus_style;
   std::optional<ScrollHandle> scroll;
   std::shared_ptr<const Image> image;
   std::unique_ptr<Node> fallback;
@@ -324,6 +332,9 @@ struct Node {
   KIT_SET(invisible, (), style.visible = false)
   KIT_SET(hover, (StyleRefine f), extra().hover_style = std::move(f))
   KIT_SET(active, (StyleRefine f), extra().active_style = std::move(f))
+  // Applied when painting while the element's focus handle has the focus; it changes no
+  // layout.
+  KIT_SET(focused_style, (StyleRefine f), extra().focus_style = std::move(f))
   KIT_SET(on_layer, (int l), layer = l)
   KIT_SET(occlude, (), extra().occlude = true)
   // text

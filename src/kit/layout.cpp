@@ -653,6 +653,17 @@ struct Engine {
     if (scrolls) scroll_box(n, inner, c);
   }
 
+  // The offset that brings a child (at its unscrolled place) wholly into view, moving as
+  // little as it takes.
+  static float revealing(const Rect& child, const Rect& inner, float offset) {
+    const float top = child.y - inner.y;
+    const float bottom = top + child.h;
+    const float view = -offset;
+    if (top < view || child.h > inner.h) return -top;
+    if (bottom > view + inner.h) return -(bottom - inner.h);
+    return offset;
+  }
+
   // A scrolled box: its children moved by its offset (from its handle, else the state kept
   // for its id), clamped to how far its content reaches past its inner box.
   void scroll_box(Node& n, const Rect& inner, Size placed) {
@@ -677,6 +688,8 @@ struct Engine {
         off.x = max.x > 0 ? -(cr.x - inner.x) : off.x;
       }
       if (hs->to_end) off.y = -max.y;
+      if (hs->reveal && *hs->reveal < n.children.size()) off.y = revealing(n.children[*hs->reveal].rect, inner, off.y);
+      hs->reveal.reset();
       hs->to_item.reset();
       hs->to_end = false;
     }
@@ -816,11 +829,32 @@ struct Engine {
         st.anchor = count ? count - 1 : 0;
         st.anchor_off = 0;
       }
+      if (st.reveal && *st.reveal < count) reveal(*st.reveal);
+      st.reveal.reset();
       while (count && st.anchor_off < 0 && st.anchor > 0) {
         --st.anchor;
         st.anchor_off += exact(st.anchor);
       }
       if (st.anchor_off < 0) st.anchor_off = 0;
+    }
+
+    // Moves the anchor so that item i is wholly in view: its top to the view's top when it
+    // lies above or is taller than the view, its bottom to the view's bottom when it lies
+    // below. At most a view's worth of items is measured to tell.
+    void reveal(std::size_t i) {
+      if (i < st.anchor || (i == st.anchor && st.anchor_off > 0)) {
+        st.anchor = i;
+        st.anchor_off = 0;
+        return;
+      }
+      float reach = -st.anchor_off;
+      std::size_t k = st.anchor;
+      for (; k < i && reach < inner.h; ++k) reach += exact(k);
+      const float h = exact(i);
+      if (k == i && reach + h <= inner.h) return;
+      st.anchor = i;
+      // A negative distance into the item: the walk up in `find_anchor` takes it above.
+      st.anchor_off = h >= inner.h ? 0 : h - inner.h;
     }
 
     // Builds the items from the anchor down to the view's bottom; answers whether the list

@@ -33,6 +33,11 @@ void ScrollHandle::scroll_to_item(std::size_t index, float into) {
   s_->offset_set = false;
 }
 
+void ScrollHandle::reveal_item(std::size_t index) {
+  s_->reveal = index;
+  s_->to_end = false;
+}
+
 std::optional<std::size_t> ScrollHandle::first_visible() const {
   for (std::size_t k = 0; k < s_->items.size(); ++k) {
     if (s_->items[k].bottom() > s_->viewport.y + 0.01f) return s_->first_index + k;

@@ -16,6 +16,7 @@ struct ScrollHandle::State {
   std::size_t first_index = 0;
   std::size_t count = 0;
   std::optional<std::size_t> to_item;
+  std::optional<std::size_t> reveal;
   float to_item_into = 0;
   bool to_end = false;
   bool offset_set = false;

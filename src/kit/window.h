@@ -66,6 +66,13 @@ class Window {
   void focus(const FocusHandle& h);
   // Moves the focus after the current update or dispatch (when the window still exists).
   void defer_focus(const FocusHandle& h);
+  // Moves the focus to the next (step +1) or previous (-1) focusable element drawn inside
+  // the element that tracks `within`, in drawn order and round; from outside them to the
+  // first or the last. Answers whether there was one.
+  bool step_focus(const FocusHandle& within, int step);
+  // Runs the click of the focused element, as a press of it from the keyboard; answers
+  // whether it has one.
+  bool press_focused();
   void blur();
   std::optional<std::uint64_t> focused() const { return focused_; }
   bool focus_contains(std::uint64_t outer, std::uint64_t inner) const;

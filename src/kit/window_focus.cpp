@@ -11,6 +11,15 @@ std::atomic<std::uint64_t> next_focus{1};
 }
 
 FocusHandle::FocusHandle() : id_(next_focus.fetch_add(1)) {}
+
+FocusHandle FocusHandle::named(std::string_view id) {
+  // FNV-1a with the top bit set: the counter's handles never reach it.
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : id) h = (h ^ c) * 1099511628211ull;
+  FocusHandle out;
+  out.id_ = h | (1ull << 63);
+  return out;
+}
 bool FocusHandle::is_focused(const Window& w) const { return w.focused() == id_; }
 bool FocusHandle::contains_focused(const Window& w) const {
   auto f = w.focused();
@@ -43,6 +52,56 @@ bool Window::focus_contains(std::uint64_t outer, std::uint64_t inner) const {
   auto it = focus_parents_.find(inner);
   if (it == focus_parents_.end()) return false;
   return std::find(it->second.begin(), it->second.end(), outer) != it->second.end();
+}
+
+bool Window::step_focus(const FocusHandle& within, int step) {
+  // The focusable elements inside the one that tracks `within`, in drawn order.
+  std::vector<const Node*> controls;
+  int group = -1;
+  std::optional<std::size_t> at;
+  for (std::size_t i = 0; i < flat_.size(); ++i) {
+    const Node* n = flat_[i].node;
+    if (group < 0) {
+      if (n->extras && n->extras->focus && n->extras->focus->id() == within.id()) group = static_cast<int>(i);
+      continue;
+    }
+    bool inside = false;
+    for (int k = flat_[i].parent; k >= 0; k = flat_[static_cast<std::size_t>(k)].parent) {
+      if (k == group) {
+        inside = true;
+        break;
+      }
+    }
+    if (!inside) break;
+    if (!n->extras || !n->extras->focusable || !n->extras->focus) continue;
+    if (focused_ && n->extras->focus->id() == *focused_) at = controls.size();
+    controls.push_back(n);
+  }
+  if (controls.empty()) return false;
+  const auto count = static_cast<std::ptrdiff_t>(controls.size());
+  std::ptrdiff_t next = 0;
+  if (at) {
+    next = ((static_cast<std::ptrdiff_t>(*at) + step) % count + count) % count;
+  } else if (step < 0) {
+    next = count - 1;
+  }
+  focus(*controls[static_cast<std::size_t>(next)]->extras->focus);
+  return true;
+}
+
+bool Window::press_focused() {
+  if (!focused_) return false;
+  for (const auto& f : flat_) {
+    const Node* n = f.node;
+    if (!n->extras || !n->extras->focus || n->extras->focus->id() != *focused_) continue;
+    if (!n->extras->click) return false;
+    const Point centre{n->rect.x + n->rect.w / 2, n->rect.y + n->rect.h / 2};
+    auto fn = n->extras->click;
+    fn(ClickEvent{MouseDownEvent{MouseButton::Left, centre, {}, 1}, MouseUpEvent{MouseButton::Left, centre, {}, 1}},
+       *this, app_);
+    return true;
+  }
+  return false;
 }
 
 std::vector<const Node*> Window::focus_path() const {

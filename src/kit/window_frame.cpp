@@ -157,12 +157,14 @@ const Style& Window::style_now(const Flat& f, Style& refined) const {
   const Node& n = *f.node;
   bool hover_refine = n.extras && n.extras->hover_style && hovered_.count(&n) != 0;
   bool active_refine = n.extras && n.extras->active_style && is_pressed(n);
-  if (hover_refine || active_refine) {
+  bool focus_refine = n.extras && n.extras->focus_style && n.extras->focus && focused_ == n.extras->focus->id();
+  if (hover_refine || active_refine || focus_refine) {
     refined = n.style;
     if (hover_refine) n.extras->hover_style(refined);
     if (active_refine) n.extras->active_style(refined);
+    if (focus_refine) n.extras->focus_style(refined);
   }
-  const Style* s = hover_refine || active_refine ? &refined : &n.style;
+  const Style* s = hover_refine || active_refine || focus_refine ? &refined : &n.style;
   if (n.kind != Node::Kind::Text || hover_refine) return *s;
   for (int k = f.parent; k >= 0; k = flat_[static_cast<std::size_t>(k)].parent) {
     const Node& a = *flat_[static_cast<std::size_t>(k)].node;

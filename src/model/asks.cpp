@@ -119,6 +119,25 @@ std::vector<BeadAsks> Model::decision_beads(const std::vector<api::OpenAsk>& ope
   return out;
 }
 
+std::vector<BeadAsks> Model::beads_by_topic(const std::vector<api::OpenAsk>& open) {
+  std::vector<std::pair<std::string, std::vector<BeadAsks>>> topics;
+  for (auto& bead : decision_beads(open)) {
+    std::string topic = display_topic(bead.second.front()->topic);
+    auto group = std::find_if(topics.begin(), topics.end(), [&](const auto& t) { return t.first == topic; });
+    if (group == topics.end()) {
+      topics.emplace_back(std::move(topic), std::vector<BeadAsks>{});
+      group = topics.end() - 1;
+    }
+    group->second.push_back(std::move(bead));
+  }
+  std::vector<BeadAsks> out;
+  for (auto& [topic, beads] : topics) {
+    (void)topic;
+    for (auto& b : beads) out.push_back(std::move(b));
+  }
+  return out;
+}
+
 std::uint64_t Model::decisions_count() const {
   std::unordered_set<std::string_view> names;
   for (const auto& a : open_asks) names.insert(a.bead);
@@ -149,7 +168,7 @@ std::vector<TopicGroup> Model::decision_groups(Time now) const {
     if (const auto* r = bead_ask(a.bead, a.ask)) return r->options.size();
     return std::nullopt;
   };
-  for (const auto& [bead, asks] : decision_beads(open_asks)) {
+  for (const auto& [bead, asks] : beads_by_topic(open_asks)) {
     const api::OpenAsk& first = *asks.front();
     DecisionRow row;
     row.bead = bead;

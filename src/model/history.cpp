@@ -226,9 +226,9 @@ std::vector<DecidedEntry> Model::fold_decided(const std::vector<const api::Decid
   return out;
 }
 
-std::vector<DecidedGroup> Model::decided_groups(Time now, const Zone& zone) const {
+std::vector<std::pair<std::optional<std::chrono::year_month_day>, std::vector<const api::DecidedAsk*>>>
+Model::decided_days(const Zone& zone) const {
   using Day = std::optional<std::chrono::year_month_day>;
-  std::chrono::year_month_day today = zone.date(now);
   std::vector<std::pair<Day, std::vector<const api::DecidedAsk*>>> groups;
   for (const api::DecidedAsk* a : visible_decided()) {
     Day day;
@@ -244,6 +244,12 @@ std::vector<DecidedGroup> Model::decided_groups(Time now, const Zone& zone) cons
     if (!x.first || !y.first) return x.first.has_value() && !y.first.has_value();
     return *x.first > *y.first;
   });
+  return groups;
+}
+
+std::vector<DecidedGroup> Model::decided_groups(Time now, const Zone& zone) const {
+  std::chrono::year_month_day today = zone.date(now);
+  auto groups = decided_days(zone);
   std::vector<DecidedGroup> out;
   out.reserve(groups.size());
   for (auto& [day, asks] : groups) out.push_back({decided_day(day, today), fold_decided(asks, zone)});

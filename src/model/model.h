@@ -328,6 +328,14 @@ struct Model {
   std::optional<std::string> last_conversation;
   std::unordered_map<std::string, std::vector<api::Letter>> mail;
   std::unordered_set<std::string> read_in;
+  // The sources whose last read failed, with the failures in a row and the last one's
+  // sentence: each is read again after a pause, and the composer says why it waits.
+  struct FailedRead {
+    std::uint32_t failures = 0;
+    std::string why;
+    bool operator==(const FailedRead&) const = default;
+  };
+  std::map<std::string, FailedRead> failed_reads;
   std::unordered_set<std::string> older;
   std::unordered_set<std::string> paging;
   std::unordered_map<std::string, Hour> hours;
@@ -460,6 +468,9 @@ struct Model {
                              const std::vector<api::OpenAsk>& before_open,
                              const std::vector<api::DecidedAsk>& before_decided) const;
   static std::vector<BeadAsks> decision_beads(const std::vector<api::OpenAsk>& open);
+  // The beads with open asks as the decisions list draws them: grouped under their topics,
+  // the topics in the order they first come, the beads of a topic in the yard's order.
+  static std::vector<BeadAsks> beads_by_topic(const std::vector<api::OpenAsk>& open);
   std::uint64_t decisions_count() const;
   std::vector<TopicGroup> decision_groups(Time now) const;
   bool secret_ask(const News& item) const;
@@ -480,13 +491,15 @@ struct Model {
   std::optional<Time> next_return(std::optional<Time> after) const;
 
   // ---- Order and selection ----
-  std::vector<Selected> order_in(Mode m) const;
+  // A mode's rows in the order its list draws them; the decided history's days are the
+  // zone's (UTC when none is given).
+  std::vector<Selected> order_in(Mode m, const Zone* zone = nullptr) const;
   std::vector<Selected> order() const;
   bool has_row(const Selected& row) const;
   std::optional<Selected> row_in(Mode m, const std::optional<Selected>& wanted) const;
   Effects open();
   Effects select(const Selected& row);
-  Effects step_in(Mode m, std::int64_t step);
+  Effects step_in(Mode m, std::int64_t step, const Zone* zone = nullptr);
   Effects reselect();
   Effects show(Mode m, const std::optional<Selected>& wanted);
   // Brings a held yard back; each flag that is set is set in the model, the others stay.
@@ -528,6 +541,9 @@ struct Model {
   // ---- The decided history ----
   std::vector<const api::DecidedAsk*> visible_decided() const;
   std::vector<DecidedGroup> decided_groups(Time now, const Zone& zone) const;
+  // The shown decided asks by day, the newest day first, as the history draws them.
+  std::vector<std::pair<std::optional<std::chrono::year_month_day>, std::vector<const api::DecidedAsk*>>>
+  decided_days(const Zone& zone) const;
   std::vector<DecidedEntry> fold_decided(const std::vector<const api::DecidedAsk*>& asks,
                                          const Zone& zone) const;
   DecidedRow decided_row(const api::DecidedAsk& ask, const Zone& zone) const;

@@ -4,7 +4,8 @@
 
 namespace model {
 
-std::vector<Selected> Model::order_in(Mode m) const {
+std::vector<Selected> Model::order_in(Mode m, const Zone* zone) const {
+  static const FixedZone utc{std::chrono::seconds(0)};
   std::vector<Selected> out;
   switch (m) {
     case Mode::Chat:
@@ -12,12 +13,15 @@ std::vector<Selected> Model::order_in(Mode m) const {
       out.push_back(Selected::Yard{});
       break;
     case Mode::Decisions:
-      for (auto& [bead, asks] : decision_beads(open_asks)) {
+      for (auto& [bead, asks] : beads_by_topic(open_asks)) {
         (void)asks;
         out.push_back(Selected::Decision{bead});
       }
       if (show_decided) {
-        for (const auto* d : visible_decided()) out.push_back(Selected::Decided{d->bead, d->ask});
+        for (const auto& [day, asks] : decided_days(zone != nullptr ? *zone : utc)) {
+          (void)day;
+          for (const auto* d : asks) out.push_back(Selected::Decided{d->bead, d->ask});
+        }
       }
       if (is_operator()) {
         out.push_back(Selected::Grants{});
@@ -145,8 +149,8 @@ Effects Model::select(const Selected& row) {
   return open();
 }
 
-Effects Model::step_in(Mode m, std::int64_t step) {
-  auto o = order_in(m);
+Effects Model::step_in(Mode m, std::int64_t step, const Zone* zone) {
+  auto o = order_in(m, zone);
   if (o.empty()) return {};
   std::optional<Selected> anchor = selected;
   if (anchor && anchor->is<Selected::Bead>()) {

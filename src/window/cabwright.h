@@ -150,7 +150,9 @@ struct Cabwright {
   std::optional<model::AskKey> declining;
 
   // ---- Focus, scrolling and selection ----
-  kit::ScrollHandle talk_scroll, board_scroll, drawer_scroll, list_scroll;
+  kit::ScrollHandle talk_scroll, board_scroll, drawer_scroll, list_scroll, switcher_scroll;
+  // A row the keys selected: the list brings it into view when it next draws it.
+  bool reveal_selected = false;
   kit::Entity<sel::Selection> selection;
   kit::FocusHandle focus, banner_focus;
 
@@ -871,6 +873,10 @@ struct Cabwright {
   void voice_refused(std::uint64_t serial, const std::string& reason, std::string line, Cx& cx);
   void end_voice(Cx& cx);
   void send(Cx& cx);
+  // A read of a conversation's source failed: it is read again after the follow loop's
+  // pause, doubled for each failure in a row (talk/reread).
+  void conversation_failed(std::uint64_t yard_key, const std::string& source, std::string why, Cx& cx);
+  void conversation_read(std::uint64_t yard_key, const std::string& source);
   void paste(kit::ClipboardImage image, Cx& cx);
   void remove_last(Cx& cx);
   void give(Cx& cx);

@@ -221,6 +221,61 @@ TEST_F(InputFixture, FocusHandlesKnowWhatTheyContainAndMovesCanBeDeferred) {
   EXPECT_TRUE(b().outer_focus.is_focused(w));
 }
 
+// A form of three focusable controls among a plain one, and one control outside it.
+struct Form {
+  kit::FocusHandle within;
+  int pressed = 0;
+  kit::Node render(kit::Window&, kit::Context<Form>&) {
+    auto control = [](const char* id) {
+      return div().with_id(id).w(px(40)).h(px(20)).track_focus(kit::FocusHandle::named(id)).focusable();
+    };
+    return div()
+        .size_full()
+        .flex_col()
+        .child(div().with_id("form").flex_col().track_focus(within)
+                   .child(control("one"))
+                   .child(div().with_id("plain").h(px(20)))
+                   .child(control("two").on_click([this](const kit::ClickEvent&, kit::Window&, kit::App&) { ++pressed; }))
+                   .child(control("three")))
+        .child(control("outside"));
+  }
+};
+
+TEST(FocusSteps, TabOrderWithinAnElementGoesRoundAndAPressRunsTheClick) {
+  kit::Driver d;
+  kit::Entity<Form> view;
+  d.open<Form>([&](kit::Window&, kit::App& a) {
+    view = a.make_value(Form{});
+    return view;
+  });
+  kit::Window& w = d.window();
+  const kit::FocusHandle within = view.read().within;
+  auto at = [&](const char* id) { return kit::FocusHandle::named(id).is_focused(w); };
+  EXPECT_EQ(kit::FocusHandle::named("one"), kit::FocusHandle::named("one"));
+  EXPECT_NE(kit::FocusHandle::named("one").id(), kit::FocusHandle::named("two").id());
+  ASSERT_TRUE(w.step_focus(within, 1));
+  EXPECT_TRUE(at("one")) << "from outside, the first";
+  w.step_focus(within, 1);
+  EXPECT_TRUE(at("two")) << "the plain element is passed";
+  w.step_focus(within, 1);
+  w.step_focus(within, 1);
+  EXPECT_TRUE(at("one")) << "round past the last, never outside";
+  w.step_focus(within, -1);
+  EXPECT_TRUE(at("three"));
+  EXPECT_FALSE(w.press_focused()) << "no click to run";
+  w.step_focus(within, -1);
+  EXPECT_TRUE(w.press_focused());
+  EXPECT_EQ(view.read().pressed, 1);
+  // A named handle keeps the focus across redraws, and a press of the pointer takes it.
+  d.window().request_redraw();
+  d.run_until_parked();
+  EXPECT_TRUE(at("two"));
+  ASSERT_TRUE(d.click("outside"));
+  EXPECT_TRUE(at("outside"));
+  w.step_focus(within, -1);
+  EXPECT_TRUE(at("three")) << "from outside, backwards, the last";
+}
+
 TEST(Clipboard, HoldsTextAndImages) {
   kit::Driver d;
   d.app().clipboard().write_text("copied words");

@@ -185,6 +185,59 @@ TEST_F(ScrollFixture, AnItemComesBackPartlyAboveTheTopOfAVirtualList) {
   EXPECT_NEAR(l().bounds_for_item(9999)->bottom(), l().viewport().bottom(), 0.5) << "the last item at the bottom";
 }
 
+// Revealing an item moves the view as little as it takes: not at all for an item in view,
+// its bottom to the bottom for one below, its top to the top for one above.
+TEST_F(ScrollFixture, ARevealedItemOfAColumnComesWhollyIntoView) {
+  open(false);
+  struct Case {
+    float from;
+    std::size_t item;
+    float want;
+  };
+  const Case cases[] = {
+      {0, 2, 0},         // wholly in view
+      {0, 3, -20},       // partly below: its bottom at the bottom
+      {0, 12, -290},     // far below
+      {-300, 4, -120},   // above: its top at the top
+      {-95, 4, -95},     // wholly in view further down
+      {-95, 3, -90},     // partly above: its top at the top
+      {-100, 19, -500},  // the last row
+  };
+  for (const auto& c : cases) {
+    h().set_offset({0, c.from});
+    redraw();
+    h().reveal_item(c.item);
+    redraw();
+    EXPECT_EQ(h().offset().y, c.want) << "from " << c.from << " to row " << c.item;
+  }
+}
+
+TEST_F(ScrollFixture, ARevealedItemOfAVirtualListComesWhollyIntoView) {
+  open(true);
+  for (std::size_t item : {std::size_t{40}, std::size_t{41}, std::size_t{9999}, std::size_t{3}, std::size_t{0}}) {
+    l().reveal_item(item);
+    redraw();
+    const auto b = l().bounds_for_item(item);
+    ASSERT_TRUE(b) << item;
+    EXPECT_GE(b->y, l().viewport().y - 0.5f) << item;
+    EXPECT_LE(b->bottom(), l().viewport().bottom() + 0.5f) << item;
+  }
+  // From the top, an item just below the view comes up to the bottom, not to the top.
+  l().scroll_to_top();
+  redraw();
+  const std::size_t below = *l().first_visible() + l().viewport().h / 10 + 30;
+  l().reveal_item(below);
+  redraw();
+  ASSERT_TRUE(l().bounds_for_item(below));
+  EXPECT_NEAR(l().bounds_for_item(below)->bottom(), l().viewport().bottom(), 0.5);
+  // One in view stays where it is.
+  const float at = l().bounds_for_item(below - 1)->y;
+  l().reveal_item(below - 1);
+  redraw();
+  ASSERT_TRUE(l().bounds_for_item(below - 1));
+  EXPECT_NEAR(l().bounds_for_item(below - 1)->y, at, 0.5);
+}
+
 // The per-id scroll state of a box without a handle survives redraws, and two boxes with
 // the same id keep their own.
 struct Twins {

@@ -39,6 +39,48 @@ TEST(Order, DecidedRowsAreListedWhenShown) {
   EXPECT_EQ(y.model(false).order_in(Mode::Decisions), (std::vector<Selected>{S::Decision{"a-1"}}));
 }
 
+// The decisions list draws its asks under their topics and the decided ones under their
+// days, newest first: the order of the list is the order drawn, whatever the yard's.
+TEST(Order, DecisionsFollowTheDrawnTopicsAndDays) {
+  auto topic = [](std::string bead, std::string t) {
+    api::OpenAsk a = open_ask(std::move(bead), 1, "q?");
+    a.topic = std::move(t);
+    return a;
+  };
+  auto on = [](std::string bead, std::string since) {
+    api::DecidedAsk d = decided_ask(std::move(bead), 1, "answered");
+    d.since = std::move(since);
+    return d;
+  };
+  auto y = Yard()
+               .ask(topic("a-1", "release"))
+               .ask(topic("b-1", "docs"))
+               .ask(topic("c-1", "release"))
+               .ask(topic("d-1", "docs"))
+               .decided(on("old", "2026-12-20T10:00:00Z"))
+               .decided(on("new", "2026-12-27T10:00:00Z"))
+               .decided(on("older", "2026-12-19T10:00:00Z"));
+  const Model m = y.model(true);
+  EXPECT_EQ(m.order_in(Mode::Decisions),
+            (std::vector<Selected>{S::Decision{"a-1"}, S::Decision{"c-1"}, S::Decision{"b-1"}, S::Decision{"d-1"},
+                                   S::Decided{"new", 1}, S::Decided{"old", 1}, S::Decided{"older", 1}}));
+  std::vector<std::string> drawn;
+  for (const auto& g : m.decision_groups(noon())) {
+    for (const auto& r : g.rows) drawn.push_back(r.bead);
+  }
+  EXPECT_EQ(drawn, (std::vector<std::string>{"a-1", "c-1", "b-1", "d-1"}));
+  // Tab walks the list as drawn, across the groups and into the days.
+  Model walk = y.model(true);
+  std::vector<Selected> seen;
+  for (int i = 0; i < 7; ++i) {
+    walk.step_in(Mode::Decisions, 1);
+    seen.push_back(*walk.selected);
+  }
+  EXPECT_EQ(seen, (std::vector<Selected>{S::Decision{"c-1"}, S::Decision{"b-1"}, S::Decision{"d-1"},
+                                         S::Decided{"new", 1}, S::Decided{"old", 1}, S::Decided{"older", 1},
+                                         S::Decision{"a-1"}}));
+}
+
 TEST(Order, ChatAndTimetableRows) {
   auto y = Yard().crew("cat").user("bo").peer("far", {"zed"}).line("busy", 2).line("quiet", 0).unassigned("u-1");
   EXPECT_EQ(y.model().order_in(Mode::Chat),

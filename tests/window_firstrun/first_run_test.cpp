@@ -9,6 +9,7 @@
 #include "setup/stand_in.h"
 #include "support/scratch.h"
 #include "window/firstrun/first_run.h"
+#include "window/keys/actions.h"
 
 namespace window::firstrun {
 namespace {
@@ -211,6 +212,25 @@ TEST_F(FirstRunTest, TheWholeRoadEndsWithTheYardmaster) {
     }
   }
   EXPECT_EQ(calls_of("subscribe"), 1u);  // "tell me" starts ticked
+}
+
+// A step with no line to type in starts on its button: enter goes on, and tab moves among
+// the step's buttons.
+TEST_F(FirstRunTest, AStepWithoutALineAnswersEnterAndTab) {
+  window::bind_keys(d.app());
+  open(means());
+  settle();
+  ASSERT_EQ(run().step, Step::Needs) << tree();
+  kit::Window& w = d.window();
+  auto focused = [&](const char* id) { return kit::FocusHandle::named(id).is_focused(w); };
+  EXPECT_TRUE(focused("setup go on"));
+  ASSERT_TRUE(d.press("shift-tab"));
+  EXPECT_TRUE(focused("setup check"));
+  ASSERT_TRUE(d.press("tab"));
+  EXPECT_TRUE(focused("setup go on"));
+  ASSERT_TRUE(d.press("enter"));
+  d.run_until_parked();
+  EXPECT_EQ(run().step, Step::Yard) << tree();
 }
 
 TEST_F(FirstRunTest, TheFormsSayWhatIsMissing) {

@@ -144,7 +144,7 @@ TEST_F(FirstRunWindow, TheEscapeChainClosesOverlaysFirstThenTheView) {
   set_up_here();
   EXPECT_TRUE(shows("first run")) << driver->dump();
   EXPECT_FALSE(shows("away")) << "the away view is not drawn beside it";
-  EXPECT_TRUE(run().focus.is_focused(driver->window()));
+  EXPECT_TRUE(run().focus.contains_focused(driver->window())) << "the view, or its step's button, has the focus";
   const kit::EntityId first = st().first_run.id();
   kit::Window& win = driver->window();
   act([&](Cabwright& c, Cabwright::Cx& cx) { c.set_up_here(win, cx); });

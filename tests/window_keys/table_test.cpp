@@ -54,6 +54,11 @@ std::vector<Bound> expected_table() {
   t.push_back({"+", "cabwright::AddYard", sw});
   t.push_back({"=", "cabwright::AddYard", sw});
   t.push_back({"?", "cabwright::ShowKeys", sw});
+  // A form's keys, while one of its fields or buttons has the focus.
+  const char* form = "CabwrightForm";
+  t.push_back({"tab", "cabwright::FormNext", form});
+  t.push_back({"shift-tab", "cabwright::FormPrevious", form});
+  t.push_back({"enter", "cabwright::FormPress", form});
   t.push_back({"enter", "cabwright::AwayDetails", ""});
   t.push_back({"secondary-[", "cabwright::PreviousMode", ""});
   t.push_back({"secondary-]", "cabwright::NextMode", ""});
@@ -73,12 +78,12 @@ std::vector<Bound> expected_table() {
   return t;
 }
 
-TEST(KeyTable, SixtySixBindingsInTheirOrderAndContexts) {
+TEST(KeyTable, SixtyNineBindingsInTheirOrderAndContexts) {
   kit::Driver driver;
   bind_keys(driver.app());
   const auto& all = driver.app().keymap().all();
   const auto expected = expected_table();
-  ASSERT_EQ(expected.size(), 66u);
+  ASSERT_EQ(expected.size(), 69u);
   ASSERT_EQ(all.size(), expected.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     SCOPED_TRACE(i + 1);

@@ -1,5 +1,7 @@
 // Sending letters with their files, the way back of those that do not go, attachments
 // (pastes, removal) and reactions, against the fake yard's real socket.
+#include <atomic>
+
 #include "input/keys.h"
 #include "window_talk/talk.h"
 
@@ -35,6 +37,61 @@ TEST_F(Sending, WordsAloneGoAsOneMailWithNoSettingsOrUpload) {
   EXPECT_EQ(calls("Settings"), settings_before);
   EXPECT_EQ(calls("PutBlob"), 0u);
   EXPECT_EQ(st().words.read().value(), "");
+}
+
+// One source of the conversation with cy (her alias on a linked yard) cannot be read for a
+// while: it is read again after pauses, the composer says why enter waits and keeps the
+// words, and once the read comes through the words go.
+TEST_F(Sending, AFailedReadOfOneSourceIsReadAgainAndTheWordsWaitInTheLine) {
+  serve_ann(*yard);
+  yard->result("Peers", R"([{"name":"far","send":["mail"],"receive":["mail"],"trust":{"cyx":"cy"}}])");
+  yard->result("Mail", "{}");
+  feed = yard->next_stream();
+  std::atomic<bool> refusing{true};
+  std::atomic<int> asked{0};
+  yard->handle("Conversation", [&](const support::Request& r, support::Peer& peer) {
+    if (r.body.find("cyx@far") != std::string::npos) {
+      ++asked;
+      if (refusing) {
+        peer.write(support::envelope(R"({"error":{"code":"busy","message":"the yard is busy"}})"));
+        return;
+      }
+    }
+    peer.write(support::envelope(R"({"result":[]})"));
+  });
+  open_with();
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) { return m.select(model::Selected::Conversation{"cy"}); });
+  });
+  // The pauses run on the window's clock.
+  auto after_pauses = [&](const std::function<bool(const Cabwright&)>& done) {
+    for (int i = 0; i < 400 && !done(st()); ++i) {
+      driver->advance(std::chrono::milliseconds(5));
+      driver->run_until_parked();
+    }
+    return done(st());
+  };
+  ASSERT_TRUE(after_pauses([](const Cabwright& c) {
+    auto f = c.model->failed_reads.find("cyx@far");
+    return f != c.model->failed_reads.end() && f->second.failures >= 3;
+  })) << "read again, and again";
+  type_and_send("hello");
+  EXPECT_EQ(st().words.read().value(), "hello");
+  EXPECT_EQ(st().model->notice.rfind("the conversation with cy could not be read (", 0), 0u) << st().model->notice;
+  EXPECT_NE(st().model->notice.find("cabwright reads it again shortly, and enter sends once it shows"),
+            std::string::npos)
+      << st().model->notice;
+  EXPECT_EQ(calls("Mail"), 0u);
+  refusing = false;
+  ASSERT_TRUE(after_pauses([](const Cabwright& c) { return c.model->read_in.contains("cyx@far"); }));
+  EXPECT_TRUE(st().model->failed_reads.empty());
+  const int reads = asked;
+  type_and_send("hello");
+  ASSERT_TRUE(until([&](const Cabwright&) { return calls("Mail") == 1; }));
+  EXPECT_EQ(st().words.read().value(), "");
+  driver->advance(std::chrono::milliseconds(100));
+  driver->run_until_parked();
+  EXPECT_LE(asked, reads + 1) << "no more reads once it came through";
 }
 
 TEST_F(Sending, NothingToSendAndMarkedFilesStayInTheComposer) {

@@ -2,7 +2,10 @@
 // the busy labels, the form's message, Enter in every line, and a folder's file URL.
 #include "window_yards/fixture.h"
 
+#include "input/keys.h"
 #include "window/decide/dir_url.h"
+#include "window/keys/actions.h"
+#include "window/ui/ui.h"
 
 namespace window::test {
 namespace {
@@ -255,6 +258,57 @@ TEST_F(Form, EnterInAnyLineSubmits) {
     EXPECT_TRUE(st().yard_message) << label;
     EXPECT_EQ(st().adding, (A{A::Near{}})) << label;
   }
+}
+
+// In the settings panel's form, tab moves from field to field and to the button, round
+// within the form: the panel stays open and the list's selection stays. Enter on the
+// focused button presses it; what has the focus is ringed in the accent colour.
+TEST_F(Form, TabMovesWithinTheFormAndEnterPressesItsButton) {
+  input::bind_keys(driver->app());
+  bind_keys(driver->app());
+  open_with("");
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  on_window([](Cabwright& c, kit::Window& win, Cabwright::Cx& cx) {
+    c.toggle_settings(win, cx);
+    c.pick_section(settings::Section::Yards, cx);
+    c.add_yard(A{A::Near{}}, win, cx);
+  });
+  ASSERT_TRUE(driver->bounds("yard field socket")) << driver->dump();
+  ASSERT_TRUE(st().settings_open);
+  const auto selection = st().model->selected;
+  kit::Window& win = driver->window();
+  const kit::FocusHandle button = kit::FocusHandle::named("yard pair");
+  auto on = [&](kit::Entity<input::Line> Cabwright::*line) { return (st().*line).read().focus.is_focused(win); };
+  ASSERT_TRUE(on(&Cabwright::add_name));
+  ASSERT_TRUE(driver->press("tab"));
+  EXPECT_TRUE(on(&Cabwright::add_socket));
+  const std::string accent = ui::palette(win, driver->app()).accent.hex();
+  EXPECT_EQ(win.find("yard field socket")->style.border_color.hex(), accent) << "the focused field is ringed";
+  EXPECT_NE(win.find("yard field name")->style.border_color.hex(), accent);
+  ASSERT_TRUE(driver->press("tab"));
+  EXPECT_TRUE(button.is_focused(win));
+  const kit::Node* drawn = win.find("yard pair");
+  ASSERT_TRUE(drawn && drawn->extras && drawn->extras->focus_style);
+  kit::Style ringed = drawn->style;
+  drawn->extras->focus_style(ringed);
+  EXPECT_EQ(ringed.border_color.hex(), accent) << "the focused button is ringed";
+  ASSERT_TRUE(driver->press("tab"));
+  EXPECT_TRUE(on(&Cabwright::add_name)) << "round within the form";
+  ASSERT_TRUE(driver->press("shift-tab"));
+  EXPECT_TRUE(button.is_focused(win));
+  EXPECT_TRUE(st().settings_open);
+  EXPECT_EQ(st().model->selected, selection);
+  // With no name the near form is refused: the press submitted it.
+  type_into(&Cabwright::add_name, "");
+  ASSERT_FALSE(st().yard_message);
+  ASSERT_TRUE(driver->press("enter"));
+  driver->run_until_parked();
+  EXPECT_TRUE(st().yard_message);
+  // Outside the form, tab keeps its way: it closes the panel and moves the selection.
+  win.focus(st().focus);
+  driver->run_until_parked();
+  ASSERT_TRUE(driver->press("tab"));
+  EXPECT_FALSE(st().settings_open);
 }
 
 TEST(DirUrl, OddFolderNames) {

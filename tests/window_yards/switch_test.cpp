@@ -96,6 +96,27 @@ TEST_F(Machine, TheReadRunsShuntrWithItsHomeAndTheRowFollowsIt) {
   EXPECT_EQ(calls_of("status"), reads + 1);
 }
 
+// The yard's socket does not answer and no read ever came: there is no list, and the status
+// row stands in the away view, where its Start starts the yard.
+TEST_F(Machine, AStoppedYardWithNoModelIsStartedFromTheAwayView) {
+  script(R"({"status":{"json":{}},"up":{"json":{"up":true}}})");
+  here.reset();
+  shuntr = std::filesystem::path(STAND_IN);
+  write_settings(settings_of({socket_yard("here", (yard_home / "yard.sock").native())}, "here"));
+  open_yards("/nowhere/yard.sock");
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.trouble && !c.model && c.shuntr_status && !c.switch_reading; }));
+  EXPECT_TRUE(st().away());
+  ASSERT_TRUE(driver->bounds("away status")) << driver->dump();
+  ASSERT_TRUE(driver->bounds("switch start")) << driver->dump();
+  EXPECT_EQ(row(), (std::pair<std::string, std::string>{"Stopped", "switch start"}));
+  const auto block = *driver->bounds("away status");
+  const auto start_button = *driver->bounds("switch start");
+  EXPECT_TRUE(block.contains({start_button.x + 1, start_button.y + 1})) << "the button stands in the framed block";
+  ASSERT_TRUE(driver->click("switch start"));
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.switch_work && !c.switch_running; }));
+  EXPECT_EQ(calls_of("up"), 1u);
+}
+
 TEST_F(Machine, AStopWithBusyAgentsAsksFirst) {
   script(std::string(R"({"status":)") + RUNNING + R"(,"down":[)"
          R"({"json":{"confirm":true,"agents":[{"kind":"crew","name":"cy","state":"working"}],"idle":2}},)"

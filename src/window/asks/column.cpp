@@ -3,6 +3,8 @@
 // frame; each click selects a row or changes one view flag in one change cycle.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "input/view.h"
 #include "kit/window.h"
@@ -83,13 +85,19 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
   const kit::Weak<Cabwright> weak = cx.weak();
   const theme::Palette pal = p;
   auto add = [&](Item f) { items->push_back(std::move(f)); };
+  // The item of the selected row, which a move by the keys brings into view.
+  std::optional<std::size_t> chosen;
+  auto add_row = [&](bool selected, Item f) {
+    if (selected) chosen = items->size();
+    add(std::move(f));
+  };
   add([pal, n = m.decisions_count()] {
     return section_head("Decisions", words::plural(n, "none waiting", "waiting", "waiting"), pal);
   });
   for (auto& g : m.decision_groups(now())) {
     if (headed(g)) add([pal, topic = g.topic] { return day_head(topic, pal); });
     for (auto& r : g.rows) {
-      add([this, pal, weak, r = std::move(r)] { return decision_row(r, pal, weak); });
+      add_row(r.selected, [this, pal, weak, r = std::move(r)] { return decision_row(r, pal, weak); });
     }
   }
   if (!m.decided.empty()) {
@@ -114,11 +122,13 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
         add([pal, day = g.day] { return day_head(day, pal); });
         for (auto& e : g.entries) {
           if (auto* r = std::get_if<model::DecidedEntry::Row>(&e.value)) {
-            add([this, pal, weak, row = std::move(r->row)] { return decided_row(row, pal, weak); });
+            add_row(r->row.selected, [this, pal, weak, row = std::move(r->row)] { return decided_row(row, pal, weak); });
           } else if (const auto* f = std::get_if<model::DecidedEntry::Fold>(&e.value)) {
             add([this, pal, weak, fold = *f] { return decided_fold(fold, pal, weak); });
             if (!f->open) continue;
-            for (const auto& r : f->rows) add([this, pal, weak, row = r] { return decided_row(row, pal, weak); });
+            for (const auto& r : f->rows) {
+              add_row(r.selected, [this, pal, weak, row = r] { return decided_row(row, pal, weak); });
+            }
           }
         }
       }
@@ -126,11 +136,14 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
     }
   }
   if (m.is_operator()) {
-    add([this, pal, weak, &m] { return grants_row(m, pal, weak); });
-    add([this, pal, weak, &m] { return teammates_row(m, pal, weak); });
-    if (m.pair_offered()) add([this, pal, weak, &m] { return pairing_row(m, pal, weak); });
+    add_row(is_selected(m, S::Grants{}), [this, pal, weak, &m] { return grants_row(m, pal, weak); });
+    add_row(is_selected(m, S::Teammates{}), [this, pal, weak, &m] { return teammates_row(m, pal, weak); });
+    if (m.pair_offered()) {
+      add_row(is_selected(m, S::Pairing{}), [this, pal, weak, &m] { return pairing_row(m, pal, weak); });
+    }
   }
   const std::size_t count = items->size();
+  if (chosen && std::exchange(reveal_selected, false)) list_scroll.reveal_item(*chosen);
   kit::Node rows = kit::list(list_scroll, count, [items](std::size_t i) { return (*items)[i](); })
                        .with_id("rows").grow().shrink().min_h(kit::px(0)).padding_y(kit::rems(0.25f));
   return column(std::move(rows), p, band, cx);

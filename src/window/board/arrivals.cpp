@@ -8,6 +8,7 @@
 #include "window/board/clicks.h"
 #include "window/screen/controls.h"
 #include "window/board/paint.h"
+#include "window/board/waits.h"
 #include "window/words/timetable_words.h"
 
 namespace window {
@@ -68,7 +69,7 @@ kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& 
     if (!waiting.empty()) {
       const std::string words = waiting.size() == 1 ? std::string("1 waits on you")
                                                     : std::to_string(waiting.size()) + " wait on you";
-      area.child(kit::div().with_id("waits banner").flex_none().track_focus(banner_focus).focusable()
+      area.child(board::with_tip(kit::div().with_id("waits banner").flex_none().track_focus(banner_focus).focusable()
                      .cursor(kit::Cursor::Pointer)
                      .on_mouse_down(kit::MouseButton::Left,
                                     [weak = cx.weak()](const kit::MouseDownEvent&, kit::Window& win, kit::App&) {
@@ -77,7 +78,8 @@ kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& 
                      .on_click(board::on_click_do(cx, [](Cabwright& c, kit::Window&, Cx& cx) {
                        c.set_mode(model::Mode::Decisions, cx);
                      }))
-                     .child(kit::text(words).text_size(kit::rems(0.875)).weight(600).text_color(ink(p.accent_text))));
+                     .child(kit::text(words).text_size(kit::rems(0.875)).weight(600).text_color(ink(p.accent_text))),
+                 board::waits_tip(board::waits_split(m))));
     }
     if (!m.arrivals.empty()) {
       kit::Node table = kit::div().flex_col().flex_1().min_h(kit::px(0)).w_full().min_w(kit::rems(TABLE));

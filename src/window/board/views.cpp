@@ -7,6 +7,7 @@
 #include "select/mono.h"
 #include "window/board/clicks.h"
 #include "window/board/paint.h"
+#include "window/board/waits.h"
 #include "window/panel/panel.h"
 #include "window/words/timetable_words.h"
 
@@ -62,11 +63,13 @@ std::optional<kit::Node> Cabwright::panel_summary(const model::Model& m, const t
     parts.push_back(std::move(part));
   }
   if (waiting != 0) {
-    parts.push_back(kit::text(std::to_string(waiting) + " waiting on you").with_id("panel waits").weight(600)
-                        .text_color(ink(p.accent_text)).cursor(kit::Cursor::Pointer)
-                        .on_click(board::on_click_do(cx, [](Cabwright& c, kit::Window&, Cx& cx) {
-                          c.set_mode(model::Mode::Decisions, cx);
-                        })));
+    kit::Node part = kit::text(std::to_string(waiting) + " waiting on you").with_id("panel waits").weight(600)
+                         .text_color(ink(p.accent_text)).cursor(kit::Cursor::Pointer)
+                         .on_click(board::on_click_do(cx, [](Cabwright& c, kit::Window&, Cx& cx) {
+                           c.set_mode(model::Mode::Decisions, cx);
+                         }));
+    board::add_tip(part, board::waits_tip(board::waits_split(m)));
+    parts.push_back(std::move(part));
   }
   if (held != 0) parts.push_back(kit::text(std::to_string(held) + " held").text_color(ink(p.muted)));
   kit::Node line = kit::div().with_id("panel summary").flex_row().flex_wrap().items_center().gap(kit::rems(0.25))

@@ -83,7 +83,11 @@ void start(W& w, std::uint64_t key, E::Conversation c, Cx& cx) {
              return client.conversation(user, c.party, c.after);
            },
            [party = c.party](W& w, std::uint64_t key, Answer<std::vector<api::Letter>> r, Cx& cx) {
-             if (!r) return w.notice_in(key, failed("the conversation with " + party + " could not be read", r.error()), cx);
+             if (!r) {
+               w.conversation_failed(key, party, model::plain(r.error().to_string()), cx);
+               return w.notice_in(key, failed("the conversation with " + party + " could not be read", r.error()), cx);
+             }
+             w.conversation_read(key, party);
              w.change_in(key, cx, [&](model::Model& m) { return m.conversation(party, std::move(*r)); });
            });
 }
@@ -95,16 +99,18 @@ void start(W& w, std::uint64_t key, E::ConversationPage p, Cx& cx) {
            },
            [p](W& w, std::uint64_t key, Answer<api::Page> r, Cx& cx) {
              if (r) {
+               if (p.before == 0) w.conversation_read(key, p.party);
                w.change_in(key, cx, [&](model::Model& m) {
                  return m.page(p.party, p.before, std::move(r->letters), r->more);
                });
                return;
              }
-             // The page may be asked again.
+             // The page may be asked again; the first one is, after a pause.
              if (model::Model* m = w.model_of(key)) {
                m->paging.erase(p.party);
                m->notice = failed("the conversation with " + p.party + " could not be read", r.error());
              }
+             if (p.before == 0) w.conversation_failed(key, p.party, model::plain(r.error().to_string()), cx);
              cx.notify();
            });
 }

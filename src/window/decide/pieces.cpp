@@ -3,6 +3,7 @@
 #include "input/view.h"
 #include "kit/window.h"
 #include "window/asks/pieces.h"
+#include "window/ui/form.h"
 #include "window/ui/ui.h"
 
 namespace window::asks {
@@ -25,6 +26,7 @@ kit::Node yard_field(std::string label, const kit::Entity<input::Line>& line, ki
   kit::Node box = kit::div().with_id("yard field " + label).w_full().border(1).border_color(ink(p.rule)).rounded(4)
                       .padding_x(kit::px(6)).padding_y(kit::px(3));
   ask::focus_on_press(box, line).child(input::view(line, window, {"yard line " + label}));
+  ui::field_ring(box, line.read().focus.is_focused(window), p);
   // As wide as its column allows, up to a line of a path or an address.
   return kit::div().flex_col().flex_none().gap(kit::px(3)).w(kit::px(440)).max_w(kit::percent(100))
       .child(kit::text(label).text_size(kit::rems(0.875f))).child(std::move(box));
@@ -33,7 +35,8 @@ kit::Node yard_field(std::string label, const kit::Entity<input::Line>& line, ki
 kit::Node yard_submit(std::string label, std::string id, bool busy, const theme::Palette& p,
                       kit::Weak<Cabwright> weak) {
   // The operation itself does nothing while a request is under way.
-  kit::Node b = button(std::move(label), std::move(id), p, std::move(weak), &Cabwright::submit_yard);
+  kit::Node b = button(std::move(label), id, p, std::move(weak), &Cabwright::submit_yard);
+  ui::focus_ring(b, id, p);
   return busy ? std::move(b).opacity(0.5f) : std::move(b);
 }
 

@@ -6,6 +6,7 @@
 #include "input/view.h"
 #include "model/text.h"
 #include "util/utf8.h"
+#include "window/ui/form.h"
 #include "window/ui/ui.h"
 
 namespace window::firstrun {
@@ -38,6 +39,17 @@ kit::Entity<input::Line> line_with(kit::App& app, std::string placeholder, std::
     l.set_text(input::line_breaks(std::move(first)), cx);
   });
   return line;
+}
+
+// The control that a step without a line starts on: the one that goes on.
+const char* first_control(const FirstRun& f) {
+  switch (f.step) {
+    case Step::Needs: return "setup go on";
+    // Nothing is written to a startup file by a stray enter.
+    case Step::Terminal: return f.reach && f.reach->shown() ? "setup path later" : "setup path go on";
+    case Step::Start: return "setup start";
+    default: return nullptr;
+  }
 }
 
 }  // namespace
@@ -98,7 +110,15 @@ kit::Node FirstRun::render(kit::Window& window, Cx& cx) {
                  .on_click([weak = cx.weak()](const kit::ClickEvent&, kit::Window&, kit::App&) {
                    weak.update([](FirstRun& f, Cx& cx) { f.leave(cx); });
                  }));
-  kit::Node content = kit::div().flex_col().gap(rems(0.75)).w(rems(36)).max_w(kit::percent(100));
+  // A step without a line to type in starts on its button, so that enter goes on.
+  if (focused_step != step) {
+    focused_step = step;
+    const char* first = first_control(*this);
+    // Only when the keys are the view's: a step never takes them from elsewhere.
+    const bool ours = !window.focused() || focus.contains_focused(window);
+    if (first != nullptr && ours) window.defer_focus(kit::FocusHandle::named(first));
+  }
+  kit::Node content = ui::form("setup").flex_col().gap(rems(0.75)).w(rems(36)).max_w(kit::percent(100));
   content.child(std::move(head));
   for (auto& n : body(p, window, cx)) content.child(std::move(n));
   if (doing) content.child(kit::text(model::plain(*doing)).text_color(p.muted));
@@ -117,7 +137,8 @@ kit::Node FirstRun::render(kit::Window& window, Cx& cx) {
 }
 
 kit::Node FirstRun::button(std::string id, std::string label, const theme::Palette& p) const {
-  kit::Node b = ui::small_button(std::move(label), p).with_id(std::move(id));
+  kit::Node b = ui::small_button(std::move(label), p).with_id(id);
+  ui::focus_ring(b, id, p);
   if (doing) b.opacity(0.5);
   // The press keeps the focus where it was.
   return std::move(b).on_mouse_down(kit::MouseButton::Left,
@@ -136,6 +157,7 @@ kit::Node FirstRun::typed(std::string label, const kit::Entity<input::Line>& lin
                       .bg(p.surface)
                       .border_color(p.rule)
                       .child(input::view(line, window, input::View{.id = label + " line"}));
+  ui::field_ring(box, line.read().focus.is_focused(window), p);
   box.on_mouse_down(kit::MouseButton::Left,
                     [focus = line.read().focus](const kit::MouseDownEvent&, kit::Window& w, kit::App&) {
                       w.focus(focus);

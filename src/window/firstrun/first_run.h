@@ -65,6 +65,8 @@ struct FirstRun {
   bool had_yard = false;
   bool tell = true;
   Step step = Step::Program;
+  // The step whose first control was given the focus when it showed.
+  std::optional<Step> focused_step;
   // What the folder line held when its branch was asked for: an answer that comes after
   // the operator typed there fills nothing.
   std::string folder_asked;

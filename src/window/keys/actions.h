@@ -37,6 +37,10 @@ WINDOW_ACTION(JumpOldest)
 WINDOW_ACTION(PageUp)
 WINDOW_ACTION(PageDown)
 WINDOW_ACTION(AddYard)
+// Within a form: the next and previous field or button, and a press of the focused button.
+WINDOW_ACTION(FormNext)
+WINDOW_ACTION(FormPrevious)
+WINDOW_ACTION(FormPress)
 #undef WINDOW_ACTION
 
 inline constexpr std::string_view PICK_ACTION_NAMES[10]{
@@ -69,6 +73,8 @@ inline constexpr std::string_view CONTEXT_ANY = "Cabwright";
 inline constexpr std::string_view CONTEXT_NO_LINE = "CabwrightNoLine";
 inline constexpr std::string_view CONTEXT_SETUP_SECRET = "CabwrightSetupSecret";
 inline constexpr std::string_view CONTEXT_SWITCH = "CabwrightSwitch";
+// A form's own element: its keys act while one of its fields or buttons has the focus.
+inline constexpr std::string_view CONTEXT_FORM = "CabwrightForm";
 
 // Installs the window's 66 bindings in their eight groups, after the line's table and
 // before "secondary-q".

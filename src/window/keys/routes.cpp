@@ -112,6 +112,7 @@ void Cabwright::choice(std::int64_t by, Cx& cx) {
     } else {
       switcher_at = std::min(*switcher_at + 1, last);
     }
+    switcher_scroll.reveal_item(*switcher_at);
     cx.notify();
     return;
   }

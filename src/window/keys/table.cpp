@@ -61,6 +61,13 @@ void card_keys(Bindings& b) {
   b.emplace_back("?", ShowKeys{}, c);
 }
 
+void form_keys(Bindings& b) {
+  const std::string c(CONTEXT_FORM);
+  b.emplace_back("tab", FormNext{}, c);
+  b.emplace_back("shift-tab", FormPrevious{}, c);
+  b.emplace_back("enter", FormPress{}, c);
+}
+
 void switcher_keys(Bindings& b) {
   const std::string c(CONTEXT_SWITCH);
   b.emplace_back("up", ChoiceUp{}, c);
@@ -93,7 +100,7 @@ void register_window_actions() {
   register_app_actions();
   register_all<Next, Previous, NextMode, PreviousMode, ChoiceUp, ChoiceDown, Decide, Approve, Decline, Dismiss,
                DismissAll, AskAbout, Expand, FocusWords, FocusFilter, Leave, ShowKeys, JumpNewest, JumpOldest,
-               PageUp, PageDown, AddYard>();
+               PageUp, PageDown, AddYard, FormNext, FormPrevious, FormPress>();
   register_picks(std::make_index_sequence<9>());
 }
 
@@ -104,6 +111,7 @@ void bind_keys(kit::App& app) {
   movement(b, std::string(CONTEXT_NO_LINE));
   card_keys(b);
   switcher_keys(b);
+  form_keys(b);
   b.emplace_back("enter", AwayDetails{});
   b.emplace_back("secondary-[", PreviousMode{});
   b.emplace_back("secondary-]", NextMode{});

@@ -60,6 +60,12 @@ kit::Node unread_mark(const model::Row& r, bool yard, const theme::Palette& p) {
       .text_color(p.accent_text);
 }
 
+// A row of a scrolled list; the selected one is brought into view after the keys moved to it.
+void add_row(Cabwright& w, kit::Node& rows, kit::Node item, bool selected) {
+  if (selected && std::exchange(w.reveal_selected, false)) w.list_scroll.reveal_item(rows.children.size());
+  rows.child(std::move(item));
+}
+
 }  // namespace
 
 kit::Node Cabwright::row(const model::Row& r, const model::Selected& of, const theme::Palette& p, Cx& cx) {
@@ -101,14 +107,15 @@ kit::Node Cabwright::list(const model::Model* shown, const theme::Palette& p, fl
     if (group.empty()) continue;
     any = true;
     rows.child(ask::group_head(title));
-    for (const auto& r : group) rows.child(row(r, S::Conversation{r.name}, p, cx));
+    for (const auto& r : group) add_row(*this, rows, row(r, S::Conversation{r.name}, p, cx), r.selected);
   }
   if (!any) {
     rows.child(kit::text("This yard has no crew yet, and no linked yard exposes anyone to it.")
                    .text_size(kit::rems(0.875f)).text_color(p.muted).p(kit::rems(0.75f)));
   }
   rows.child(ask::group_head("Yard"));
-  rows.child(row(m.yard_row(), S::Yard{}, p, cx));
+  const model::Row yard_row = m.yard_row();
+  add_row(*this, rows, row(yard_row, S::Yard{}, p, cx), yard_row.selected);
   return column(std::move(rows), p, band_height, cx);
 }
 
@@ -117,9 +124,9 @@ kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette&
                        .track_scroll(list_scroll).padding_y(kit::rems(0.25f));
   const model::Row arrivals = m.arrivals_row();
   rows.child(ask::section_head("Timetable", arrivals.word, p));
-  rows.child(row(arrivals, S::Arrivals{}, p, cx));
-  for (const auto& r : m.active_line_rows()) rows.child(row(r, S::Line{r.name}, p, cx));
-  if (auto none = m.no_line_row()) rows.child(row(*none, S::NoLine{}, p, cx));
+  add_row(*this, rows, row(arrivals, S::Arrivals{}, p, cx), arrivals.selected);
+  for (const auto& r : m.active_line_rows()) add_row(*this, rows, row(r, S::Line{r.name}, p, cx), r.selected);
+  if (auto none = m.no_line_row()) add_row(*this, rows, row(*none, S::NoLine{}, p, cx), none->selected);
   const auto quiet = m.quiet_rows();
   if (!quiet.empty()) {
     rows.child(kit::div().with_id("quiet").rounded(6).mx(kit::rems(0.25f)).padding_y(kit::rems(0.25f))
@@ -131,13 +138,15 @@ kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette&
                    .child(kit::text(std::string(m.show_quiet ? "▾" : "▸") + " Quiet · " + std::to_string(quiet.size()))
                               .text_size(kit::rems(0.875f)).text_color(p.muted)));
     if (m.show_quiet) {
-      for (const auto& r : quiet) rows.child(row(r, S::Line{r.name}, p, cx));
+      for (const auto& r : quiet) add_row(*this, rows, row(r, S::Line{r.name}, p, cx), r.selected);
     }
   }
   return rows;
 }
 
 kit::Node Cabwright::column(kit::Node list_element, const theme::Palette& p, float band_height, Cx& cx) {
+  // The list is built: a row the keys reached that it does not hold is not looked for later.
+  reveal_selected = false;
   std::vector<kit::Node> status = switch_rows(p, cx);
   kit::Node col = kit::div().with_id("list").flex_col().w(kit::rems(16.875f)).max_w(kit::percent(48)).h_full()
                       .flex_none().bg(p.surface).border_r(1).border_color(p.rule);

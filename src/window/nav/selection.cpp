@@ -33,7 +33,8 @@ void Cabwright::step(std::int64_t by, kit::Window& window, Cx& cx) {
     window.focus(focus);
     return;
   }
-  change(cx, [mode, by](model::Model& m) { return m.step_in(mode, by); });
+  change(cx, [mode, by, z = &zone()](model::Model& m) { return m.step_in(mode, by, z); });
+  reveal_selected = true;
   focus_after_move(window);
 }
 

@@ -17,6 +17,19 @@ using S = model::Selected;
 
 constexpr const char* PASTED = "what was pasted";
 
+// Why enter does not send yet: the conversation is being read, or its read failed and is
+// tried again.
+std::string still_reading(const model::Model& m, const std::string& party) {
+  for (const std::string& source : m.sources(m.selected)) {
+    auto failed = m.failed_reads.find(source);
+    if (failed == m.failed_reads.end() || m.read_in.contains(source)) continue;
+    return "the conversation with " + model::plain(party) + " could not be read (" + failed->second.why +
+           "); cabwright reads it again shortly, and enter sends once it shows";
+  }
+  return "the conversation with " + model::plain(party) +
+         " is still being read, and with it where your answer goes: enter sends once it shows";
+}
+
 kit::Async<> decode_attached(kit::App& app, kit::Weak<Cabwright> weak, std::uint64_t id, std::string bytes) {
   // Off the UI thread and under the kit's limits: a hostile picture is refused, not allocated.
   // The job and its awaiter are named: GCC 12 destroys the temporaries of a co_await twice when
@@ -79,9 +92,7 @@ void Cabwright::send(Cx& cx) {
   }
   if (attachments.empty() && words_now.empty()) return;
   if (model->reading()) {
-    notice("the conversation with " + model::plain(party) +
-               " is still being read, and with it where your answer goes: enter sends once it shows",
-           cx);
+    notice(still_reading(*model, party), cx);
     return;
   }
   // Nothing is taken while it could not go anywhere: the words and files stay where they are.

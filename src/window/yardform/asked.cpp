@@ -9,6 +9,7 @@
 #include "util/utf8.h"
 #include "window/cabwright.h"
 #include "window/decide/pieces.h"
+#include "window/ui/form.h"
 
 namespace window {
 
@@ -146,7 +147,12 @@ std::vector<kit::Node> Cabwright::yard_asked(const theme::Palette& p, Cx& cx) {
   if (adding && adding->is<state::Adding::Rename>()) return {};
   Parts out;
   if (adding) {
-    if (kit::Window* window = cx.app().window(window_handle)) out = form_of(Form{*this, *window, p, cx.weak()}, *adding);
+    if (kit::Window* window = cx.app().window(window_handle)) {
+      // One form: tab goes from field to field and to its button, not to the list behind it.
+      kit::Node form = ui::form("yard form").flex_col().gap(kit::px(10)).w_full();
+      form.children_from(form_of(Form{*this, *window, p, cx.weak()}, *adding));
+      out.push_back(std::move(form));
+    }
   }
   if (yard_message) out.push_back(asks::form_message(*yard_message, p));
   return out;

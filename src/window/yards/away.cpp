@@ -71,6 +71,15 @@ kit::Node Cabwright::away(const theme::Palette& p, kit::Window&, Cx& cx) {
   const auto word = status_words.find(yard_name);
   const bool quiet = answered_while_adding && word == status_words.end();
   kit::Node view = kit::div().with_id("away").flex_col().items_start().gap(kit::px(10)).p(kit::px(24)).grow();
+  // With no list to carry it, the yard program's status row stands in a framed block at the
+  // top of the pane, so that a stopped yard of this machine is started from here.
+  std::vector<kit::Node> status = switch_rows(p, cx);
+  if (!status.empty()) {
+    kit::Node block = kit::div().with_id("away status").flex_col().w_full().max_w(kit::px(520)).border(1)
+                          .border_color(ink(p.rule)).rounded(6).padding_y(kit::px(2));
+    block.children_from(std::move(status));
+    view.child(std::move(block));
+  }
   program_icon();
   if (icon) view.child(kit::img(icon).size(kit::px(64)));
   if (word != status_words.end()) {

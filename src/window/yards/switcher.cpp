@@ -103,7 +103,7 @@ std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
 kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window&, Cx& cx) {
   const auto weak = cx.weak();
   kit::Node panel = kit::div().with_id("switcher").flex_col().w(kit::px(420)).max_h(kit::percent(80))
-                        .overflow_y_scroll().bg(ink(p.background)).border(1).border_color(ink(p.rule)).rounded(8)
+                        .overflow_y_scroll().track_scroll(switcher_scroll).bg(ink(p.background)).border(1).border_color(ink(p.rule)).rounded(8)
                         .padding_y(kit::px(6))
                         // A press inside is not the press outside that closes the panel.
                         .on_mouse_down(kit::MouseButton::Left, [](const kit::MouseDownEvent&, kit::Window& win,

@@ -1,0 +1,139 @@
+// Moving by the keys through the lists as they are drawn: tab and shift-tab step in the
+// drawn order, and every row they reach is scrolled into view, in each mode's list and in
+// the switcher. And the board's count of what waits on the operator, told apart from the
+// decisions list's.
+#include <gtest/gtest.h>
+
+#include "window/ask/words.h"
+#include "window_keys/sample.h"
+
+namespace window::test {
+namespace {
+
+using S = model::Selected;
+using M = model::Mode;
+
+// The element id the list draws a row with.
+std::string id_of(const S& row) {
+  if (const auto* d = row.as<S::Decision>()) return ask::element_id("decision", d->bead);
+  if (const auto* d = row.as<S::Decided>()) return ask::element_id("decided", d->bead, d->ask);
+  if (row.is<S::Grants>()) return "row grants";
+  if (row.is<S::Teammates>()) return "row teammates";
+  if (row.is<S::Pairing>()) return "row pairing";
+  if (row.is<S::Yard>()) return "row yard";
+  if (row.is<S::Arrivals>()) return "row arrivals";
+  if (row.is<S::NoLine>()) return "row No line";
+  if (const auto* c = row.as<S::Conversation>()) return "row " + c->name;
+  if (const auto* l = row.as<S::Line>()) return "row " + l->name;
+  return "";
+}
+
+class Drawn : public OnSample {
+ protected:
+  // The element is drawn and lies wholly inside the other.
+  ::testing::AssertionResult within(const std::string& id, const std::string& frame) {
+    const auto b = driver->bounds(id);
+    const auto f = driver->bounds(frame);
+    if (!b) return ::testing::AssertionFailure() << id << " is not drawn";
+    if (!f) return ::testing::AssertionFailure() << frame << " is not drawn";
+    if (b->y < f->y - 0.5f || b->bottom() > f->bottom() + 0.5f) {
+      return ::testing::AssertionFailure() << id << " at " << b->y << ".." << b->bottom() << " outside " << f->y
+                                           << ".." << f->bottom();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The decisions list's rows in the order the list holds them, whose waiting asks come as
+  // the column draws them: topic by topic.
+  std::vector<S> drawn_decisions() {
+    const model::Model& m = *st().model;
+    std::vector<S> out = m.order_in(M::Decisions, &st().zone());
+    std::vector<S> drawn;
+    for (const auto& g : m.decision_groups(*model::parse_time("2026-12-27T12:00:00Z"))) {
+      for (const auto& r : g.rows) drawn.push_back(S::Decision{r.bead});
+    }
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), out.begin())) << "the asks as the column draws them";
+    return out;
+  }
+};
+
+TEST_F(Drawn, TabStepsThroughTheDecisionsAsDrawnAndEachStaysInView) {
+  sample = std::make_unique<support::SampleServer>(support::sample_yard(true));
+  open_sample();
+  mode(M::Decisions);
+  const std::vector<S> order = drawn_decisions();
+  ASSERT_GT(order.size(), 40u);
+  ASSERT_EQ(*selected(), order.front());
+  for (std::size_t i = 1; i <= 30; ++i) {
+    ASSERT_TRUE(driver->press("tab"));
+    ASSERT_EQ(*selected(), order[i]) << "tab " << i;
+    EXPECT_TRUE(within(id_of(order[i]), "rows")) << "tab " << i;
+  }
+  for (std::size_t i = 30; i-- > 0;) ASSERT_TRUE(driver->press("shift-tab"));
+  ASSERT_EQ(*selected(), order.front());
+  EXPECT_TRUE(within(id_of(order.front()), "rows"));
+  // Round from the first to the last row, which is far below.
+  ASSERT_TRUE(driver->press("shift-tab"));
+  EXPECT_EQ(*selected(), order.back());
+  EXPECT_TRUE(within(id_of(order.back()), "rows"));
+  // The wheel moves the list away again: the selection is not pulled back into view.
+  const float offset = st().list_scroll.offset().y;
+  ASSERT_TRUE(driver->wheel("rows", {0, 400}));
+  EXPECT_NE(st().list_scroll.offset().y, offset);
+}
+
+TEST_F(Drawn, TheChatAndTimetableListsKeepTheRowTheKeysReachInView) {
+  open_sample();
+  driver->resize({960, 260});
+  for (M m : {M::Chat, M::Timetable}) {
+    mode(m);
+    const auto order = st().model->order_in(m);
+    for (std::size_t i = 0; i < order.size() + 1; ++i) {
+      ASSERT_TRUE(driver->press("tab"));
+      const S now = *selected();
+      EXPECT_TRUE(within(id_of(now), "rows")) << model::describe(now);
+    }
+  }
+}
+
+TEST_F(Drawn, TheSwitchersHighlightStaysInView) {
+  open_sample();
+  driver->resize({960, 400});
+  act([](Cabwright& c, Cabwright::Cx&) {
+    for (int i = 0; i < 30; ++i) {
+      settings::Yard y;
+      y.name = "yard" + std::to_string(i);
+      c.settings.yards.push_back(y);
+    }
+  });
+  act([&](Cabwright& c, Cabwright::Cx& cx) { c.toggle_switcher(win(), cx); });
+  ASSERT_TRUE(st().switcher_at);
+  for (int i = 1; i <= 25; ++i) {
+    ASSERT_TRUE(driver->press("down"));
+    EXPECT_TRUE(within("switch " + st().settings.yards[*st().switcher_at].name, "switcher")) << i;
+  }
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(driver->press("up"));
+  EXPECT_TRUE(within("switch " + st().settings.yards[*st().switcher_at].name, "switcher"));
+}
+
+// The board counts every bead it shows that waits on the operator: by a waiting ask, or by
+// a remark that waits for the operator alone. The decisions list counts the beads with
+// waiting asks. The board's count tells which is which.
+TEST_F(Drawn, TheBoardsCountSaysWhatItCountsBesideTheDecisions) {
+  open_sample();
+  const model::Model& m = *st().model;
+  const std::uint64_t decisions = m.decisions_count();
+  const std::uint64_t waiting = m.waiting_on_you().size();
+  ASSERT_EQ(decisions, 12u);
+  ASSERT_EQ(waiting, 13u);
+  mode(M::Timetable);
+  ASSERT_TRUE(driver->bounds("panel waits")) << driver->dump();
+  ASSERT_TRUE(driver->hover("panel waits"));
+  driver->advance(std::chrono::seconds(1));
+  ASSERT_TRUE(win().tooltip_shown());
+  EXPECT_NE(driver->dump().find("\"12 with waiting asks, as in the decisions list\\n1 waiting for you by its remark\""),
+            std::string::npos)
+      << driver->dump();
+}
+
+}  // namespace
+}  // namespace window::test
