@@ -165,6 +165,21 @@ TEST_F(Desktop, PermissionIsAServiceThatAnswers) {
   EXPECT_TRUE(got->granted());
 }
 
+// A service installed on the machine (a notification daemon, for one) is never started
+// on the test's bus to answer in place of its fake: nothing there can be started but the
+// bus itself.
+TEST(PrivateBus, StartsNoServiceOfTheMachine) {
+  support::PrivateBus bus;
+  ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+  const QString name = QStringLiteral("names");
+  const QDBusMessage reply = QDBusConnection::connectToBus(bus.address(), name)
+                                 .call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                      "org.freedesktop.DBus", "ListActivatableNames"));
+  QDBusConnection::disconnectFromBus(name);
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_EQ(reply.arguments().value(0).toStringList(), QStringList{QStringLiteral("org.freedesktop.DBus")});
+}
+
 TEST(DesktopWithoutBus, RefusesAndShowsNothing) {
   notify::Desktop desktop(std::nullopt);
   auto answer = desktop.ask();

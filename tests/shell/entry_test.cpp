@@ -2,6 +2,7 @@
 #include "support/program.h"
 #include "support/scratch.h"
 #include "support/unix_socket.h"
+#include "support/xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,11 @@ TEST(Entry, VersionReadsNoEnvironment) {
 }
 
 TEST(Entry, WithoutADisplayTheOneLineIsSaidAndTheProgramEndsNormally) {
+  const std::string nobody = support::unused_display();
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
       {{}, NO_DISPLAY},
-      {{"DISPLAY=:987"}, "cabwright: the window could not be opened: cannot connect to the X display \":987\"\n"},
+      {{"DISPLAY=" + nobody},
+       "cabwright: the window could not be opened: cannot connect to the X display \"" + nobody + "\"\n"},
       {{"QT_QPA_PLATFORM=xcb"}, "cabwright: the window could not be opened: DISPLAY is not set\n"},
   };
   for (const auto& [env, line] : cases) {

@@ -83,9 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SystemProbes, AnUnusedXDisplayIsNamedInTheSentence) {
-  const auto why = shell::system_probes().x11(std::string(":987"));
+  const std::string nobody = support::unused_display();
+  const auto why = shell::system_probes().x11(nobody);
   ASSERT_TRUE(why.has_value());
-  EXPECT_EQ(*why, "cannot connect to the X display \":987\"");
+  EXPECT_EQ(*why, "cannot connect to the X display \"" + nobody + "\"");
   EXPECT_EQ(shell::system_probes().x11(std::nullopt), std::optional<std::string>("DISPLAY is not set"));
 }
 

@@ -319,8 +319,12 @@ void FakeServer::push(Handler handler) {
 }
 
 void FakeServer::fallback(Handler handler) {
+  route([handler = std::move(handler)](const Request&) { return handler; });
+}
+
+void FakeServer::route(Router router) {
   std::lock_guard<std::mutex> lock(mutex_);
-  fallback_ = std::move(handler);
+  router_ = std::move(router);
 }
 
 std::vector<Request> FakeServer::requests() const {
@@ -416,8 +420,8 @@ void FakeServer::serve(int fd) {
     if (!script_.empty()) {
       handler = std::move(script_.front());
       script_.pop_front();
-    } else {
-      handler = fallback_;
+    } else if (router_) {
+      handler = router_(r);
     }
   }
   changed_.notify_all();

@@ -103,11 +103,17 @@ class FakeServer {
   const std::string& socket_path() const { return socket_path_; }
   std::uint16_t port() const { return port_; }
 
-  // Handlers for the next connections, one each, in order; afterwards the fallback.
+  // Handlers for the next connections, one each, in order; afterwards the router's.
   void script(std::vector<Handler> handlers);
   void push(Handler handler);
   // The handler of every connection the script does not cover.
   void fallback(Handler handler);
+  // Chooses the handler of every connection the script does not cover, as its request is
+  // recorded: what it takes for the request (a stream's feed, a call's answer) is taken
+  // before anyone waiting for the request hears of it. It runs under the server's lock and
+  // must not call the server.
+  using Router = std::function<Handler(const Request&)>;
+  void route(Router router);
 
   std::vector<Request> requests() const;
   std::size_t count() const;
@@ -140,7 +146,7 @@ class FakeServer {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::deque<Handler> script_;
-  Handler fallback_;
+  Router router_;
   std::vector<Request> requests_;
   struct Worker {
     std::thread thread;

@@ -4,7 +4,7 @@ namespace support {
 
 FakeYard::FakeYard(std::unique_ptr<FakeServer> server, std::string base)
     : server_(std::move(server)), base_(std::move(base)) {
-  if (server_) server_->fallback([this](const Request& r, Peer& peer) { answer(r, peer); });
+  if (server_) server_->route([this](const Request& r) { return pick(r); });
 }
 
 std::unique_ptr<FakeYard> FakeYard::detached(std::string base) {
@@ -82,49 +82,36 @@ std::vector<std::string> FakeYard::bodies(const std::string& kind) const {
   return out;
 }
 
-void FakeYard::answer(const Request& r, Peer& peer) {
+void FakeYard::answer(const Request& r, Peer& peer) { pick(r)(r, peer); }
+
+Handler FakeYard::pick(const Request& r) {
   std::string path = r.path();
   if (at_address()) {
     const std::string prefix = base_ + "/user";
     if (path.compare(0, prefix.size(), prefix) != 0) {
-      peer.write(http(404, "{\"error\":\"edge: no such path\"}", {}, "Not Found"));
-      return;
+      return support::answer(http(404, "{\"error\":\"edge: no such path\"}", {}, "Not Found"));
     }
     path = path.substr(prefix.size());
   }
-  Handler handler;
-  std::shared_ptr<Feed> feed;
-  std::string blob;
-  bool have_blob = false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (path.rfind("/call/", 0) == 0) {
-      auto it = calls_.find(path.substr(6));
-      if (it != calls_.end()) handler = it->second;
-    } else if (auto it = routes_.find(path); it != routes_.end()) {
-      handler = it->second;
-    } else if (path == "/events") {
-      feed = feed_ ? feed_ : std::make_shared<Feed>();
-      feed_.reset();
-    } else if (path.rfind("/blobs/", 0) == 0) {
-      auto it = blobs_.find(path.substr(7));
-      if (it != blobs_.end()) {
-        blob = it->second;
-        have_blob = true;
-      }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (path.rfind("/call/", 0) == 0) {
+    auto it = calls_.find(path.substr(6));
+    if (it != calls_.end()) return it->second;
+    return support::answer(
+        http(200, "{\"error\":{\"code\":\"error\",\"message\":\"no such method: " + path.substr(6) + "\"}}"));
+  }
+  if (auto it = routes_.find(path); it != routes_.end()) return it->second;
+  if (path == "/events") {
+    auto feed = feed_ ? std::move(feed_) : std::make_shared<Feed>();
+    feed_.reset();
+    return stream_from(std::move(feed));
+  }
+  if (path.rfind("/blobs/", 0) == 0) {
+    if (auto it = blobs_.find(path.substr(7)); it != blobs_.end()) {
+      return support::answer(http(200, it->second, "Content-Type: application/octet-stream\r\n"));
     }
   }
-  if (handler) {
-    handler(r, peer);
-  } else if (feed) {
-    stream_from(feed)(r, peer);
-  } else if (path.rfind("/call/", 0) == 0) {
-    peer.write(http(200, "{\"error\":{\"code\":\"error\",\"message\":\"no such method: " + path.substr(6) + "\"}}"));
-  } else if (have_blob) {
-    peer.write(http(200, blob, "Content-Type: application/octet-stream\r\n"));
-  } else {
-    peer.write(http(404, "", {}, "Not Found"));
-  }
+  return support::answer(http(404, "", {}, "Not Found"));
 }
 
 FakeYard::~FakeYard() {

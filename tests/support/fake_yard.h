@@ -28,8 +28,12 @@ class FakeYard {
   // Answers without a server of its own: another fake (an edge) hands it its requests,
   // with paths under base + "/user" as at an address.
   static std::unique_ptr<FakeYard> detached(std::string base = {});
-  // Answers one request (what the server's handler does).
+  // Answers one request, for a server that hands it on (an edge's).
   void answer(const Request& r, Peer& peer);
+  // The handler that answers a request, with the stream's feed or the call's answer set at
+  // that moment. The yard's own server picks it as it records the request, so a test that
+  // wakes on a recorded request and sets the next answer never changes this one's.
+  Handler pick(const Request& r);
 
   FakeServer& server() { return *server_; }
   const std::string& base() const { return base_; }
@@ -47,7 +51,7 @@ class FakeYard {
   // What a path other than a call answers (matched without the query), such as "/me".
   void route(const std::string& path, Handler handler);
   void blob(const std::string& hash, std::string bytes);
-  // The feed of the next event stream opened (a new one per opening).
+  // The feed of the next event stream opened after this call (a new one per opening).
   std::shared_ptr<Feed> next_stream();
   // Header lines every answer of a call carries, such as an edge's "X-Edge-Request".
   void extra_headers(std::string lines);

@@ -16,6 +16,8 @@ class Panel : public Harness {
   std::vector<std::string> opened;
   std::optional<std::filesystem::path> file_at;
   bool with_home = true;
+  // Changes to the window's means before it opens.
+  std::function<void(firstrun::Means&)> adjust;
 
   void open_panel(std::string socket, std::optional<std::string> env_yard = std::nullopt,
                   std::optional<std::filesystem::path> token_file = std::nullopt) {
@@ -30,6 +32,7 @@ class Panel : public Harness {
     m.times.probe.connect = std::chrono::milliseconds(500);
     m.times.probe.read = std::chrono::milliseconds(500);
     m.times.probe.write = std::chrono::milliseconds(500);
+    if (adjust) adjust(m);
     driver->open<Cabwright>([&](kit::Window& win, kit::App& app) {
       w = Cabwright::watching(env, "ann", file, win, app, m);
       return w;

@@ -309,7 +309,16 @@ TEST_F(Panel, ManyYardCardsScrollInOneColumnAndAChangedYardsCardIsDrawnAnew) {
     list += R"(,{"name":"y)" + std::to_string(i) + R"(","socket":"/nowhere/)" + std::to_string(i) + R"(.sock"})";
   }
   write_settings(R"({"section":"yards","yards":[)" + list + "]}");
+  // Nothing answers at the thirty sockets: each yard's thread says so once, then waits far
+  // longer than the test before it tries again, so no retry writes over the word set below.
+  adjust = [](firstrun::Means& m) { m.times.follow.base = m.times.follow.ceiling = std::chrono::minutes(10); };
   open_read();
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    for (int i = 0; i < 30; ++i) {
+      if (!c.status_words.count("y" + std::to_string(i))) return false;
+    }
+    return true;
+  }));
   driver->resize({960, 640});
   toggle();
   const auto pane = driver->bounds("settings pane");

@@ -247,8 +247,12 @@ class Reading : public Listed {
 
   // Yard a shown on its conversation with cy, at the newest of 40 letters.
   void on_cy() {
-    // Set before the window opens: its first read may read the conversation already.
-    three("a", [&] { yard->result("Conversation", thread_of(40)); });
+    // Set before the window opens: its first read may read the conversation already. The
+    // letters read are marked read, so that no notice of a failed mark comes and goes.
+    three("a", [&] {
+      yard->result("Conversation", thread_of(40));
+      yard->result("AckUserInbox", "null");
+    });
     act([](Cabwright& w, Cabwright::Cx& cx) {
       w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
     });
@@ -307,6 +311,29 @@ TEST_F(Reading, AThreadLeftAtTheNewestComesBackAtTheNewest) {
   away_while_letters_come(41, 46);
   EXPECT_TRUE(st().at_bottom());
   const auto* last = driver->window().find("body 46");
+  ASSERT_NE(last, nullptr);
+  EXPECT_LE(last->rect.bottom(), st().talk_scroll.viewport().bottom() + 0.5);
+  driver->window().request_redraw();
+  driver->run_until_parked();
+  EXPECT_TRUE(st().at_bottom()) << "and held there as the next frames settle";
+}
+
+// A notice that comes while the thread is at its newest shortens the pane: the newest
+// letter stays in view, and the frames after keep it there.
+TEST_F(Reading, ANoticeThatComesAtTheNewestKeepsTheNewestInView) {
+  on_cy();
+  ASSERT_TRUE(st().at_bottom());
+  const float tall = st().talk_scroll.viewport().h;
+  // The new letter is drawn at the newest at once; the mark of it as read fails only at the
+  // client's read limit, frames later.
+  yard->handle("AckUserInbox", [](const support::Request&, support::Peer& peer) { peer.hold(); });
+  feed->push(mail_event(41, "cy", "ann", text_of(41)));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model && !c.model->notice.empty(); }));
+  driver->run_until_parked();
+  ASSERT_NE(driver->window().find("talk notice"), nullptr);
+  EXPECT_LT(st().talk_scroll.viewport().h, tall) << "the notice takes room from the pane";
+  EXPECT_TRUE(st().at_bottom());
+  const auto* last = driver->window().find("body 41");
   ASSERT_NE(last, nullptr);
   EXPECT_LE(last->rect.bottom(), st().talk_scroll.viewport().bottom() + 0.5);
   driver->window().request_redraw();

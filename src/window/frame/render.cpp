@@ -3,6 +3,7 @@
 // the drawer), and the overlays above it. Each pane is drawn by its own feature; the frame
 // places it.
 #include <algorithm>
+#include <cmath>
 
 #include "kit/window.h"
 #include "model/text.h"
@@ -21,6 +22,33 @@ using kit::rems;
 
 bool is_card_row(const std::optional<model::Selected>& row) {
   return row && (row->is<model::Selected::Decision>() || row->is<model::Selected::Decided>());
+}
+
+// A layout that changes the size of a talk pane at its newest (a notice comes above the
+// thread, or goes) keeps the line at the pane's top where it was, which leaves the newest
+// lines out of view; and the next frame would judge "at its newest" by the pane that
+// layout left. So the pane is judged as it stood before the layout, and held at its newest
+// again from the next frame on, unless the layout moved it for a place being given back.
+std::optional<std::pair<std::size_t, float>> top_line(const kit::ScrollHandle& scroll) {
+  const auto first = scroll.first_visible();
+  const auto bounds = first ? scroll.bounds_for_item(*first) : std::nullopt;
+  if (!bounds) return std::nullopt;
+  return std::pair{*first, bounds->y - scroll.viewport().y};
+}
+
+kit::LayoutFn hold_newest(const Cabwright& c, kit::Window& window, kit::Weak<Cabwright> weak) {
+  const auto top = top_line(c.talk_scroll);
+  if (c.stick_bottom || c.pending_spot || !top || !c.at_bottom()) return {};
+  return [&window, weak = std::move(weak), was = c.talk_scroll.viewport().size(), top](const kit::Node&) {
+    weak.update([&](Cabwright& w, Cabwright::Cx&) {
+      if (w.talk_scroll.viewport().size() == was || w.at_bottom() || w.pending_spot) return;
+      const auto now = top_line(w.talk_scroll);
+      if (!now || now->first != top->first || std::abs(now->second - top->second) > 0.5f) return;
+      w.stick_bottom = true;
+      w.keep_stage = 2;
+      window.request_redraw();
+    });
+  };
 }
 
 }  // namespace
@@ -127,6 +155,7 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
         });
   }
   route_actions(root, window, cx);
+  if (auto hold = hold_newest(*this, window, weak)) root.on_layout(std::move(hold));
 
   root.child(frame::rail_column(*this, p, window, cx));
   root.child(central(p, window, cx));
