@@ -10,6 +10,7 @@
 #include "kit/image.h"
 #include "kit/layout.h"
 #include "kit/paint.h"
+#include "kit/scroll_state.h"
 
 namespace kit {
 
@@ -121,9 +122,45 @@ std::vector<int> Window::hit_path(Point p) const {
 void Window::paint(QPainter& p) {
   if (!root_) return;
   Rect clip{-1, -1, -1, -1};
+  // Scroll bars go over their layer's content, before a higher layer is drawn.
+  std::vector<std::pair<Rect, Rect>> thumbs;  // thumb, clip
+  // The thumb of a scrolled box or list whose content overflows it, as laid out last.
+  auto thumb_of = [this](const Node& n) -> std::optional<Rect> {
+    const bool scrolls = n.kind == Node::Kind::List || n.style.overflow_y == Overflow::Scroll;
+    if (!scrolls) return std::nullopt;
+    const Rect box{n.rect.x + n.style.border.left, n.rect.y + n.style.border.top,
+                   n.rect.w - n.style.border.left - n.style.border.right,
+                   n.rect.h - n.style.border.top - n.style.border.bottom};
+    if (n.extras && n.extras->scroll) {
+      const auto& st = *n.extras->scroll->state();
+      return detail::scroll_thumb(box, st.viewport.h, st.offset.y, st.max.y);
+    }
+    if (!n.key) return std::nullopt;
+    const IdState* kept = state_of(n.key);
+    return detail::scroll_thumb(box, n.rect.h, kept->scroll.y, std::max(0.f, n.content_size.h - n.rect.h));
+  };
+  // The layer each element is drawn in: its own, at least its parent's.
+  std::vector<int> layers(flat_.size(), 0);
+  for (std::size_t i = 0; i < flat_.size(); ++i) {
+    const int up = flat_[i].parent >= 0 ? layers[static_cast<std::size_t>(flat_[i].parent)] : 0;
+    layers[i] = std::max(flat_[i].node->layer, up);
+  }
+  int layer = 0;
+  auto draw_thumbs = [&] {
+    for (const auto& [thumb, within] : thumbs) {
+      p.setClipRect(QRectF(within.x, within.y, within.w, within.h));
+      detail::paint_scroll_thumb(p, thumb);
+    }
+    if (!thumbs.empty()) clip = Rect{-1, -1, -1, -1};
+    thumbs.clear();
+  };
   for (int i : order_) {
     const Flat& f = flat_[static_cast<std::size_t>(i)];
     const Node& n = *f.node;
+    if (layers[static_cast<std::size_t>(i)] != layer) {
+      draw_thumbs();
+      layer = layers[static_cast<std::size_t>(i)];
+    }
     if (!n.rect.intersects(f.clip) && !n.style.shadow) continue;  // out of sight
     Style refined;
     const Style& s = style_now(f, refined);
@@ -132,7 +169,9 @@ void Window::paint(QPainter& p) {
       p.setClipRect(QRectF(clip.x, clip.y, clip.w, clip.h));
     }
     detail::paint_node(p, n, s, f.opacity);
+    if (auto thumb = thumb_of(n)) thumbs.emplace_back(*thumb, f.clip.intersect(n.rect));
   }
+  draw_thumbs();
   p.setClipping(false);
   if (tooltip_node_ && tooltip_.shown) {
     // Tooltips paint in tree order above everything.

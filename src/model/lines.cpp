@@ -24,15 +24,29 @@ std::string setup_grantees(const std::vector<api::SetupGrantee>& to) {
 }
 
 std::string setup_summary(const api::Setup& s) {
+  // A clause whose list is empty is left out, with its separator.
   std::vector<std::string> accounts;
   for (const auto& a : s.account) accounts.push_back(plain(a));
-  return "shuntr pack apply " + plain(s.pack) + ", the account " + join(accounts, " and ") +
-         ", and the preset's grants to " + setup_grantees(s.to);
+  std::string text = "shuntr pack apply " + plain(s.pack);
+  if (!accounts.empty()) text += ", the account " + join(accounts, " and ");
+  const std::string grantees = setup_grantees(s.to);
+  if (!grantees.empty()) text += ", and the preset's grants to " + grantees;
+  return text;
 }
+
+namespace {
+
+// " to {}" of a setup's grantees, or nothing when the preset grants to nobody.
+std::string to_grantees(const api::Setup& s) {
+  const std::string grantees = setup_grantees(s.to);
+  return grantees.empty() ? std::string() : " to " + grantees;
+}
+
+}  // namespace
 
 std::string setup_state(const api::DecidedAsk& a, const api::Setup& s, const api::Ran& r) {
   std::string preset = "preset " + (a.option_label.empty() ? std::to_string(a.option) : plain(a.option_label));
-  std::string text = "setup of pack " + plain(s.pack) + ", " + preset + " to " + setup_grantees(s.to);
+  std::string text = "setup of pack " + plain(s.pack) + ", " + preset + to_grantees(s);
   if (!a.given.empty()) text += "; gave " + join(a.given, ", ");
   std::string verdict;
   if (r.failed) {
@@ -46,8 +60,7 @@ std::string setup_state(const api::DecidedAsk& a, const api::Setup& s, const api
 }
 
 std::string setup_approved_line(const api::Setup& s, const api::SetupApproved& p) {
-  std::string text = "setup of pack " + plain(p.pack) + ", preset " + plain(p.preset) + " to " +
-                     setup_grantees(s.to);
+  std::string text = "setup of pack " + plain(p.pack) + ", preset " + plain(p.preset) + to_grantees(s);
   if (!p.account.empty()) {
     text += "; took " + plain(p.account);
   } else if (!p.given.empty()) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <string>
 
 #include "kit/driver.h"
+#include "kit/paint.h"
 
 using kit::div;
 using kit::px;
@@ -308,6 +312,39 @@ TEST(ElementState, ListRowsKeepTheirStateByIndex) {
   d.window().mouse_up(kit::MouseUpEvent{kit::MouseButton::Left, at, {}, 1});
   d.run_until_parked();
   EXPECT_EQ(clicked, (std::vector<std::size_t>{501}));
+}
+
+}  // namespace
+
+namespace {
+
+// The scroll bar's thumb: none without overflow, its length the view's share of the content,
+// its place where the view stands in it.
+TEST(ScrollBar, TheThumbShowsWhereTheViewStands) {
+  const kit::Rect box{0, 0, 200, 104};  // a track of 100 points between insets of 2
+  struct Case {
+    const char* what;
+    float view, offset, max;
+    std::optional<kit::Rect> thumb;
+  };
+  const Case cases[] = {
+      {"content that fits", 104, 0, 0, std::nullopt},
+      {"half of it, at the top", 100, 0, 100, kit::Rect{192, 2, 6, 50}},
+      {"half of it, at the end", 100, -100, 100, kit::Rect{192, 52, 6, 50}},
+      {"half of it, midway", 100, -50, 100, kit::Rect{192, 27, 6, 50}},
+      {"a long thread keeps a thumb one can see", 100, 0, 100000, kit::Rect{192, 2, 6, 20}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kit::detail::scroll_thumb(box, c.view, c.offset, c.max), c.thumb) << c.what;
+}
+
+// A pane that overflows draws its thumb; one that fits draws none.
+TEST_F(ScrollFixture, AnOverflowingBoxDrawsItsScrollBar) {
+  open(false);
+  const QImage before = d.render();
+  // The thumb's column, at the top of the 100-point view: a grey over the white ground.
+  const QColor drawn = before.pixelColor(195, 10);
+  EXPECT_LT(drawn.lightness(), 250) << "the thumb at the top";
+  EXPECT_GT(before.pixelColor(195, 90).lightness(), 250) << "the track below it is clear";
 }
 
 }  // namespace

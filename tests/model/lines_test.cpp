@@ -28,8 +28,12 @@ TEST(Setups, SummaryStateAndApprovedLine) {
   api::Setup s;
   s.pack = "mail";
   s.account = {"work", "home\r"};
-  EXPECT_EQ(setup_summary(s), "shuntr pack apply mail, the account work and home, and the preset's grants to ");
+  EXPECT_EQ(setup_summary(s), "shuntr pack apply mail, the account work and home") << "no grantees, no clause";
   s.to = {crew("cat")};
+  EXPECT_EQ(setup_summary(s), "shuntr pack apply mail, the account work and home, and the preset's grants to crew cat");
+  s.account.clear();
+  EXPECT_EQ(setup_summary(s), "shuntr pack apply mail, and the preset's grants to crew cat");
+  s.account = {"work", "home\r"};
 
   api::DecidedAsk a;
   a.option = 2;
@@ -52,6 +56,9 @@ TEST(Setups, SummaryStateAndApprovedLine) {
   EXPECT_EQ(setup_approved_line(s, p), "approved, being carried out: setup of pack mail, preset full to crew cat; gave X, Y");
   p.account = "work";
   EXPECT_EQ(setup_approved_line(s, p), "approved, being carried out: setup of pack mail, preset full to crew cat; took work");
+  s.to.clear();
+  EXPECT_EQ(setup_approved_line(s, p), "approved, being carried out: setup of pack mail, preset full; took work");
+  EXPECT_EQ(setup_state(a, s, ran), "approved, failed: setup of pack mail, preset full; gave A, B");
 }
 
 TEST(Setups, TheTerminalCommand) {

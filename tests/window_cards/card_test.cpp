@@ -311,5 +311,37 @@ TEST_F(Cards, ARunCardAndASetupCardArePictured) {
   ASSERT_TRUE(driver->render_png(CARDS_OUT "/setup-card.png"));
 }
 
+// The key hints break between hints only: at every width, each "·" starts a hint's line or
+// sits within one, and the last before "? all keys" stays on its line.
+TEST_F(Cards, KeyHintsBreakBetweenHintsAndKeepTheirDots) {
+  api::OpenAsk run = open_ask("cw-1", 1, "May the yard close the bead?");
+  run.run = run_of({"bead", "close", "cw-1"});
+  give({run}, {}, {}, S::Decision{"cw-1"});
+  for (const float width : {960.0f, 800.0f, 700.0f, 640.0f}) {
+    driver->resize({width, 640});
+    driver->run_until_parked();
+    const kit::Node* link = driver->window().find("keys hint card");
+    ASSERT_TRUE(link) << width;
+    const kit::Node* foot = nullptr;
+    std::function<void(const kit::Node&)> walk = [&](const kit::Node& n) {
+      for (const auto& c : n.children) {
+        for (const auto& k : c.children)
+          if (&k == link) foot = &n;
+        walk(c);
+      }
+    };
+    walk(*driver->window().root());
+    ASSERT_TRUE(foot) << width;
+    for (const kit::Node& piece : foot->children) {
+      if (piece.kind != kit::Node::Kind::Text) continue;
+      EXPECT_NE(piece.content, "·") << "a lone dot at " << width;
+      EXPECT_EQ(piece.content.find(" ·"), std::string::npos) << "a dot that ends a line of " << piece.content;
+    }
+    const kit::Node& last = foot->children.back();
+    ASSERT_EQ(last.children.size(), 2u);
+    EXPECT_EQ(last.children[0].rect.center().y, link->rect.center().y) << "the dot before the link, at " << width;
+  }
+}
+
 }  // namespace
 }  // namespace window::test

@@ -141,7 +141,8 @@ TEST(Labels, ButtonsCandidatesAndPreviews) {
   api::SetupCandidate c{"gh", "~/.env", {{"TOKEN", "s3cret"}, {"A", "b"}}};
   EXPECT_EQ(candidate_choice_line(c, ""), "gh — A=•••, TOKEN=••• (in ~/.env)");
   EXPECT_EQ(candidate_choice_line(c, "gh"), "taken: gh — A=•••, TOKEN=••• (in ~/.env)");
-  EXPECT_EQ(candidate_choice_line({"x", "f", {}}, ""), "x —  (in f)");
+  EXPECT_EQ(candidate_choice_line({"x", "f", {}}, ""), "x (in f)") << "no dash before no values";
+  EXPECT_EQ(candidate_choice_line({"x", "", {{"A", "b"}}}, ""), "x — A=•••") << "no place when none is given";
   EXPECT_EQ(ask_preview_head("cw-1", 3, ""), "Waiting on you · cw-1 3");
 }
 

@@ -145,3 +145,70 @@ TEST_F(Frame, TheFeedbackTileStandsOnlyWithAProject) {
 
 }  // namespace
 }  // namespace window::test
+
+namespace window::test {
+
+// Every row of the keys overlay is as tall as its wrapped words, its keys stay on one line,
+// and the card stays inside the window, its rows scrolling, at every text size offered.
+TEST_F(Frame, TheKeysOverlayRowsNeverOverlapAndTheCardFitsTheWindow) {
+  open_frame();
+  for (const std::uint8_t size : {std::uint8_t{14}, std::uint8_t{16}, std::uint8_t{20}}) {
+    act([&](Cabwright& c, Cabwright::Cx& cx) {
+      c.model = model_with(0, 1);
+      c.model->selected = model::Selected::Decision{"b-1"};
+      c.settings.text = size;
+      c.keys_shown = true;
+      cx.notify();
+    });
+    const kit::Node* rows = win().find("keys rows");
+    ASSERT_TRUE(rows) << win().dump();
+    ASSERT_GT(rows->children.size(), 20u) << "the decisions' keys";
+    float bottom = -1;
+    for (const kit::Node& row : rows->children) {
+      ASSERT_EQ(row.children.size(), 2u);
+      const kit::Node& keys = row.children[0];
+      const kit::Node& what = row.children[1];
+      EXPECT_GE(row.rect.y, bottom) << "\"" << what.content << "\" at " << int(size) << " overlaps the row above";
+      EXPECT_GE(row.rect.bottom() + 0.5f, what.rect.bottom()) << "\"" << what.content << "\" at " << int(size);
+      ASSERT_TRUE(keys.shaped);
+      EXPECT_EQ(keys.shaped->line_count(), 1u) << "\"" << keys.content << "\" at " << int(size) << " wraps";
+      bottom = row.rect.bottom();
+    }
+    const auto card = driver->bounds("keys overlay card");
+    ASSERT_TRUE(card);
+    EXPECT_GE(card->y, 0.0f) << int(size);
+    EXPECT_LE(card->bottom(), win().size().h) << int(size);
+  }
+}
+
+// The switcher floats over the window: nothing under it moves, it is as tall as its rows, and
+// its foot is one line at the usual text size; a press outside it closes it.
+TEST_F(Frame, TheSwitcherFloatsOverAWindowThatDoesNotMove) {
+  open_frame();
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.model = model_with(0, 0);
+    cx.notify();
+  });
+  const auto central = driver->bounds("central");
+  const auto strip = driver->bounds("title strip");
+  ASSERT_TRUE(central && strip) << win().dump();
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.switcher_at = 0;
+    cx.notify();
+  });
+  EXPECT_EQ(driver->bounds("central"), central) << "the window under the panel keeps its place";
+  EXPECT_EQ(driver->bounds("title strip"), strip);
+  const auto panel = driver->bounds("switcher");
+  ASSERT_TRUE(panel) << win().dump();
+  EXPECT_LT(panel->h, 200.0f) << "one yard's row and the foot";
+  const auto add = driver->bounds("switch add");
+  const auto keys = driver->bounds("keys hint switch");
+  ASSERT_TRUE(add && keys);
+  EXPECT_EQ(add->y, keys->y) << "the foot is one line";
+  driver->click_at({panel->x + 10, panel->y + 10});
+  EXPECT_TRUE(st().switcher_at) << "a press inside keeps it";
+  driver->click_at({panel->x + 10, panel->bottom() + 40});
+  EXPECT_FALSE(st().switcher_at) << "a press outside closes it";
+}
+
+}  // namespace window::test

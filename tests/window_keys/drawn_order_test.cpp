@@ -109,10 +109,10 @@ TEST_F(Drawn, TheSwitchersHighlightStaysInView) {
   ASSERT_TRUE(st().switcher_at);
   for (int i = 1; i <= 25; ++i) {
     ASSERT_TRUE(driver->press("down"));
-    EXPECT_TRUE(within("switch " + st().settings.yards[*st().switcher_at].name, "switcher")) << i;
+    EXPECT_TRUE(within("switch " + st().settings.yards[*st().switcher_at].name, "switcher rows")) << i;
   }
   for (int i = 0; i < 25; ++i) ASSERT_TRUE(driver->press("up"));
-  EXPECT_TRUE(within("switch " + st().settings.yards[*st().switcher_at].name, "switcher"));
+  EXPECT_TRUE(within("switch " + st().settings.yards[*st().switcher_at].name, "switcher rows"));
 }
 
 // The board counts every bead it shows that waits on the operator: by a waiting ask, or by

@@ -352,6 +352,42 @@ TEST_F(Sending, AMarkedChipIsDimAndSaysWhyOnce) {
   EXPECT_EQ(d.find("! too big", first + 1), std::string::npos) << "one line per reason";
 }
 
+// A dropped picture shows as a picture like a pasted one, in its proportions; a long name is
+// cut in its middle, so that its extension still shows.
+TEST_F(Sending, ADroppedPictureShowsItsThumbnailInProportionAndNamesKeepTheirEnds) {
+  start();
+  yard->result("Settings", R"({"operator":"ann"})");
+  const auto picture = home / "wide.png";
+  support::write_file(picture, png(320, 200));
+  act([&](Cabwright& w, Cabwright::Cx& cx) { w.dropped({picture.string()}, cx); });
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.attachment_images.empty(); })) << "the drop is shown as a picture";
+  ASSERT_EQ(draft_files().size(), 1u);
+  const std::string chip = "chip " + std::to_string(draft_files()[0].id);
+  const kit::Node* box = driver->window().find(chip);
+  ASSERT_TRUE(box) << dump();
+  const kit::Node* image = nullptr;
+  std::function<void(const kit::Node&)> walk = [&](const kit::Node& n) {
+    if (n.kind == kit::Node::Kind::Image) image = &n;
+    for (const auto& c : n.children) walk(c);
+  };
+  walk(*box);
+  ASSERT_TRUE(image);
+  EXPECT_NEAR(image->rect.w / image->rect.h, 1.6f, 0.05f) << "320 by 200 stays 320 by 200";
+  act([&](Cabwright& w, Cabwright::Cx& cx) { w.attach("cy", found("quarterly-report-notes.txt", "x"), cx); });
+  const std::string named = "chip " + std::to_string(draft_files()[1].id);
+  const kit::Node* named_box = driver->window().find(named);
+  ASSERT_TRUE(named_box);
+  std::string shown;
+  std::function<void(const kit::Node&)> text = [&](const kit::Node& n) {
+    if (n.kind == kit::Node::Kind::Text && n.shaped && shown.empty() && n.content != "×") shown = n.shaped->shown();
+    for (const auto& c : n.children) text(c);
+  };
+  text(*named_box);
+  EXPECT_NE(shown.find("…"), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 3), "txt") << shown;
+  EXPECT_EQ(shown.substr(0, 2), "qu") << shown;
+}
+
 class Reacting : public Talk {
  protected:
   void SetUp() override {
@@ -390,6 +426,31 @@ TEST_F(Reacting, AYardWithoutTheCallStopsShowingTheRowAndOtherErrorsSaySo) {
   ASSERT_TRUE(driver->hover("body 6"));
   driver->run_until_parked();
   EXPECT_FALSE(shows("react 6 ")) << "the row is gone for this yard";
+}
+
+// A mark answers the pointer over its whole box, wherever the row floats: over the letter
+// above it, over a head, at the thread's top.
+TEST_F(Talk, AClickAnywhereOnAMarkSendsIt) {
+  start({{6, "cy", "the first"}, {7, "cy", "a second from the same writer"}, {8, "ann", "and an answer"}});
+  yard->result("React", "{}");
+  std::size_t sent = 0;
+  for (const std::uint64_t seq : {7u, 8u, 6u}) {
+    ASSERT_TRUE(driver->hover("body " + std::to_string(seq)));
+    const std::string id = "react " + std::to_string(seq) + " 👀";
+    const auto mark = driver->bounds(id);
+    ASSERT_TRUE(mark) << seq << "\n" << dump();
+    // Its centre and near its lower corners: the whole box is the mark's.
+    for (const kit::Point at : {mark->center(), kit::Point{mark->x + 3, mark->bottom() - 3},
+                                kit::Point{mark->right() - 3, mark->bottom() - 3}}) {
+      driver->move_to(at);
+      EXPECT_TRUE(st().hovered_mark && st().hovered_mark->first == seq) << seq << " at " << at.x << "," << at.y;
+      driver->click_at(at);
+      ASSERT_TRUE(until([&](const Cabwright&) { return yard->bodies("React").size() == sent + 1; })) << seq;
+      EXPECT_EQ(yard->bodies("React")[sent], R"({"seq":)" + std::to_string(seq) + R"(,"emoji":"👀","actor":"ann"})");
+      ++sent;
+      ASSERT_TRUE(driver->hover("body " + std::to_string(seq)));
+    }
+  }
 }
 
 TEST_F(Reacting, TheRowFloatsAboveTheEntryButNeverAboveTheThread) {

@@ -95,7 +95,12 @@ std::string candidate_line(const std::map<std::string, std::string>& values) {
 }
 
 std::string candidate_choice_line(const api::SetupCandidate& c, std::string_view chosen) {
-  std::string line = model::plain(c.source) + " — " + candidate_line(c.values) + " (in " + model::plain(c.file) + ")";
+  // An empty part goes with its separator.
+  std::string line = model::plain(c.source);
+  const std::string values = candidate_line(c.values);
+  if (!values.empty()) line += " — " + values;
+  const std::string file = model::plain(c.file);
+  if (!file.empty()) line += " (in " + file + ")";
   return c.source == chosen ? "taken: " + line : line;
 }
 

@@ -231,10 +231,7 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
                      : a.run  ? run_keys(kind, ask_about)
                      : a.setup ? setup_keys(bead, n, *a.setup, kind, ask_about)
                                : std::string();
-  kit::Node foot = kit::div().flex_row().flex_wrap().gap(kit::px(6)).items_center();
-  if (!hint.empty()) foot.child(muted(std::move(hint), p)).child(muted("·", p));
-  foot.child(ui::keys_hint("keys hint card", p, cx.weak()));
-  c.child(std::move(foot));
+  c.child(hint_foot(hint, "keys hint card", p, cx));
   return c;
 }
 

@@ -196,10 +196,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
   } else {
     hint = decided_keys(d);
   }
-  kit::Node foot = kit::div().flex_row().flex_wrap().gap(kit::px(6)).items_center();
-  if (!hint.empty()) foot.child(muted(std::move(hint), p)).child(muted("·", p));
-  foot.child(ui::keys_hint("keys hint decided", p, cx.weak()));
-  body.child(std::move(foot));
+  body.child(hint_foot(hint, "keys hint decided", p, cx));
   // 21, 22. The expand toggle, and the bead whole.
   body.child(muted(std::string(d.expanded ? "fold" : "expand") + " (e)", p).with_id(element_id("expand", bead, n))
                  .cursor(kit::Cursor::Pointer)

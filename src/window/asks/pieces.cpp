@@ -45,6 +45,26 @@ kit::Node muted(std::string text, const theme::Palette& p, float size) {
   return kit::text(std::move(text)).text_size(kit::rems(size)).text_color(ink(p.muted));
 }
 
+kit::Node hint_foot(std::string_view hints, std::string keys_id, const theme::Palette& p, Cx& cx) {
+  // A no-break space keeps each "·" on the line of the hint it leads.
+  static constexpr std::string_view LEAD = "·\u00A0";
+  static constexpr std::string_view SEP = " · ";
+  kit::Node foot = kit::div().flex_row().flex_wrap().gap_x(kit::px(6)).gap_y(kit::px(2)).items_center();
+  bool first = true;
+  while (!hints.empty()) {
+    const auto cut = hints.find(SEP);
+    const std::string_view hint = hints.substr(0, cut);
+    foot.child(muted((first ? std::string() : std::string(LEAD)) + std::string(hint), p));
+    first = false;
+    hints = cut == std::string_view::npos ? std::string_view() : hints.substr(cut + SEP.size());
+  }
+  kit::Node keys = kit::div().flex_row().flex_none().items_center().gap(kit::px(6));
+  if (!first) keys.child(muted("·", p));
+  keys.child(ui::keys_hint(std::move(keys_id), p, cx.weak()));
+  foot.child(std::move(keys));
+  return foot;
+}
+
 kit::Node& focus_on_press(kit::Node& box, const kit::Entity<input::Line>& line) {
   return box.on_mouse_down(kit::MouseButton::Left,
                            [focus = line.read().focus](const kit::MouseDownEvent&, kit::Window& w, kit::App&) {

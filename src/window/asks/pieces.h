@@ -31,6 +31,9 @@ kit::Node show_button(std::string id, bool shown, const theme::Palette& p, Cx& c
 
 // Small muted text.
 kit::Node muted(std::string text, const theme::Palette& p, float size = SMALL);
+// A card's foot line: the key hints of `hints` (parted by " · "), then "? all keys" with the
+// id `keys_id`. Lines break between hints only, and each "·" stays with the hint after it.
+kit::Node hint_foot(std::string_view hints, std::string keys_id, const theme::Palette& p, Cx& cx);
 // A click handler that runs `f(window, cx)` inside an update of the window, while it exists.
 template <class F>
 kit::ClickHandler clicks(kit::Weak<Cabwright> weak, F f) {

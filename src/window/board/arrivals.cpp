@@ -9,6 +9,7 @@
 #include "window/screen/controls.h"
 #include "window/board/paint.h"
 #include "window/board/waits.h"
+#include "window/rail/tip.h"
 #include "window/words/timetable_words.h"
 
 namespace window {
@@ -19,22 +20,27 @@ namespace {
 
 // The five columns of the Departures table, in rem.
 constexpr float EXPECTED = 5, BEAD = 17.5, PLATFORM = 7.5, LINE = 5.75, REMARK = 13.75;
-// The table's width: the columns and the four gaps between them.
-constexpr float TABLE = EXPECTED + BEAD + PLATFORM + LINE + REMARK + 4 * 0.5f;
+// Where the pane is narrower than the table, the Bead and Remark columns give way, down to
+// these; narrower still, the table scrolls sideways.
+constexpr float LEAST_BEAD = 9, LEAST_REMARK = 6;
+// The table's least width: the columns and the four gaps between them.
+constexpr float TABLE = EXPECTED + LEAST_BEAD + PLATFORM + LINE + LEAST_REMARK + 4 * 0.5f;
 
-kit::Node heading_cell(float w, const char* word, const theme::Palette& p) {
-  return board::cell(w).child(
-      kit::text(word).truncate().text_size(kit::rems(0.75)).text_color(ink(p.muted)));
+kit::Node bead_cell() { return board::yielding_cell(BEAD, LEAST_BEAD); }
+kit::Node remark_cell() { return board::yielding_cell(REMARK, LEAST_REMARK); }
+
+kit::Node heading_word(const char* word, const theme::Palette& p) {
+  return kit::text(word).truncate().text_size(kit::rems(0.75)).text_color(ink(p.muted));
 }
 
 kit::Node departures_heading(const theme::Palette& p) {
   return kit::div().flex_row().items_center().gap(kit::rems(0.5)).pb(kit::rems(0.375)).border_b(1)
       .border_color(ink(p.rule)).flex_none()
-      .child(heading_cell(EXPECTED, "Expected", p))
-      .child(heading_cell(BEAD, "Bead", p))
-      .child(heading_cell(PLATFORM, "Platform", p))
-      .child(heading_cell(LINE, "Line", p))
-      .child(heading_cell(REMARK, "Remark", p));
+      .child(board::cell(EXPECTED).child(heading_word("Expected", p)))
+      .child(bead_cell().child(heading_word("Bead", p)))
+      .child(board::cell(PLATFORM).child(heading_word("Platform", p)))
+      .child(board::cell(LINE).child(heading_word("Line", p)))
+      .child(remark_cell().child(heading_word("Remark", p)));
 }
 
 }  // namespace
@@ -126,7 +132,7 @@ kit::Node Cabwright::departure_row(const model::Model& m, std::size_t i, const s
       kit::text(model::plain(a.expected)).truncate().text_size(kit::rems(0.75))
           .text_color(ink(a.expected == "—" ? p.muted : p.text)),
       font)));
-  row.child(board::cell(BEAD).child(
+  row.child(bead_cell().child(
       kit::div().flex_row().items_baseline().gap(kit::rems(0.25)).min_w(kit::px(0))
           .child(kit::text(model::plain(a.title)).truncate().min_w(kit::px(0)).shrink())
           .child(board::in_font(kit::text(model::plain(model::short_id(a.bead))).flex_none()
@@ -134,9 +140,12 @@ kit::Node Cabwright::departure_row(const model::Model& m, std::size_t i, const s
                                 font))));
   row.child(board::cell(PLATFORM).child(kit::text(model::plain(a.platform)).truncate()));
   row.child(board::cell(LINE).child(kit::text(a.line.empty() ? "no line" : model::plain(a.line)).truncate()));
-  row.child(board::cell(REMARK).child(
-      kit::text(model::plain(model::you_first(a.remark, m.who))).truncate()
-          .text_color(ink(words::remark_color(a.remark, a.tone, a.held_by, m.who, p)))));
+  // The last column elides first; the pointer on it shows the whole remark.
+  const std::string remark = model::plain(model::you_first(a.remark, m.who));
+  kit::Node remark_text = kit::text(remark).truncate().text_color(ink(words::remark_color(a.remark, a.tone, a.held_by,
+                                                                                          m.who, p)));
+  if (!remark.empty()) remark_text.with_id("remark " + a.bead).tooltip(rail::tip(remark));
+  row.child(remark_cell().child(std::move(remark_text)));
   if (auto session = m.screen_for_bead(a.bead)) {
     row.child(screen::screen_control(*session, "arrival screen " + a.bead, p, cx.weak()));
   }

@@ -34,6 +34,9 @@ inline kit::Node&& with_tip(kit::Node&& n, std::string text) {
 // A column cell of W rem: exactly W rem wide, at least 16 × W points, never growing or
 // shrinking, its text on one line cut with an ellipsis.
 kit::Node cell(float w_rem);
+// A column cell that gives way when the table is narrower than its columns: W rem wide at
+// most, and down to `least` rem.
+kit::Node yielding_cell(float w_rem, float least_rem);
 
 // "! {}": the yard's notice at the foot of a view.
 kit::Node notice_line(const std::string& notice, const theme::Palette& p);

@@ -3,6 +3,7 @@
 // the drop began in.
 #include "draft/dropped.h"
 #include "window/cabwright.h"
+#include "window/talk/attached.h"
 
 namespace window {
 
@@ -40,7 +41,10 @@ void Cabwright::dropped(std::vector<std::string> paths, Cx& cx) {
         return read_drop(client, paths, held_now, false);
       },
       [yard_of = yard_name, place](Cabwright& w, std::uint64_t, std::vector<draft::Found> found, Cx& cx) {
-        for (auto& f : found) w.drafts.attach(yard_of, place, std::move(f));
+        for (auto& f : found) {
+          std::string bytes = f.bytes;
+          talk::picture_of_attached(w, w.drafts.attach(yard_of, place, std::move(f)), bytes, cx);
+        }
         cx.notify();
       });
 }
@@ -69,7 +73,10 @@ void Cabwright::dropped_on_card(const model::AskKey& ask, std::vector<std::strin
         // The files go to the card of the yard the drop began in, shown or not.
         auto& cards = yard_of == w.yard_name ? w.attached : w.attached_by_yard[yard_of];
         auto& list = cards[ask];
-        for (auto& f : found) list.push_back(draft::Attachment::of(w.drafts.next_id(), std::move(f)));
+        for (auto& f : found) {
+          list.push_back(draft::Attachment::of(w.drafts.next_id(), std::move(f)));
+          talk::picture_of_attached(w, list.back().id, list.back().bytes, cx);
+        }
         cx.notify();
       });
 }

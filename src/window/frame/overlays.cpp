@@ -1,5 +1,8 @@
 // The overlays the frame draws itself: the stop question, the session screen, the about
 // card and the keys overlay; and their closing handlers.
+#include <algorithm>
+#include <cmath>
+
 #include "kit/window.h"
 #include "model/text.h"
 #include "select/mono.h"
@@ -203,20 +206,37 @@ kit::Node about_layer(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx) 
   return ui::card_layer("about overlay", About, std::move(card), close, p);
 }
 
-kit::Node keys_layer(Cabwright& w, const theme::Palette& p, kit::Window&, Cabwright::Cx& cx) {
+kit::Node keys_layer(Cabwright& w, const theme::Palette& p, kit::Window& window, Cabwright::Cx& cx) {
   auto weak = cx.weak();
   auto toggle = [weak](kit::Window&, kit::App&) {
     weak.update([](Cabwright& w, Cabwright::Cx& cx) { w.toggle_keys(cx); });
   };
-  kit::Node rows = kit::div().flex_col().gap(rems(0.25));
-  for (const auto& [keys, what] : keys::keys_for(pane_of(w), w.drawer_bead.has_value())) {
+  const auto shown = keys::keys_for(pane_of(w), w.drawer_bead.has_value());
+  // The key column is as wide as its widest keys, so that no key text wraps.
+  kit::TextStyle key_style;
+  key_style.family = sel::mono().value_or("monospace");
+  key_style.weight = 600;
+  key_style.size = rems(0.875);
+  const kit::ResolvedText key_text = kit::resolve(key_style, window.rem_size());
+  float key_width = 0;
+  for (const auto& row : shown) {
+    key_width = std::max(key_width, window.text_system().shape(row.first, {}, key_text, kit::UNBOUNDED)->size().w);
+  }
+  // Each row as tall as its wrapped words; the rows scroll when the card is taller than the window.
+  kit::Node rows = kit::div().with_id("keys rows").flex_col().gap(rems(0.25)).shrink().min_h(px(0)).overflow_y_scroll()
+                       .pr(rems(0.5));
+  for (const auto& [keys, what] : shown) {
     rows.child(kit::div()
                    .flex_row()
+                   .flex_none()
+                   .items_start()
                    .gap(rems(1))
-                   .child(kit::text(keys).w(px(150)).flex_none().weight(600).font(sel::mono().value_or("monospace")))
-                   .child(kit::text(what).grow().text_color(p.muted)));
+                   .child(kit::text(keys).nowrap().w(px(std::ceil(key_width))).flex_none().weight(600)
+                              .font(*key_style.family))
+                   .child(kit::text(what).grow().shrink().min_w(px(0)).text_color(p.muted)));
   }
-  kit::Node card = ui::card(p).w(px(520)).child(
+  kit::Node card = ui::card(p).w(px(std::ceil(key_width) + 400)).max_w(kit::percent(92)).max_h(kit::percent(92))
+                       .shrink().min_h(px(0)).child(
       kit::div()
           .flex_row()
           .items_center()

@@ -53,7 +53,13 @@ kit::Node Cabwright::talk_yards(const theme::Palette& p, Cx& cx) {
                    .child(add_button<state::Adding::Far>(*this, "add a yard at an address", "add far", p, weak))
                    .child(add_button<state::Adding::Hosted>(*this, "add a hosted yard", "add hosted", p, weak)));
   }
-  for (auto& part : yard_asked(p, cx)) pane.child(std::move(part));
+  // One box, so that a form that opens can be scrolled into view whole.
+  auto parts = yard_asked(p, cx);
+  if (!parts.empty()) {
+    kit::Node form = kit::div().with_id("yard form").flex_col().gap(kit::rems(1));
+    for (auto& part : parts) form.child(std::move(part));
+    pane.child(std::move(form));
+  }
   return pane;
 }
 

@@ -7,7 +7,10 @@
 #include "util/utf8.h"
 #include "window/cabwright.h"
 #include "window/rail/post.h"
+#include "window/rail/tip.h"
+#include "window/talk/attached.h"
 #include "window/talk/look.h"
+#include "window/ui/cut.h"
 
 namespace window {
 
@@ -16,6 +19,25 @@ namespace {
 using S = model::Selected;
 
 constexpr const char* PASTED = "what was pasted";
+// The side of an attachment's chip, in rems.
+constexpr float CHIP = 3.5f;
+constexpr float LABEL_PAD = 0.25f;
+
+// Still attached somewhere: to a draft of any yard, or to a card of the shown or a held yard.
+bool still_attached(const Cabwright& w, std::uint64_t id) {
+  auto in = [id](const std::vector<draft::Attachment>& files) {
+    return std::any_of(files.begin(), files.end(), [id](const draft::Attachment& a) { return a.id == id; });
+  };
+  for (const auto& [yard, places] : w.drafts.by_yard)
+    for (const auto& [place, d] : places)
+      if (in(d.attachments)) return true;
+  for (const auto& [ask, files] : w.attached)
+    if (in(files)) return true;
+  for (const auto& [yard, cards] : w.attached_by_yard)
+    for (const auto& [ask, files] : cards)
+      if (in(files)) return true;
+  return false;
+}
 
 // Why enter does not send yet: the conversation is being read, or its read failed and is
 // tried again.
@@ -40,17 +62,19 @@ kit::Async<> decode_attached(kit::App& app, kit::Weak<Cabwright> weak, std::uint
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
     if (!decoded) return;
     // Removed or sent meanwhile: nothing to show it on.
-    bool held = false;
-    for (const auto& [yard, places] : w.drafts.by_yard)
-      for (const auto& [place, d] : places)
-        for (const auto& a : d.attachments) held = held || a.id == id;
-    if (!held) return;
+    if (!still_attached(w, id)) return;
     w.attachment_images[id] = std::move(decoded.value());
     cx.notify();
   });
 }
 
 }  // namespace
+
+void talk::picture_of_attached(Cabwright& w, std::uint64_t id, const std::string& bytes, Cabwright::Cx& cx) {
+  w.attachment_images.erase(id);
+  if (!rail::image_format(bytes)) return;
+  cx.spawn(decode_attached(cx.app(), cx.weak(), id, bytes)).detach();
+}
 
 std::optional<model::AskKey> Cabwright::card_shown() const {
   if (settings_open || feedback || !model || !model->selected) return std::nullopt;
@@ -188,12 +212,10 @@ void Cabwright::letter_back(talk::Letter letter, util::Result<std::vector<api::B
 }
 
 std::uint64_t Cabwright::attach(const std::string& place, draft::Found found, Cx& cx) {
-  const bool image = rail::image_format(found.bytes).has_value();
-  std::string bytes = image ? found.bytes : std::string();
+  std::string bytes = found.bytes;
   drafts.yard = yard_name;
   const std::uint64_t id = drafts.attach(place, std::move(found));
-  attachment_images.erase(id);
-  if (image) cx.spawn(decode_attached(cx.app(), cx.weak(), id, std::move(bytes))).detach();
+  talk::picture_of_attached(*this, id, bytes, cx);
   cx.notify();
   return id;
 }
@@ -256,16 +278,30 @@ void Cabwright::remove_last(Cx& cx) {
 
 kit::Node Cabwright::attachment(const draft::Attachment& a, const theme::Palette& p, Cx& cx) {
   const bool marked = a.refused.has_value();
+  // A name too long for the chip loses its middle, so that its extension shows.
+  std::string name = model::plain(a.name);
+  if (kit::Window* win = cx.app().window(window_handle)) {
+    name = ui::cut_middle(*win, name, talk::XSMALL, (CHIP - 2 * LABEL_PAD) * win->rem_size() - 2);
+  }
   auto label = [&] {
-    return kit::div().size_full().p(kit::rems(0.25))
-        .child(kit::text(model::plain(a.name)).text_size(kit::rems(talk::XSMALL)).text_color(p.muted));
+    return kit::div().size_full().p(kit::rems(LABEL_PAD))
+        .child(kit::text(name).truncate().text_size(kit::rems(talk::XSMALL)).text_color(p.muted));
   };
   kit::Node frame = kit::div().size_full().rounded(6).overflow_hidden().border(1)
                         .border_color(marked ? p.alarm : p.rule);
   if (marked) frame.opacity(0.5f);
   auto image = attachment_images.find(a.id);
   if (image != attachment_images.end()) {
-    frame.child(kit::img(image->second, label()).size_full());
+    // The thumbnail keeps the picture's proportions, its longer side across the chip.
+    const kit::Size size = image->second->size();
+    kit::Node thumb = kit::img(image->second, label());
+    if (size.w > 0 && size.h > 0) {
+      const float wide = std::min(1.0f, size.w / size.h), tall = std::min(1.0f, size.h / size.w);
+      thumb.w(kit::rems(CHIP * wide)).h(kit::rems(CHIP * tall)).flex_none();
+    } else {
+      thumb.size_full();
+    }
+    frame.flex_col().items_center().justify_center().child(std::move(thumb));
   } else {
     frame.child(label());
   }
@@ -279,9 +315,12 @@ kit::Node Cabwright::attachment(const draft::Attachment& a, const theme::Palette
                         .on_click([weak, id](const kit::ClickEvent&, kit::Window&, kit::App&) {
                           weak.update([&](Cabwright& w, Cx& cx) { w.remove(id, cx); });
                         });
-  return kit::div().with_id("chip " + std::to_string(id)).w(kit::rems(3.5)).h(kit::rems(3.5)).flex_none()
-      .child(std::move(frame))
-      .child(std::move(close));
+  kit::Node chip = kit::div().with_id("chip " + std::to_string(id)).w(kit::rems(CHIP)).h(kit::rems(CHIP)).flex_none()
+                       .child(std::move(frame))
+                       .child(std::move(close));
+  // The whole name of one cut to fit.
+  if (name != model::plain(a.name)) chip.tooltip(rail::tip(model::plain(a.name)));
+  return chip;
 }
 
 }  // namespace window

@@ -6,6 +6,7 @@
 #include "select/text.h"
 #include "window/cabwright.h"
 #include "window/talk/look.h"
+#include "window/talk/mark.h"
 #include "window/ui/ui.h"
 
 namespace window {
@@ -59,7 +60,13 @@ kit::Node Cabwright::entry_body(const model::Entry& e, std::size_t row, const th
   if (!e.reactions.empty()) {
     kit::Node lines = kit::div().ml(kit::rems(GUTTER)).flex_col();
     for (const auto& r : e.reactions) {
-      lines.child(talk::small_line(model::plain(r.emoji + " " + r.from), p.muted));
+      // The mark in the font that colours it, the writer's name in the text's own.
+      const std::string mark = talk::presented(model::plain(r.emoji));
+      kit::TextRun coloured;
+      coloured.len = mark.size();
+      coloured.family = talk::MARK_FONT;
+      lines.child(kit::styled_text(mark + " " + model::plain(r.from), {coloured}).text_size(kit::rems(talk::SMALL))
+                      .text_color(p.muted));
     }
     body.child(std::move(lines));
   }

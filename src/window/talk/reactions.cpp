@@ -5,6 +5,8 @@
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/frame/frame.h"
+#include "window/talk/mark.h"
 
 namespace window {
 
@@ -60,14 +62,17 @@ std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row
   }
   kit::Node bar = kit::div().with_id("react " + std::to_string(seq)).absolute().right(kit::px(0)).top(kit::px(top))
                       .flex_row().p(kit::px(4)).gap(kit::px(4)).rounded(6).border(1).border_color(p.rule)
-                      .bg(p.background).shadow(kit::Shadow{p.shadow, {0, 6}, 20, 0});
+                      .bg(p.background).shadow(kit::Shadow{p.shadow, {0, 6}, 20, 0})
+                      // Above the rows after its own, which it may reach over at the thread's top.
+                      .on_layer(frame::Float);
   auto weak = cx.weak();
   for (const char* mark : MARKS) {
     const std::string m = mark;
     const bool over = hovered_mark && hovered_mark->first == seq && hovered_mark->second == m;
     kit::Node b = kit::div().with_id("react " + std::to_string(seq) + " " + m).w(kit::px(26)).h(kit::px(26))
                       .flex_row().items_center().justify_center().cursor(kit::Cursor::Pointer).rounded(6)
-                      .child(kit::text(m).text_size(kit::rems(over ? 1.05f : 0.875f)));
+                      .child(kit::text(talk::presented(m)).font(talk::MARK_FONT)
+                                 .text_size(kit::rems(over ? 1.05f : 0.875f)));
     if (over) {
       b.bg(p.hover);
     } else if (own == m) {

@@ -7,6 +7,7 @@
 #include "model/text.h"
 #include "window/cabwright.h"
 #include "window/decide/pieces.h"
+#include "window/rail/tip.h"
 #include "window/ui/ui.h"
 #include "window/yards/look.h"
 
@@ -36,7 +37,8 @@ kit::Node Cabwright::yard_card(const settings::Yard& y, const theme::Palette& p,
   const std::string state_line = open_one && reached ? "open" : yard_waits(name);
   kit::Node left = kit::div().flex_col().grow().shrink().min_w(kit::px(0));
   left.child(kit::text(model::plain(y.title())).weight(600).truncate());
-  left.child(yards::small(std::string(y.address.empty() ? "local" : "paired") + " · " + state_line, p).truncate());
+  const std::string state_words = std::string(y.address.empty() ? "local" : "paired") + " · " + state_line;
+  left.child(yards::small(state_words, p).truncate().with_id("yard state " + name).tooltip(rail::tip(state_words)));
   kit::Node buttons = kit::div().flex_row().gap(kit::px(6)).flex_none();
   if (!open_one) {
     buttons.child(ui::small_button("open", p).with_id("yard open " + name)
@@ -61,7 +63,8 @@ kit::Node Cabwright::yard_card(const settings::Yard& y, const theme::Palette& p,
                     })));
   card.child(kit::div().flex_row().items_start().justify_between().gap(kit::px(8)).child(std::move(left))
                  .child(std::move(buttons)));
-  card.child(yards::small(model::plain(reach_of(y)), p).truncate());
+  const std::string reach = model::plain(reach_of(y));
+  card.child(yards::small(reach, p).truncate().with_id("yard reach " + name).tooltip(rail::tip(reach)));
   if (open_one && reached) card.child(yards::small(yard_waits(name), p).with_id("yard waits " + name));
   if (menu_for == name) {
     kit::Node menu = kit::div().with_id("yard menu list " + name).flex_col().bg(ink(p.background)).border(1)
@@ -128,7 +131,8 @@ kit::Node Cabwright::login_card(const theme::Palette& p, Cx& cx) {
     const std::string note = "the yard's daemon and drovr's shared server start at login";
     block.child(yards::small(starts_now ? note + "; switching on starts the yard now as well" : note, p));
   }
-  if (switch_note) block.child(yards::small(*switch_note, p).truncate().with_id("switch note"));
+  // A failure the operator must read: wrapped, never cut.
+  if (switch_note) block.child(yards::small(*switch_note, p).with_id("switch note"));
   return block;
 }
 

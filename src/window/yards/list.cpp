@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "kit/reveal.h"
 #include "kit/window.h"
 #include "util/utf8.h"
 #include "window/cabwright.h"
@@ -73,6 +74,8 @@ void Cabwright::add_yard(state::Adding way, kit::Window& window, Cx& cx) {
   }
   if (near) fill(add_socket, util::utf8::lossy(env.socket.native()));
   window.focus(add_name.read().focus);
+  // The form opens below the yard cards, often below the fold: it is brought into view.
+  window.on_next_frame([](kit::Window& win, kit::App&) { kit::reveal(win, "yard form"); });
   cx.notify();
 }
 

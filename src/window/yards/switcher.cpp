@@ -24,6 +24,9 @@ struct Row {
 };
 
 const char* NO_SHUNTR = "There is no shuntr on this machine.";
+// The switcher panel's width in rems, and how far below the window's top it floats.
+constexpr float SWITCHER_WIDTH = 28;
+constexpr float SWITCHER_TOP = 40;
 
 }  // namespace
 
@@ -81,7 +84,8 @@ std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
   }
   kit::Node out = kit::div().with_id("switch row").flex_row().items_center().gap(kit::px(8)).padding_x(kit::px(12))
                       .padding_y(kit::px(4));
-  out.child(kit::text(row.label).with_id("switch state").truncate().grow().shrink().text_size(kit::rems(0.8f))
+  // The state is a sentence to be read whole: it wraps in a narrow column.
+  out.child(kit::text(row.label).with_id("switch state").grow().shrink().min_w(kit::px(0)).text_size(kit::rems(0.8f))
                 .text_color(ink(yards::colour(p, row.colour))));
   if (row.button) {
     const std::string id = row.button->second;
@@ -102,12 +106,9 @@ std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
 
 kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window&, Cx& cx) {
   const auto weak = cx.weak();
-  kit::Node panel = kit::div().with_id("switcher").flex_col().w(kit::px(420)).max_h(kit::percent(80))
-                        .overflow_y_scroll().track_scroll(switcher_scroll).bg(ink(p.background)).border(1).border_color(ink(p.rule)).rounded(8)
-                        .padding_y(kit::px(6))
-                        // A press inside is not the press outside that closes the panel.
-                        .on_mouse_down(kit::MouseButton::Left, [](const kit::MouseDownEvent&, kit::Window& win,
-                                                                  kit::App&) { win.stop_propagation(); });
+  // The rows scroll when they are more than the window's height holds; the foot stays.
+  kit::Node panel = kit::div().with_id("switcher rows").flex_col().shrink().min_h(kit::px(0)).overflow_y_scroll()
+                        .track_scroll(switcher_scroll);
   const auto& list = settings.yards;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const settings::Yard& y = list[i];
@@ -177,18 +178,36 @@ kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window&, Cx& cx) {
     panel.child(std::move(row));
   }
   const kit::Color strong = ink(p.text);
-  kit::Node foot = kit::div().flex_row().items_center().gap(kit::px(6)).padding_x(kit::px(12)).padding_y(kit::px(6))
-                       .text_size(kit::rems(0.75f)).text_color(ink(p.muted));
-  foot.child(kit::text("↑↓ move · ↵ open · esc close ·"));
-  foot.child(kit::text("+ add a yard").with_id("switch add").cursor(kit::Cursor::Pointer)
+  // Its pieces break apart only where the panel is too narrow for the line.
+  kit::Node foot = kit::div().flex_row().flex_wrap().flex_none().items_center().gap(kit::px(6))
+                       .padding_x(kit::px(12)).padding_y(kit::px(6)).text_size(kit::rems(0.75f))
+                       .text_color(ink(p.muted));
+  foot.child(kit::text("↑↓ move · ↵ open · esc close ·").nowrap());
+  foot.child(kit::text("+ add a yard").nowrap().with_id("switch add").cursor(kit::Cursor::Pointer)
                  .hover([strong](kit::Style& s) { s.text.color = strong; })
                  .on_click(yards::on_window(weak, [](Cabwright& w, kit::Window& win, Cx& cx) {
                    w.add_yard_from_switcher(win, cx);
                  })));
-  foot.child(kit::text("·"));
-  foot.child(ui::keys_hint("keys hint switch", p, weak));
-  panel.child(std::move(foot));
-  return panel;
+  foot.child(kit::div().flex_row().flex_none().items_center().gap(kit::px(6)).child(kit::text("·"))
+                 .child(ui::keys_hint("keys hint switch", p, weak)));
+  kit::Node box = kit::div().with_id("switcher").flex_col().w(kit::rems(SWITCHER_WIDTH)).max_w(kit::percent(100))
+                      .shrink().min_h(kit::px(0)).bg(ink(p.background)).border(1).border_color(ink(p.rule))
+                      .rounded(8).padding_y(kit::px(6)).shadow(kit::Shadow{ink(p.shadow), {0, 6}, 20, 0})
+                      // A press inside is not the press outside that closes the panel.
+                      .on_mouse_down(kit::MouseButton::Left, [](const kit::MouseDownEvent&, kit::Window& win,
+                                                                kit::App&) { win.stop_propagation(); })
+                      .child(std::move(panel))
+                      .child(std::move(foot));
+  // Floating over the window near its top, which does not move under it; a press anywhere
+  // outside closes it.
+  return kit::div().with_id("switcher layer").absolute().inset(kit::px(0)).flex_col().items_center()
+      .padding_x(kit::px(16)).pt(kit::px(SWITCHER_TOP)).pb(kit::px(16))
+      .on_mouse_down(kit::MouseButton::Left, [weak](const kit::MouseDownEvent&, kit::Window& win, kit::App&) {
+        weak.update([&](Cabwright& w, Cx& cx) {
+          if (w.switcher_at) w.toggle_switcher(win, cx);
+        });
+      })
+      .child(std::move(box));
 }
 
 }  // namespace window
