@@ -20,9 +20,10 @@ const char* const STAGES[] = {"todo", "doing", "review", "landing", "done"};
 
 std::string time_at(std::uint64_t minutes) {
   // Minutes after 2026-12-01T08:00:00Z, as RFC 3339.
-  std::uint64_t day = 1 + minutes / (24 * 60);
-  std::uint64_t hour = (8 + minutes / 60) % 24;
-  std::uint64_t minute = minutes % 60;
+  const std::uint64_t since_midnight = 8 * 60 + minutes;
+  std::uint64_t day = 1 + since_midnight / (24 * 60);
+  std::uint64_t hour = since_midnight / 60 % 24;
+  std::uint64_t minute = since_midnight % 60;
   if (day > 28) day = 28;
   char buf[40];
   std::snprintf(buf, sizeof buf, "2026-12-%02lluT%02llu:%02llu:00Z", static_cast<unsigned long long>(day),
