@@ -1,6 +1,7 @@
 // The sample yard reads as records and is served whole by the sample server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "helpers.h"
@@ -27,6 +28,22 @@ TEST(Sample, ReadsAsRecordsWithEveryKindOfAsk) {
     kinds.insert(a.secret ? "secret" : a.run ? "run" : a.setup ? "setup" : a.identity ? "identity" : "question");
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"identity", "question", "run", "secret", "setup"}));
+  // Each bead carries its asks with what they want, and a setup's options name its presets.
+  for (const auto& a : records->asks.open) {
+    auto bead = std::find_if(records->beads.begin(), records->beads.end(), [&](const api::Bead& b) { return b.id == a.bead; });
+    ASSERT_NE(bead, records->beads.end()) << a.bead;
+    auto on_bead = std::find_if(bead->asks.begin(), bead->asks.end(), [&](const api::BeadAsk& b) { return b.ask == a.ask; });
+    ASSERT_NE(on_bead, bead->asks.end()) << a.bead;
+    EXPECT_EQ(on_bead->secret, a.secret) << a.bead;
+    EXPECT_EQ(on_bead->run, a.run) << a.bead;
+    EXPECT_EQ(on_bead->setup, a.setup) << a.bead;
+    EXPECT_EQ(on_bead->identity, a.identity) << a.bead;
+    if (a.setup) {
+      ASSERT_EQ(on_bead->options.size(), a.setup->presets.size()) << a.bead;
+      ASSERT_FALSE(a.setup->presets.empty());
+      for (std::size_t i = 0; i < on_bead->options.size(); ++i) EXPECT_EQ(on_bead->options[i].label, a.setup->presets[i].name);
+    }
+  }
   EXPECT_EQ(records->flows.depots.size(), 5u);
   EXPECT_FALSE(sample.blobs.empty());
 }

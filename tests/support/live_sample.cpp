@@ -212,7 +212,10 @@ Answer LiveSample::react(const json::Value& body) {
 void LiveSample::note_on(const std::string& bead, const std::string& author, const std::string& text,
                          json::Value files) {
   const std::uint64_t seq = write("noted", author, bead, Value::object({{"text", text}, {"files", files}}));
-  sample_.beads[bead].find("notes")->push(Value::object(
+  auto it = sample_.beads.find(bead);
+  Value* notes = it == sample_.beads.end() ? nullptr : it->second.find("notes");
+  if (notes == nullptr) return;
+  notes->push(Value::object(
       {{"seq", seq}, {"kind", "note"}, {"author", author}, {"text", text}, {"at", now_text()}, {"files", std::move(files)}}));
 }
 

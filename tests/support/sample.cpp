@@ -20,9 +20,10 @@ const char* const STAGES[] = {"todo", "doing", "review", "landing", "done"};
 
 std::string time_at(std::uint64_t minutes) {
   // Minutes after 2026-12-01T08:00:00Z, as RFC 3339.
-  std::uint64_t day = 1 + minutes / (24 * 60);
-  std::uint64_t hour = (8 + minutes / 60) % 24;
-  std::uint64_t minute = minutes % 60;
+  const std::uint64_t since_midnight = 8 * 60 + minutes;
+  std::uint64_t day = 1 + since_midnight / (24 * 60);
+  std::uint64_t hour = since_midnight / 60 % 24;
+  std::uint64_t minute = since_midnight % 60;
   if (day > 28) day = 28;
   char buf[40];
   std::snprintf(buf, sizeof buf, "2026-12-%02lluT%02llu:%02llu:00Z", static_cast<unsigned long long>(day),
@@ -103,7 +104,9 @@ Value open_ask(std::size_t i, const std::string& bead, const std::string& bead_t
                                     {"account", strings({"SMTP_USER", "SMTP_PASSWORD"})},
                                     {"missing", strings({"SMTP_PASSWORD"})},
                                     {"candidates", Value(json::Array{Value::object(
-                                                       {{"source", "work-mail"}, {"file", "~/.mail/work"}})})},
+                                                       {{"source", "work-mail"}, {"file", "~/.mail/work"},
+                                                        {"values", Value::object({{"SMTP_USER", "yard@example.test"},
+                                                                                  {"SMTP_PASSWORD", "kept"}})}})})},
                                     {"does", strings({"sends mail as the yard"})},
                                     {"presets", Value(json::Array{
                                                     Value::object({{"name", "Send only"},
@@ -385,16 +388,23 @@ SampleYard sample_yard(bool large) {
     // A setup ask's options are its presets, by name; a visitor is let in or not.
     if (i % 6 == 4) {
       for (const auto& preset : a.find("setup")->find("presets")->as_array()) {
-        options.push(Value::object({{"label", preset.find("name")->as_string()}, {"consequence", ""}}));
+        const std::string name = preset.find("name")->as_string();
+        options.push(Value::object(
+            {{"label", name}, {"consequence", name == "Send only" ? "the crew sends mail" : "the crew sends and reads mail"}}));
       }
     }
     if (i % 6 == 5) {
       options.push(Value::object({{"label", "Let them in"}, {"consequence", "read access to the board"}}));
-      options.push(Value::object({{"label", "Turn them away"}, {"consequence", ""}}));
+      options.push(Value::object({{"label", "Turn them away"}, {"consequence", "they are told no"}}));
     }
-    y.beads[id].find("asks")->push(Value::object({{"ask", number}, {"to", "ann"}, {"asker", CREW[i % 6]},
-                                                  {"since", time_at(600 + i * 13)}, {"question", a.find("question")->as_string()},
-                                                  {"options", options}, {"recommend", std::uint64_t(i % 6 == 0 ? 1 : 0)}}));
+    Value on_bead = Value::object({{"ask", number}, {"to", "ann"}, {"asker", CREW[i % 6]},
+                                   {"since", time_at(600 + i * 13)}, {"question", a.find("question")->as_string()},
+                                   {"options", options}, {"recommend", std::uint64_t(i % 6 == 0 ? 1 : 0)}});
+    // The bead carries what the ask wants as well: its secret, run, setup or visitor.
+    for (std::string_view key : {"secret", "run", "setup", "identity", "weight"}) {
+      if (const Value* v = a.find(key)) on_bead.set(key, *v);
+    }
+    y.beads[id].find("asks")->push(std::move(on_bead));
   }
   Value decided(json::Array{});
   for (std::size_t i = 0; i < (large ? 200 : 16); ++i) decided.push(decided_ask(i + asks));

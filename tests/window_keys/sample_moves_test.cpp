@@ -84,11 +84,17 @@ TEST_F(SampleMoves, AnAnsweredAskShowsAmongTheDecided) {
   })) << st().model->notice;
   EXPECT_EQ(st().model->open_asks.size(), waiting - 1);
   EXPECT_EQ(st().model->decided.front().option_label, "Do it properly");
-  act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model->show_decided = true;
-    cx.notify();
-  });
-  EXPECT_NE(texts_in("list").find("Which way should the parser go?"), std::string::npos) << texts_in("list");
+  // A window tall enough to hold the whole list; the operator opens the decided.
+  driver->resize(kit::Size{960, 2400});
+  ASSERT_TRUE(drawn("decided"));
+  ASSERT_TRUE(driver->click("decided"));
+  ASSERT_TRUE(eventually([&] { return drawn("decided") && st().model->show_decided; }));
+  const std::string list = texts_in("list");
+  const auto decided = list.find("Decided");
+  ASSERT_NE(decided, std::string::npos) << list;
+  EXPECT_NE(list.find("Which way should the parser go?", decided), std::string::npos) << list;
+  EXPECT_EQ(list.find("Which way should the parser go?"), list.find("Which way should the parser go?", decided))
+      << "it waits no longer";
 }
 
 TEST_F(SampleMoves, AReactionsMarkShowsUnderItsLetter) {

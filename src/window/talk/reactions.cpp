@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::array<const char*, 6> MARKS = {"👍", "👎", "❤️", "🎉", "👀", "✅"};
 constexpr float ROW_LIFT = 36;
+// A mark's square, in rems, so that the marks stay apart at every text size.
+constexpr float MARK_SIDE = 1.625f;
 
 }  // namespace
 
@@ -69,7 +71,7 @@ std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row
   for (const char* mark : MARKS) {
     const std::string m = mark;
     const bool over = hovered_mark && hovered_mark->first == seq && hovered_mark->second == m;
-    kit::Node b = kit::div().with_id("react " + std::to_string(seq) + " " + m).w(kit::px(26)).h(kit::px(26))
+    kit::Node b = kit::div().with_id("react " + std::to_string(seq) + " " + m).w(kit::rems(MARK_SIDE)).h(kit::rems(MARK_SIDE))
                       .flex_row().items_center().justify_center().cursor(kit::Cursor::Pointer).rounded(6)
                       .child(kit::text(talk::presented(m)).font(talk::MARK_FONT)
                                  .text_size(kit::rems(over ? 1.05f : 0.875f)));
