@@ -17,11 +17,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dock {
 namespace {
@@ -40,27 +42,90 @@ QByteArray icon_png() {
   return file.readAll();
 }
 
+namespace {
+
+// One carried size: square, premultiplied ARGB words, as the build drew them. Copied out,
+// since the resource's bytes need not be aligned as an image's words must be. Null when
+// the resource does not hold such an image.
+QImage carried(const QString& path, int side) {
+  const QResource pixels(path);
+  if (side <= 0 || !pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression) return {};
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  if (image.sizeInBytes() != pixels.size()) return {};
+  std::memcpy(image.bits(), pixels.data(), static_cast<std::size_t>(pixels.size()));
+  return image;
+}
+
+}  // namespace
+
 QIcon window_icon() {
   QIcon icon;
   const QDir sizes(QStringLiteral(":/cabwright/icon"));
   for (const QString& name : sizes.entryList(QDir::Files)) {
-    // Square, premultiplied ARGB words, as the build drew them. Copied out, since the
-    // resource's bytes need not be aligned as an image's words must be.
-    const QResource pixels(sizes.filePath(name));
-    const int side = name.section(QLatin1Char('.'), 0, 0).toInt();
-    if (side <= 0 || pixels.compressionAlgorithm() != QResource::NoCompression) continue;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    if (image.sizeInBytes() != pixels.size()) continue;
-    std::memcpy(image.bits(), pixels.data(), static_cast<std::size_t>(pixels.size()));
-    icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    QImage image = carried(sizes.filePath(name), name.section(QLatin1Char('.'), 0, 0).toInt());
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(std::move(image)));
   }
   return icon;
+}
+
+QImage icon_image(int side) {
+  return carried(QStringLiteral(":/cabwright/icon/%1.argb").arg(side), side);
+}
+
+namespace {
+
+// The folders an icon theme is looked up in, in the order of the icon theme rules.
+std::vector<std::string> icon_folders(const std::function<const char*(const char*)>& getenv) {
+  std::vector<std::string> out;
+  const auto set = [](const char* v) { return v != nullptr && v[0] != '\0'; };
+  const char* home = getenv("HOME");
+  if (set(home)) out.push_back(std::string(home) + "/.icons");
+  const char* data_home = getenv("XDG_DATA_HOME");
+  if (set(data_home)) {
+    out.push_back(std::string(data_home) + "/icons");
+  } else if (set(home)) {
+    out.push_back(std::string(home) + "/.local/share/icons");
+  }
+  const char* dirs = getenv("XDG_DATA_DIRS");
+  const std::string list = set(dirs) ? dirs : "/usr/local/share:/usr/share";
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    const std::size_t colon = std::min(list.find(':', from), list.size());
+    if (colon > from) out.push_back(list.substr(from, colon - from) + "/icons");
+    from = colon + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool icon_in_theme(const std::function<const char*(const char*)>& getenv) {
+  const QString file = QStringLiteral("/apps/") + QLatin1String(APP_ID) + QStringLiteral(".png");
+  for (const std::string& folder : icon_folders(getenv)) {
+    const QDir hicolor(QString::fromStdString(folder) + QStringLiteral("/hicolor"));
+    if (!hicolor.exists()) continue;
+    for (const QString& size : hicolor.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      if (QFile::exists(hicolor.filePath(size) + file)) return true;
+    }
+  }
+  return false;
 }
 
 void dock_icon() {
   if (!on_ui_thread() || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
   const QIcon icon = window_icon();
   if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
+}
+
+void bring_forward(kit::App& app, kit::Window& window, std::string_view token) {
+  if (!app.on_ui_thread()) return;
+  next_activation(token);
+  // Showing also restores a minimised window; a window merely activated stays iconic
+  // under window managers that do not map it for the activation.
+  if (!window.visible() || window.minimized()) window.show();
+  window.raise();
+  app.activate();
+  window.activate();
 }
 
 bool hidden(kit::App& app) {
@@ -93,6 +158,17 @@ bool Badge::set(std::uint64_t count) {
   return true;
 }
 
+bool Badge::clear(std::chrono::milliseconds limit) {
+  if (!last_ || *last_ == 0 || !set(0)) return false;
+  // The bus routes a connection's messages in order: once it answers a call sent after
+  // the signal, the signal has gone out to the docks.
+  const QDBusMessage ping = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+  (void)bus_.call(ping, QDBus::Block, static_cast<int>(limit.count()));
+  return true;
+}
+
 bool session_bus_known(const std::function<const char*(const char*)>& getenv) {
   const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
   if (address != nullptr && address[0] != '\0') return true;
@@ -103,17 +179,31 @@ bool session_bus_known(const std::function<const char*(const char*)>& getenv) {
   return ::stat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-void badge(std::uint64_t count) {
-  if (!on_ui_thread()) return;
-  static std::optional<Badge> process_badge;
+namespace {
+
+// The process's badge, made on first use; none when the session has no bus.
+std::optional<Badge>& process_badge() {
+  static std::optional<Badge> badge;
   static bool looked = false;
   if (!looked) {
     looked = true;
     if (session_bus_known([](const char* name) { return std::getenv(name); })) {
-      process_badge.emplace(QDBusConnection::sessionBus());
+      badge.emplace(QDBusConnection::sessionBus());
     }
   }
-  if (process_badge) process_badge->set(count);
+  return badge;
+}
+
+}  // namespace
+
+void badge(std::uint64_t count) {
+  if (!on_ui_thread()) return;
+  if (auto& b = process_badge()) b->set(count);
+}
+
+void clear_badge() {
+  if (!on_ui_thread()) return;
+  if (auto& b = process_badge()) b->clear(std::chrono::milliseconds(1000));
 }
 
 std::string usable_token(std::string_view token) {

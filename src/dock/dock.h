@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,7 +17,8 @@
 
 namespace kit {
 class App;
-}
+class Window;
+}  // namespace kit
 
 namespace dock {
 
@@ -29,11 +32,27 @@ QByteArray icon_png();
 // program was built and carried beside it; null when none of them decodes.
 QIcon window_icon();
 
+// Whether an icon theme holds the program's icon: a "cabwright.png" under hicolor (at
+// any size) or an "icons" or ".icons" folder of the home, in XDG_DATA_HOME (else
+// ~/.local/share) or one of XDG_DATA_DIRS (else /usr/local/share and /usr/share), where
+// an install puts it and where the desktop's servers look.
+bool icon_in_theme(const std::function<const char*(const char*)>& getenv);
+
+// The carried size of `side` pixels (one of 16 to 256) as an image, without the window
+// system; null when the program carries no such size.
+QImage icon_image(int side);
+
 // Makes the carried sizes the icon of every window of the application. Only on the UI
 // thread; when none decodes the icon stays as it was. Nothing is scaled here: the X
 // server is sent every size the icon has, and the large image would cost more at start
 // than everything else together.
 void dock_icon();
+
+// Brings the window in front of the operator: shows it when hidden, restores it when
+// minimised, raises it and activates the application and the window, handing `token` (a
+// launcher's or a clicked notification's) to the activation. What a second start, a
+// clicked notification and the tray item do. Only on the UI thread.
+void bring_forward(kit::App& app, kit::Window& window, std::string_view token = {});
 
 // True when every window of the application is minimised or hidden; false when there is
 // no window, and off the UI thread.
@@ -48,6 +67,11 @@ class Badge {
   // Sends the count unless it equals the one last sent. Nothing happens off the UI thread
   // or without a connected bus. Answers whether a signal went out.
   bool set(std::uint64_t count);
+  // Takes a shown count away (0, not visible) and waits, at most `limit`, until the bus
+  // has routed the signal: the program calls it as it quits, when a signal merely queued
+  // would go with the process and leave docks a stale number. Nothing when no count is
+  // shown. Answers whether a signal went out.
+  bool clear(std::chrono::milliseconds limit);
 
  private:
   QDBusConnection bus_;
@@ -56,6 +80,8 @@ class Badge {
 
 // `Badge::set` on the session bus, for the process; nothing when the session has no bus.
 void badge(std::uint64_t count);
+// `Badge::clear` of the process's badge, as the program quits.
+void clear_badge();
 
 // Whether the session names a bus (DBUS_SESSION_BUS_ADDRESS, else a "bus" socket in
 // XDG_RUNTIME_DIR). Asked before the first connection, since the D-Bus library would

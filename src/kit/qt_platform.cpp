@@ -318,7 +318,12 @@ class QtWindow : public PlatformWindow {
   bool active() const override { return s_->isActive(); }
   void set_title(const std::string& t) override { s_->setTitle(QString::fromStdString(t)); }
   void set_cursor(Cursor c) override { s_->setCursor(QCursor(shape_of(c))); }
-  void show() override { s_->show(); }
+  void show() override {
+    // A minimised window stays minimised through show(): taking the state away maps it
+    // again (X11) and keeps it maximised or full screen where it was.
+    if (s_->windowStates() & Qt::WindowMinimized) s_->setWindowStates(s_->windowStates() & ~Qt::WindowMinimized);
+    s_->show();
+  }
   void hide() override { s_->hide(); }
   bool visible() const override { return s_->isVisible(); }
   void raise() override { s_->raise(); }

@@ -37,7 +37,7 @@ using Click = std::pair<std::string, model::Selected>;
 class System {
  public:
   virtual ~System() = default;
-  // Exactly one answer arrives on the receiver.
+  // An answer arrives on the receiver; a service that learns otherwise later sends anew.
   virtual kit::Receiver<Permission> ask() = 0;
   // Posts one notification now.
   virtual void show(const Telling& telling) = 0;

@@ -1,5 +1,6 @@
 #include "notify_desktop/desktop.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -18,6 +19,9 @@ namespace {
 const QString SERVICE = QStringLiteral("org.freedesktop.Notifications");
 const QString PATH = QStringLiteral("/org/freedesktop/Notifications");
 const QString INTERFACE = QStringLiteral("org.freedesktop.Notifications");
+
+// The carried size sent as a notification's image where no theme has the icon.
+constexpr int NOTIFY_ICON = 64;
 
 QDBusMessage call(const QString& method) { return QDBusMessage::createMethodCall(SERVICE, PATH, INTERFACE, method); }
 
@@ -63,50 +67,100 @@ std::string escape_markup(std::string_view text) {
   return out;
 }
 
-Desktop::Desktop(std::optional<QDBusConnection> bus) : bus_(std::move(bus)) {
+QVariant image_data(const QImage& image) {
+  if (image.isNull()) return {};
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  QByteArray bytes;
+  for (int y = 0; y < rgba.height(); ++y) {
+    bytes.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), rgba.width() * 4);
+  }
+  QDBusArgument arg;
+  arg.beginStructure();
+  arg << rgba.width() << rgba.height() << rgba.width() * 4 << true << 8 << 4 << bytes;
+  arg.endStructure();
+  return QVariant::fromValue(arg);
+}
+
+Desktop::Desktop(std::optional<QDBusConnection> bus, bool icon_themed) : bus_(std::move(bus)), icon_themed_(icon_themed) {
   if (bus_ && !bus_->isConnected()) bus_.reset();
   if (!bus_) return;
   bus_->connect(SERVICE, PATH, INTERFACE, QStringLiteral("ActionInvoked"), this, SLOT(invoked(uint, QString)));
   bus_->connect(SERVICE, PATH, INTERFACE, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, uint)));
   bus_->connect(SERVICE, PATH, INTERFACE, QStringLiteral("ActivationToken"), this, SLOT(token(uint, QString)));
+  // A service that starts, or is replaced, after this program is asked afresh.
+  watcher_ = new QDBusServiceWatcher(SERVICE, *bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, &Desktop::service_came);
+  connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &Desktop::service_left);
   learn_capabilities();
 }
 
 void Desktop::learn_capabilities() {
   asking_ = true;
-  on_reply(*bus_, call(QStringLiteral("GetCapabilities")), this, [this](const QDBusMessage& reply) {
+  const std::uint64_t sent = asked_;
+  on_reply(*bus_, call(QStringLiteral("GetCapabilities")), this, [this, sent](const QDBusMessage& reply) {
     asking_ = false;
-    // No server answers (asking would have started one that can be): what waits cannot be
-    // shown, and a server that comes later is asked again.
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+      // Asked before a server came: the one that came is asked now.
+      if (came_ && *came_ > sent) {
+        learn_capabilities();
+        return;
+      }
+      // No server answers (asking would have started one that can be): what waits cannot
+      // be shown, and a server that comes later is asked again.
       waiting_.clear();
       return;
     }
     markup_ = reply.arguments().first().toStringList().contains(QStringLiteral("body-markup"));
     for (const auto& t : std::exchange(waiting_, {})) post(t);
+    // A server that came has answered: it can be told that notifications work.
+    if (const auto came = std::exchange(came_, std::nullopt); came && *came == asked_ && permission_) {
+      permission_->send(Permission{});
+    }
   });
 }
 
+void Desktop::service_came(const QString&) {
+  // The new server may read markup where the last did not, or the other way round; one
+  // question in flight serves both.
+  markup_.reset();
+  came_ = ++asked_;
+  if (!asking_) learn_capabilities();
+}
+
+void Desktop::service_left(const QString&) {
+  // Another service may still be started on demand; the answer says so.
+  if (permission_) check(*permission_);
+}
+
 kit::Receiver<Permission> Desktop::ask() {
-  auto [tx, rx] = kit::bounded<Permission>();
+  auto [tx, rx] = kit::channel<Permission>();
   if (!bus_) {
     tx.send(Permission{NO_BUS});
     return std::move(rx);
   }
+  // Only the latest ask hears of later changes: an earlier receiver ends with its answer.
+  permission_ = tx;
+  check(std::move(tx));
+  return std::move(rx);
+}
+
+void Desktop::check(kit::Sender<Permission> tx) {
+  // A later check, or a service come meanwhile, has the last word: its answer is newer.
+  const std::uint64_t asked = ++asked_;
   QDBusMessage owner = bus_call(QStringLiteral("NameHasOwner"));
   owner << SERVICE;
-  on_reply(*bus_, owner, this, [this, tx = std::move(tx)](const QDBusMessage& reply) mutable {
+  on_reply(*bus_, owner, this, [this, asked, tx = std::move(tx)](const QDBusMessage& reply) mutable {
     if (answered_true(reply)) {
-      tx.send(Permission{});
+      if (asked == asked_) tx.send(Permission{});
       return;
     }
-    on_reply(*bus_, bus_call(QStringLiteral("ListActivatableNames")), this, [tx = std::move(tx)](const QDBusMessage& names) {
-      const bool can = names.type() == QDBusMessage::ReplyMessage && !names.arguments().isEmpty() &&
-                       names.arguments().first().toStringList().contains(SERVICE);
-      tx.send(can ? Permission{} : Permission{NO_SERVICE});
-    });
+    on_reply(*bus_, bus_call(QStringLiteral("ListActivatableNames")), this,
+             [this, asked, tx = std::move(tx)](const QDBusMessage& names) {
+               const bool can = names.type() == QDBusMessage::ReplyMessage && !names.arguments().isEmpty() &&
+                                names.arguments().first().toStringList().contains(SERVICE);
+               if (asked == asked_) tx.send(can ? Permission{} : Permission{NO_SERVICE});
+             });
   });
-  return std::move(rx);
 }
 
 void Desktop::show(const Telling& telling) {
@@ -126,9 +180,17 @@ void Desktop::post(const Telling& telling) {
   const uint replaces = last == last_.end() ? 0 : last->second;
   QVariantMap hints;
   hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(dock::APP_ID));
+  // The installed icon by its name; where no theme has it, its pixels.
+  QString icon = QString::fromLatin1(dock::APP_ID);
+  if (!icon_themed_) {
+    if (const QVariant pixels = image_data(dock::icon_image(NOTIFY_ICON)); pixels.isValid()) {
+      hints.insert(QStringLiteral("image-data"), pixels);
+      icon.clear();
+    }
+  }
   QDBusMessage message = call(QStringLiteral("Notify"));
   const std::string body = *markup_ ? escape_markup(telling.body) : telling.body;
-  message << QStringLiteral("cabwright") << replaces << QStringLiteral("cabwright")
+  message << QStringLiteral("cabwright") << replaces << icon
           << QString::fromStdString(telling.title) << QString::fromStdString(body)
           << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << -1;
   on_reply(*bus_, message, this, [this, identifier](const QDBusMessage& reply) {
@@ -178,9 +240,10 @@ void Desktop::token(uint id, const QString& token) {
 }
 
 std::unique_ptr<System> desktop() {
+  const auto getenv = [](const char* name) { return std::getenv(name); };
   std::optional<QDBusConnection> bus;
-  if (dock::session_bus_known([](const char* name) { return std::getenv(name); })) bus = QDBusConnection::sessionBus();
-  return std::make_unique<Desktop>(std::move(bus));
+  if (dock::session_bus_known(getenv)) bus = QDBusConnection::sessionBus();
+  return std::make_unique<Desktop>(std::move(bus), dock::icon_in_theme(getenv));
 }
 
 }  // namespace notify

@@ -69,6 +69,8 @@ int run(kit::App& app, Launch launch, WindowSlot slot) {
   QTimer::singleShot(0, QCoreApplication::instance(),
                      [&app, launch = std::move(launch), slot] { run_step(app, launch, slot); });
   const int status = kit::run(app);
+  // Docks keep the last number they were sent: a quitting program takes its count away.
+  dock::clear_badge();
   // The menu is a widget: it goes while the application that owns widgets still exists.
   menu_cell().reset();
   return status;

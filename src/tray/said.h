@@ -39,8 +39,16 @@ struct Chosen {
   bool operator==(const Chosen&) const = default;
 };
 
-// A menu row's text as the menu shows it: "&" marks a mnemonic there, so it is doubled.
+// A menu row's text for a menu Qt draws itself: "&" marks a mnemonic there, so it is
+// doubled.
 std::string menu_text(std::string_view text);
+// A menu row's text for a menu Qt hands to the tray host over D-Bus (dbusmenu), so that
+// the host shows `text` exactly. The host reads a lone "_" as a mnemonic and "__" as one
+// underscore, so underscores are doubled. Qt turns the first "&" that does not end the
+// text into "_" and leaves every other character as it is; a text holding "&" therefore
+// gets one leading "&" for Qt to turn into a mnemonic mark before the first character,
+// which shows nothing.
+std::string exported_menu_text(std::string_view text);
 // "cabwright · {title}", or "cabwright" with no title: a tray item shows no text beside
 // its icon, so the title goes into the tooltip.
 std::string tooltip(std::string_view title);

@@ -4,11 +4,25 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QDBusConnection>
 #include <QThread>
 
+#include <cstdlib>
+
+#include "dock/dock.h"
 #include "tray/mark.h"
+#include "tray/watch.h"
 
 namespace tray {
+
+namespace {
+
+bool on_ui_thread() {
+  auto* app = QCoreApplication::instance();
+  return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
 
 class Tray::Item {
  public:
@@ -45,7 +59,10 @@ class Tray::Item {
 
  private:
   void add(const std::string& text, Chosen chosen) {
-    QAction* action = menu_.addAction(QString::fromStdString(menu_text(text)));
+    // Where a tray host shows the menu, Qt has given it a platform menu that it exports
+    // over D-Bus, with the host's own reading of the text; else Qt draws it.
+    const bool exported = menu_.platformMenu() != nullptr;
+    QAction* action = menu_.addAction(QString::fromStdString(exported ? exported_menu_text(text) : menu_text(text)));
     QObject::connect(action, &QAction::triggered, &menu_, [this, chosen = std::move(chosen)] { chosen_.send(chosen); });
   }
 
@@ -68,7 +85,11 @@ class Tray::Item {
   bool light_;
 };
 
-Tray::Tray(kit::Sender<Chosen> chosen) : chosen_(std::move(chosen)) {}
+Tray::Tray(kit::Sender<Chosen> chosen) : chosen_(std::move(chosen)) {
+  if (!on_ui_thread() || !dock::session_bus_known([](const char* name) { return std::getenv(name); })) return;
+  // A watcher that comes, or comes back, gets the item anew: its registry starts empty.
+  watch_ = std::make_unique<Watch>(QDBusConnection::sessionBus(), [this] { renew(); });
+}
 Tray::~Tray() = default;
 
 void Tray::say(std::optional<Said> said) {
@@ -77,14 +98,23 @@ void Tray::say(std::optional<Said> said) {
     last_.reset();
     return;
   }
-  if (last_ == said) return;
+  if (last_ == said && item_) return;
   // The item lives on the UI thread only; what is said is kept all the same.
-  auto* app = QCoreApplication::instance();
-  if (!item_ && app != nullptr && QThread::currentThread() == app->thread()) {
-    item_ = std::make_unique<Item>(chosen_, light());
-  }
+  if (!item_ && on_ui_thread() && shown_somewhere()) item_ = std::make_unique<Item>(chosen_, light());
   if (item_) item_->say(*said);
   last_ = std::move(said);
+}
+
+// Qt chooses between its D-Bus item and the XEmbed one when it first makes an item, once
+// for the process: no item is made while no host could show it, so that a host that
+// starts later still gets the D-Bus item.
+bool Tray::shown_somewhere() const { return !watch_ || watch_->hosted() || xembed_tray(); }
+
+void Tray::renew() {
+  if (!last_ || !on_ui_thread()) return;
+  item_.reset();
+  item_ = std::make_unique<Item>(chosen_, light());
+  item_->say(*last_);
 }
 
 void Tray::show(theme::Look mark, kit::Appearance appearance) {
@@ -105,7 +135,11 @@ bool Tray::light() const {
   return appearance_ == kit::Appearance::Dark;
 }
 
-bool Tray::hosted() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool Tray::hosted() const {
+  // Qt is asked only once a watcher has a host: its first answer is kept for the process.
+  if (watch_ && !watch_->hosted()) return xembed_tray();
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 QSystemTrayIcon* Tray::icon() const { return item_ ? item_->icon() : nullptr; }
 QMenu* Tray::menu() const { return item_ ? item_->menu() : nullptr; }

@@ -18,6 +18,8 @@ class QSystemTrayIcon;
 
 namespace tray {
 
+class Watch;
+
 class Tray {
  public:
   explicit Tray(kit::Sender<Chosen> chosen);
@@ -30,9 +32,9 @@ class Tray {
   // suits the appearance. The item's image changes at once; the menu stays.
   void show(theme::Look mark, kit::Appearance appearance);
 
-  // Whether a tray host shows items in this session; without one the window's close
+  // Whether a tray host shows items in this session now; without one the window's close
   // quits instead of hiding.
-  static bool hosted();
+  bool hosted() const;
 
   // For tests: the item on screen, none while nothing is shown.
   QSystemTrayIcon* icon() const;
@@ -41,10 +43,13 @@ class Tray {
  private:
   class Item;
   bool light() const;
+  bool shown_somewhere() const;
+  void renew();
 
   std::optional<Said> last_;
   kit::Sender<Chosen> chosen_;
   std::unique_ptr<Item> item_;
+  std::unique_ptr<Watch> watch_;
   theme::Look mark_ = theme::Look::Auto;
   kit::Appearance appearance_ = kit::Appearance::Light;
 };

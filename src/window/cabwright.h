@@ -287,7 +287,7 @@ struct Cabwright {
   void to_yard(std::size_t n, kit::Window& window, Cx& cx);
 
   // ---- The tasks that take the platform's answers, on the UI thread ----
-  // One permission answer, stored and drawn.
+  // The permission's answers, stored and drawn.
   static kit::Async<> ask_permission(kit::Receiver<notify::Permission> answers, kit::Weak<Cabwright> weak);
   // Clicked notifications, each brought forward in the order clicked.
   static kit::Async<> heed(kit::Receiver<notify::Click> clicks, kit::Weak<Cabwright> weak);

@@ -111,6 +111,32 @@ TEST_F(BadgeOnBus, FirstZeroIsSentSoAStaleBadgeIsCleared) {
   EXPECT_EQ(listener_->wait_for(1), std::vector<Seen>{expected(0)});
 }
 
+TEST_F(BadgeOnBus, ClearingTakesAShownCountAwayAndNothingElse) {
+  struct Case {
+    std::vector<std::uint64_t> before;
+    bool sent;
+  };
+  const std::vector<Case> cases{{{}, false}, {{0}, false}, {{4}, true}, {{4, 0}, false}, {{0, 9}, true}};
+  std::size_t signals = 0;
+  for (const auto& c : cases) {
+    dock::Badge badge(sender());
+    for (auto count : c.before) {
+      badge.set(count);
+      ++signals;
+    }
+    EXPECT_EQ(badge.clear(std::chrono::milliseconds(5000)), c.sent);
+    if (c.sent) {
+      ++signals;
+      // Once clear has answered, the bus has passed the signal on.
+      const auto& seen = listener_->wait_for(signals);
+      ASSERT_EQ(seen.size(), signals);
+      EXPECT_EQ(seen.back(), expected(0));
+    }
+    EXPECT_FALSE(badge.clear(std::chrono::milliseconds(5000))) << "a second clear sends nothing";
+  }
+  EXPECT_EQ(listener_->wait_for(signals).size(), signals);
+}
+
 TEST_F(BadgeOnBus, CountBeyondTheSignalsRangeShowsItsLargest) {
   dock::Badge badge(sender());
   EXPECT_TRUE(badge.set(UINT64_MAX));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusPendingCallWatcher>
 
 namespace {
@@ -59,6 +60,37 @@ TEST_F(Desktop, NotifyCarriesTheTellingWithTheDefaultActionAndTheDesktopEntry) {
   EXPECT_EQ(n.actions, (QStringList{"default", "Open"}));
   EXPECT_EQ(n.hints, (QVariantMap{{"desktop-entry", QStringLiteral("cabwright")}}));
   EXPECT_EQ(n.timeout, -1);
+}
+
+// Where no icon theme holds the installed icon, the notification carries its pixels in
+// place of a name no server would find.
+TEST_F(Desktop, WithoutAThemedIconTheNotificationCarriesTheIconsPixels) {
+  FakeNotifications server(bus_.address(), false);
+  notify::Desktop desktop(QDBusConnection::connectToBus(bus_.address(), QStringLiteral("cabwright")), false);
+  desktop.show(telling("ada", "see you"));
+  ASSERT_TRUE(pump_until([&] { return server.notified.size() == 1; }));
+  const auto& n = server.notified[0];
+  EXPECT_EQ(n.icon, "");
+  EXPECT_EQ(n.hints.value("desktop-entry"), QStringLiteral("cabwright"));
+  ASSERT_TRUE(n.hints.contains("image-data"));
+  const QDBusArgument arg = n.hints.value("image-data").value<QDBusArgument>();
+  EXPECT_EQ(arg.currentSignature(), "(iiibiiay)");
+  int width = 0, height = 0, stride = 0, bits = 0, channels = 0;
+  bool alpha = false;
+  QByteArray bytes;
+  arg.beginStructure();
+  arg >> width >> height >> stride >> alpha >> bits >> channels >> bytes;
+  arg.endStructure();
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 64);
+  EXPECT_EQ(stride, 64 * 4);
+  EXPECT_TRUE(alpha);
+  EXPECT_EQ(bits, 8);
+  EXPECT_EQ(channels, 4);
+  ASSERT_EQ(bytes.size(), 64 * 64 * 4);
+  // The icon's corner is clear, its middle opaque.
+  EXPECT_EQ(static_cast<unsigned char>(bytes[3]), 0);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[(32 * 64 + 32) * 4 + 3]), 255);
 }
 
 TEST_F(Desktop, BodiesAreEscapedOnlyForServersThatReadMarkupAndTitlesNever) {
@@ -178,6 +210,33 @@ TEST(PrivateBus, StartsNoServiceOfTheMachine) {
   QDBusConnection::disconnectFromBus(name);
   ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
   EXPECT_EQ(reply.arguments().value(0).toStringList(), QStringList{QStringLiteral("org.freedesktop.DBus")});
+}
+
+TEST_F(Desktop, AServiceThatComesOrGoesLaterAnswersTheLatestAskAgain) {
+  auto desktop = service();
+  auto earlier = desktop->ask();
+  auto answer = desktop->ask();
+  std::optional<notify::Permission> got;
+  ASSERT_TRUE(pump_until([&] { return (got = answer.try_recv()).has_value(); }));
+  EXPECT_EQ(got->refused, notify::NO_SERVICE);
+  {
+    // A daemon started after the program: once it has answered, the refusal is taken back.
+    FakeNotifications server(bus_.address(), true);
+    ASSERT_TRUE(pump_until([&] { return (got = answer.try_recv()).has_value(); }));
+    EXPECT_TRUE(got->granted());
+    EXPECT_GE(server.capabilities_asked, 1);
+    // What it reads is learnt from it: the next body is escaped.
+    desktop->show(telling("t", "a & b"));
+    ASSERT_TRUE(pump_until([&] { return !server.notified.empty(); }));
+    EXPECT_EQ(server.notified.back().body, "a &amp; b");
+  }
+  // It quits, and nothing can be started in its place.
+  ASSERT_TRUE(pump_until([&] { return (got = answer.try_recv()).has_value(); }));
+  EXPECT_EQ(got->refused, notify::NO_SERVICE);
+  // The earlier ask was overtaken: it heard at most its own answer, and nothing later.
+  std::size_t earlier_answers = 0;
+  while (earlier.try_recv()) ++earlier_answers;
+  EXPECT_LE(earlier_answers, 1u);
 }
 
 TEST(DesktopWithoutBus, RefusesAndShowsNothing) {

@@ -166,6 +166,10 @@ namespace {
 
 // No tray host in this session (no watcher on any bus here): the window is to quit on
 // close rather than hide where nothing could bring it back.
-TEST(Tray, WithoutAHostTheItemIsNotHosted) { EXPECT_FALSE(tray::Tray::hosted()); }
+TEST(Tray, WithoutAHostTheItemIsNotHosted) {
+  Fixture f;
+  f.tray.say(Said{"", {}});
+  EXPECT_FALSE(f.tray.hosted());
+}
 
 }  // namespace

@@ -320,8 +320,13 @@ TEST_F(AppActions, SwitchingNotificationsOnAsksAgainAndEachAnswerIsKeptWhenItCom
   EXPECT_TRUE(service->asks[1].send(notify::Permission{}));
   driver->run_until_parked();
   EXPECT_TRUE(st().permission->granted()) << "the earlier request's answer, when it comes, is the last word";
-  // Each task took its one answer and ended.
-  for (const auto& tx : service->asks) EXPECT_FALSE(tx.receiver_alive());
+  // A request's task goes on taking what the service says later (a service that came).
+  EXPECT_TRUE(service->asks[2].send(notify::Permission{}));
+  driver->run_until_parked();
+  EXPECT_TRUE(st().permission->granted());
+  EXPECT_TRUE(service->asks[1].send(notify::Permission{"gone again"}));
+  driver->run_until_parked();
+  EXPECT_EQ(st().permission->refused, "gone again");
 }
 
 TEST_F(AppActions, OnlyTheTraysQuitEndsTheProgramAlsoWhileHidden) {
@@ -337,6 +342,48 @@ TEST_F(AppActions, OnlyTheTraysQuitEndsTheProgramAlsoWhileHidden) {
   EXPECT_EQ(driver->quits(), 0);
   std::thread([tx] { tx.send(tray::Chosen{tray::Chosen::Quit{}}); }).join();
   EXPECT_TRUE(driver->run_until([&] { return driver->quits() == 1; }, 2000ms));
+}
+
+// Every way of bringing the window forward from outside restores it, whether the close
+// rule hid it or the operator minimised it, and leaves it in front.
+TEST_F(AppActions, EveryWayForwardBringsBackAHiddenOrMinimisedWindow) {
+  open_window();
+  ASSERT_TRUE(service->clicks.has_value());
+  const std::vector<std::pair<const char*, std::function<void()>>> ways{
+      {"a notification's click", [&] { service->clicks->send({"this machine", model::Selected::Yard{}}); }},
+      {"the tray's Show window", [&] { tray_told->chosen->send(tray::Chosen{tray::Chosen::Show{}}); }},
+      {"the tray's yard row", [&] { tray_told->chosen->send(tray::Chosen{tray::Chosen::Yard{"this machine"}}); }},
+  };
+  for (const auto& [way, send] : ways) {
+    for (bool minimise : {true, false}) {
+      SCOPED_TRACE(std::string(way) + (minimise ? ", minimised" : ", hidden"));
+      kit::Window& win = driver->window();
+      win.show();
+      if (minimise) {
+        win.minimize();
+      } else {
+        win.hide();
+      }
+      driver->run_until_parked();
+      ASSERT_TRUE(minimise ? win.minimized() : !win.visible());
+      send();
+      ASSERT_TRUE(driver->run_until([&] { return win.visible() && !win.minimized(); }, 2000ms));
+      EXPECT_TRUE(win.active());
+    }
+  }
+}
+
+// In decisions with nothing waiting and nothing selected, a letter's click shows the
+// conversation under its own mode: the settings, the rail and the list follow the row.
+TEST_F(AppActions, ARowBroughtForwardFromNothingSelectedBringsItsMode) {
+  write_settings(R"({"modes":{"this machine":"decisions"}})");
+  open_window();
+  ASSERT_EQ(st().settings.mode_of("this machine"), model::Mode::Decisions);
+  ASSERT_FALSE(st().model->selected.has_value());
+  service->clicks->send({"this machine", model::Selected::Conversation{"cy"}});
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->selected == model::Selected(model::Selected::Conversation{"cy"}); }));
+  EXPECT_EQ(st().settings.mode_of("this machine"), model::Mode::Chat);
+  EXPECT_EQ(kept().modes.count("this machine"), 0u) << "chat is kept as no entry";
 }
 
 TEST_F(AppActions, ValuesAreAppliedInTheOrderSentUntilTheStateIsGone) {

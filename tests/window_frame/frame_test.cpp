@@ -266,6 +266,19 @@ TEST_F(Frame, ClosingHidesOnlyWhileTheTrayItemIsShown) {
   }
 }
 
+// A tray host that quits while nothing changes in the window leaves no item: closing
+// then quits rather than hide a window nothing could bring back.
+TEST_F(Frame, ClosingAsksWhetherTheTrayItemIsShownAtThatMoment) {
+  tray_told->hosted = true;
+  write_settings(R"({"menu_bar":true})");
+  open_frame();
+  ASSERT_TRUE(st().tray_shown);
+  tray_told->hosted = false;
+  win().request_close();
+  driver->run_until_parked();
+  EXPECT_FALSE(driver->has_window()) << "hidden with no item to bring it back";
+}
+
 TEST_F(Frame, TheLinesAreMadeInOrderWithTheirPlaceholders) {
   open_frame();
   const Cabwright& c = st();

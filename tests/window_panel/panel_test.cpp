@@ -271,6 +271,34 @@ TEST_F(Panel, TheHintsNameTheCtrlKey) {
   EXPECT_EQ(tree.find("cmd"), std::string::npos);
 }
 
+void drawn_texts(const kit::Node& n, std::string& out) {
+  if (n.kind == kit::Node::Kind::Text) out += n.content + "\n";
+  for (const auto& c : n.children) drawn_texts(c, out);
+}
+
+// Every section's drawn words describe this desktop: none of the other system's places or
+// keys, and the tray mark's hint says what auto does here.
+TEST_F(Panel, EverySectionSpeaksOfThisDesktop) {
+  serve_ann(*yard);
+  open_read();
+  toggle();
+  std::string all;
+  int opened_sections = 0;
+  for (const char* section : {"this window", "appearance", "notifications", "yards", "agents", "connection", "voice"}) {
+    if (!driver->click(std::string("settings section ") + section)) continue;
+    driver->run_until_parked();
+    ASSERT_NE(driver->window().root(), nullptr);
+    drawn_texts(*driver->window().root(), all);
+    ++opened_sections;
+  }
+  EXPECT_EQ(opened_sections, 7);
+  for (const char* word : {"menu bar", "Menu bar", "Mac", "Dock", "dock", "\u2318", "cmd", "Finder", "Keychain"}) {
+    EXPECT_EQ(all.find(word), std::string::npos) << word << " in\n" << all;
+  }
+  EXPECT_NE(all.find("tray item\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("auto is white on a dark desktop, black on a light one"), std::string::npos) << all;
+}
+
 }  // namespace
 }  // namespace window::test
 

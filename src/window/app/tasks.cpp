@@ -10,11 +10,11 @@
 namespace window {
 
 kit::Async<> Cabwright::ask_permission(kit::Receiver<notify::Permission> answers, kit::Weak<Cabwright> weak) {
-  // One answer per request; a later request has a task of its own.
-  auto answer = co_await answers.recv();
-  if (!answer) co_return;
-  weak.update([&](Cabwright& w, Cx& cx) {
-    w.permission = std::move(*answer);
+  // The request's answer, then each new one the service gives while the request is its
+  // latest (a service that starts later clears the sentence); a later request has a task
+  // of its own.
+  return drain(std::move(answers), std::move(weak), [](Cabwright& w, notify::Permission& answer, Cx& cx) {
+    w.permission = std::move(answer);
     cx.notify();
   });
 }

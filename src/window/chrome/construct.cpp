@@ -153,6 +153,9 @@ void Cabwright::observe_window(kit::Window& window, Cx& cx) {
     bool hide = false;
     weak.update([&](Cabwright& w, Cx& cx) {
       w.end_voice(cx);
+      // Asked now, not as last refreshed: a tray host that has quit since can no longer
+      // bring the window back.
+      w.tray(cx.app());
       hide = w.settings.menu_bar && w.tray_shown;
     });
     if (!hide) return true;

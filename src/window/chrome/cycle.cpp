@@ -152,7 +152,13 @@ void Cabwright::after_step(Before before, model::Effects effects, Cx& cx) {
     });
   }
   turned(old, cx);
-  if (old && now_sel) keep_mode(*old, *now_sel, cx);
+  if (old && now_sel) {
+    keep_mode(*old, *now_sel, cx);
+  } else if (now_sel && settings.mode_of(yard_name) != mode_of(*now_sel)) {
+    // A row selected from nothing (a clicked notification over an empty list) brings its
+    // mode along: the settings keep the mode of what is shown, and the list follows them.
+    set(settings.with_mode(yard_name, mode_of(*now_sel)), cx);
+  }
   shown(cx);
   pictures(cx);
   run_in(key, std::move(effects), cx);

@@ -45,7 +45,7 @@ class DesktopTray final : public TrayItem {
   explicit DesktopTray(kit::Sender<tray::Chosen> chosen) : tray_(std::move(chosen)) {}
   void say(std::optional<tray::Said> said) override { tray_.say(std::move(said)); }
   void show(theme::Look mark, kit::Appearance appearance) override { tray_.show(mark, appearance); }
-  bool hosted() const override { return tray::Tray::hosted(); }
+  bool hosted() const override { return tray_.hosted(); }
 
  private:
   tray::Tray tray_;

@@ -2,6 +2,7 @@
 // menu-bar item), and the row waited for once the shown yard lists it.
 #include <utility>
 
+#include "dock/dock.h"
 #include "kit/window.h"
 #include "window/cabwright.h"
 #include "window/firstrun/first_run.h"
@@ -10,16 +11,15 @@ namespace window {
 
 void Cabwright::forward(std::optional<std::string> yard, std::optional<model::Selected> row, Cx& cx) {
   kit::App& app = cx.app();
-  // A window the close rule hid comes back first.
+  // A window the close rule hid, or the operator minimised, comes back first.
   if (kit::Window* win = app.window(window_handle)) {
-    if (!win->visible()) win->show();
-    win->raise();
+    dock::bring_forward(app, *win);
+  } else {
+    app.activate();
   }
-  app.activate();
   app.defer([&app, weak = cx.weak(), handle = window_handle, yard = std::move(yard), row = std::move(row)] {
     kit::Window* win = app.window(handle);
     if (win == nullptr) return;
-    win->activate();
     (void)weak.update([&](Cabwright& w, Cx& cx) {
       if (!yard) return;
       if (row && *yard == w.yard_name) {

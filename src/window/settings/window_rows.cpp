@@ -90,7 +90,7 @@ std::vector<kit::Node> this_window_rows(const Cabwright& w, const theme::Palette
   rows.push_back(std::move(size));
 
   kit::Node tray = setting_row(
-      "menu bar or tray item",
+      "tray item",
       "while it is on, closing the window hides cabwright, which goes on following its yards: its tray item says "
       "what waits and shows it again, as starting cabwright again does, " +
           with_cmd("+q quits · off, there is no item and closing quits"),
@@ -99,7 +99,7 @@ std::vector<kit::Node> this_window_rows(const Cabwright& w, const theme::Palette
       switch_of("menu bar", w.settings.menu_bar, p, weak, [](settings::Settings& s, bool on) { s.menu_bar = on; })));
   rows.push_back(std::move(tray));
 
-  kit::Node mark = setting_row("tray mark", "Auto matches the menu bar (Mac) or uses black (Linux tray).", p);
+  kit::Node mark = setting_row("tray mark", "auto is white on a dark desktop, black on a light one", p);
   mark.child(controls().child(looks("tray", w.settings.tray, p, weak, &settings::Settings::tray)));
   rows.push_back(std::move(mark));
 
