@@ -104,7 +104,9 @@ QString tooltip_title(const QDBusConnection& conn, const QString& service, const
 
 TEST(TrayHost, TheItemRegistersShowsItsTitleAndALeftClickShowsTheWindow) {
   ASSERT_TRUE(tray::Tray::hosted());
-  auto [tx, picked] = kit::channel<tray::Chosen>();
+  auto [tx, rx] = kit::channel<tray::Chosen>();
+  // A variable of its own for the lambdas below: clang 14 lets none capture a structured binding.
+  auto& picked = rx;
   const qsizetype before = watcher->items().size();
   tray::Tray t(std::move(tx));
   t.say(tray::Said{"3", {{"main", "main"}}});
@@ -124,7 +126,9 @@ TEST(TrayHost, TheItemRegistersShowsItsTitleAndALeftClickShowsTheWindow) {
 }
 
 TEST(TrayHost, AMenuRowTheHostClicksChoosesItsYard) {
-  auto [tx, picked] = kit::channel<tray::Chosen>();
+  auto [tx, rx] = kit::channel<tray::Chosen>();
+  // A variable of its own for the lambdas below: clang 14 lets none capture a structured binding.
+  auto& picked = rx;
   const qsizetype before = watcher->items().size();
   tray::Tray t(std::move(tx));
   t.say(tray::Said{"", {{"main", "main"}, {"far · 2", "far"}}});
