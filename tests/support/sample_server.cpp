@@ -96,6 +96,14 @@ void SampleServer::add_event() {
   added_.notify_all();
 }
 
+void SampleServer::cut_streams() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++cuts_;
+  }
+  added_.notify_all();
+}
+
 void SampleServer::conversation(const Request& r, Peer& peer) {
   auto body = json::parse(r.body);
   if (!body) {
@@ -133,11 +141,18 @@ void SampleServer::stream(const Request& r, Peer& peer) {
   if (q != std::string::npos) after = std::strtoull(r.target.c_str() + q + 6, nullptr, 10);
   if (!peer.write("HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
   std::uint64_t sent = after;
+  std::uint64_t cut = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cut = cuts_;
+  }
   while (!peer.stopping()) {
     std::vector<std::string> fresh;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      added_.wait_for(lock, std::chrono::milliseconds(200), [&] { return lines_.size() > sent || peer.stopping(); });
+      added_.wait_for(lock, std::chrono::milliseconds(200),
+                      [&] { return lines_.size() > sent || peer.stopping() || cuts_ != cut; });
+      if (cuts_ != cut) return;
       for (; sent < lines_.size(); ++sent) fresh.push_back(lines_[sent]);
     }
     for (const auto& line : fresh) {

@@ -21,6 +21,9 @@ class SampleServer {
   // Adds a new event to the yard and sends it to every open stream.
   void add_event();
   std::uint64_t head() const;
+  // Ends every open stream, as a restart of the yard does: each client opens its stream
+  // again and reads the yard anew.
+  void cut_streams();
 
  private:
   void stream(const Request& r, Peer& peer);
@@ -32,6 +35,7 @@ class SampleServer {
   std::condition_variable added_;
   std::vector<std::string> lines_;  // every event line, oldest first
   std::uint64_t made_ = 0;
+  std::uint64_t cuts_ = 0;
 };
 
 }  // namespace support
