@@ -1,5 +1,9 @@
 #include "kit/task.h"
 
+#include <algorithm>
+#include <thread>
+#include <utility>
+
 namespace kit {
 
 Foreground::~Foreground() { drop_tasks(); }
@@ -63,11 +67,14 @@ struct Background::Pool {
   std::deque<std::function<void()>> jobs;
   std::size_t threads = 0;
   std::size_t idle = 0;
+  std::condition_variable room;
   std::size_t max_threads = 256;
+  std::size_t max_waiting = 4096;
   bool stop = false;
   std::atomic<std::size_t> in_flight{0};
   std::shared_ptr<Parker> parker;
   std::vector<std::thread> joinable;
+  std::vector<std::thread::id> left;
 
   static constexpr std::size_t CORE = 4;
 
@@ -84,6 +91,7 @@ struct Background::Pool {
       }
       auto job = std::move(jobs.front());
       jobs.pop_front();
+      room.notify_one();
       auto p = parker;
       lock.unlock();
       job();
@@ -93,12 +101,27 @@ struct Background::Pool {
       lock.lock();
     }
     --threads;
+    // Joined by the next sender: a thread that left is not kept until the pool goes.
+    left.push_back(std::this_thread::get_id());
     (void)self;
+  }
+
+  // Joins the threads that left (called with the lock held; each has done its last step
+  // under the lock, so the join is at once).
+  void reap() {
+    for (auto id : std::exchange(left, {})) {
+      auto t = std::find_if(joinable.begin(), joinable.end(), [&](const std::thread& j) { return j.get_id() == id; });
+      if (t == joinable.end()) continue;
+      t->join();
+      joinable.erase(t);
+    }
   }
 };
 
-Background::Background(std::weak_ptr<Foreground>, std::size_t max_threads) : pool_(std::make_shared<Pool>()) {
+Background::Background(std::weak_ptr<Foreground>, std::size_t max_threads, std::size_t max_waiting)
+    : pool_(std::make_shared<Pool>()) {
   pool_->max_threads = max_threads;
+  pool_->max_waiting = max_waiting;
 }
 
 Background::~Background() {
@@ -109,6 +132,7 @@ Background::~Background() {
     ts = std::move(pool_->joinable);
   }
   pool_->cv.notify_all();
+  pool_->room.notify_all();
   for (auto& t : ts) {
     if (detach_) {
       t.detach();
@@ -128,6 +152,10 @@ void Background::set_parker(std::shared_ptr<Parker> p) {
 void Background::execute(std::function<void()> job) {
   pool_->in_flight.fetch_add(1);
   std::unique_lock lock(pool_->m);
+  pool_->reap();
+  pool_->room.wait(lock, [&] {
+    return pool_->stop || pool_->jobs.size() < pool_->max_waiting || pool_->threads < pool_->max_threads;
+  });
   pool_->jobs.push_back(std::move(job));
   // A new thread whenever the waiting jobs outnumber the idle threads, so blocking calls
   // never queue behind one another.

@@ -279,10 +279,11 @@ Task<T> spawn_on(const std::shared_ptr<Foreground>& fg, Async<T> a) {
 
 // Threads for blocking work. A thread is added whenever every thread is busy, so calls that
 // block for up to a minute each never wait behind one another; idle threads leave after a
-// while, down to a small core.
+// while, down to a small core. Once every thread is busy at most `max_waiting` jobs wait:
+// a sender beyond that waits for room, so work can never pile up without end.
 class Background {
  public:
-  explicit Background(std::weak_ptr<Foreground> fg, std::size_t max_threads = 256);
+  explicit Background(std::weak_ptr<Foreground> fg, std::size_t max_threads = 256, std::size_t max_waiting = 4096);
   Background(const Background&) = delete;
   Background& operator=(const Background&) = delete;
   ~Background();

@@ -52,6 +52,7 @@
 #include "window/state/about.h"
 #include "window/state/held.h"
 #include "window/state/place.h"
+#include "window/state/reading.h"
 #include "window/state/views.h"
 #include "yard/env.h"
 
@@ -111,6 +112,8 @@ struct Cabwright {
   std::uint64_t leave_count = 0;
   std::chrono::nanoseconds follow_ceiling = std::chrono::seconds(60);
   std::chrono::nanoseconds follow_base = std::chrono::seconds(3);
+  // The reads on their way, of every open yard.
+  state::Reading reading;
 
   // ---- Settings and the application's shell ----
   settings::Settings settings;

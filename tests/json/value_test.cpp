@@ -74,7 +74,8 @@ TEST(JsonValue, AssigningAPartOfItself) {
   EXPECT_EQ(json::write(v), R"({"deep":[1,2]})");
   v = std::move(*v.find("deep"));
   EXPECT_EQ(json::write(v), "[1,2]");
-  v = v;  // NOLINT: self-assignment on purpose
+  Value& same = v;  // through a reference, so that no compiler takes the self-assignment for a slip
+  v = same;
   EXPECT_EQ(json::write(v), "[1,2]");
   v = std::move(v.as_array()[1]);
   EXPECT_EQ(v, Value(2));

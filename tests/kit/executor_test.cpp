@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,6 +220,35 @@ TEST(Executors, ATaskDroppedDuringABackgroundCallKeepsItsFrameUntilTheCallEnds) 
   go = true;
   d.run_until_parked();
   EXPECT_TRUE(finished);
+}
+
+TEST(Executors, OnceEveryThreadIsBusyAtMostTheBoundWaitsAndASenderWaitsForRoom) {
+  kit::Background pool({}, 1, 1);
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  std::atomic<int> done{0};
+  pool.execute([&] {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return open; });
+    ++done;
+  });
+  pool.execute([&] { ++done; });
+  int done_when_sent = -1;
+  std::thread sender([&] {
+    // The one thread is held and one job waits: this send waits until the held job ended.
+    pool.execute([&] { ++done; });
+    done_when_sent = done.load();
+  });
+  {
+    std::lock_guard lock(m);
+    open = true;
+  }
+  cv.notify_all();
+  sender.join();
+  EXPECT_GE(done_when_sent, 1);
+  while (pool.in_flight() > 0) std::this_thread::yield();
+  EXPECT_EQ(done.load(), 3);
 }
 
 }  // namespace

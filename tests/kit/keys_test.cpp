@@ -19,7 +19,7 @@ struct Up : kit::Action<Up> {
 struct Pick : kit::Action<Pick> {
   static constexpr std::string_view NAME = "test::Pick";
   int n = 0;
-  bool operator==(const Pick&) const = default;
+  bool operator==(const Pick& other) const { return n == other.n; }
   static util::Result<Pick> build(const json::Value& v) {
     if (!v.is_number()) return util::err("a pick takes a number");
     Pick p;

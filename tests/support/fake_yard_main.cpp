@@ -1,8 +1,12 @@
 // fake-yard: serves a sample yard on DIR/yard.sock for trying the window without a yard.
-//   fake-yard --sample DIR [--large] [--operator NAME] [--yardmaster NAME]
-// It adds a few events a minute and runs until it is ended (SIGINT or SIGTERM).
+//   fake-yard --sample DIR [--large] [--operator NAME] [--yardmaster NAME] [--rate N] [--restart S]
+// It adds a few events a minute (N a second with --rate) and runs until it is ended (SIGINT
+// or SIGTERM). With --restart it ends its streams every S seconds, as a yard restarted does,
+// so that the window under load reconnects and reads each yard anew.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -23,6 +27,10 @@ int main(int argc, char** argv) {
   bool large = false;
   std::string operator_name;
   std::string yardmaster;
+  double rate = 0;
+  double restart = 0;
+  const char* usage =
+      "usage: fake-yard --sample DIR [--large] [--operator NAME] [--yardmaster NAME] [--rate N] [--restart S]\n";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sample") == 0 && i + 1 < argc) {
       dir = argv[++i];
@@ -32,13 +40,17 @@ int main(int argc, char** argv) {
       operator_name = argv[++i];
     } else if (std::strcmp(argv[i], "--yardmaster") == 0 && i + 1 < argc) {
       yardmaster = argv[++i];
+    } else if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc) {
+      rate = std::strtod(argv[++i], nullptr);
+    } else if (std::strcmp(argv[i], "--restart") == 0 && i + 1 < argc) {
+      restart = std::strtod(argv[++i], nullptr);
     } else {
-      std::fprintf(stderr, "usage: fake-yard --sample DIR [--large] [--operator NAME] [--yardmaster NAME]\n");
+      std::fputs(usage, stderr);
       return 2;
     }
   }
-  if (dir.empty()) {
-    std::fprintf(stderr, "usage: fake-yard --sample DIR [--large] [--operator NAME] [--yardmaster NAME]\n");
+  if (dir.empty() || rate < 0 || restart < 0) {
+    std::fputs(usage, stderr);
     return 2;
   }
   ::mkdir(dir.c_str(), 0700);
@@ -70,10 +82,23 @@ int main(int argc, char** argv) {
   support::SampleServer server(std::move(sample), dir + "/yard.sock");
   std::printf("fake-yard: serving a %s sample yard on %s\n", large ? "large" : "small", server.socket_path().c_str());
   std::fflush(stdout);
-  unsigned tick = 0;
+  if (rate == 0) rate = 3.0 / 60;  // three events a minute
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  double made = 0, cuts = 0;
   while (!ending) {
-    ::sleep(1);
-    if (++tick % 20 == 0) server.add_event();  // three events a minute
+    ::usleep(rate >= 10 ? 10000 : 200000);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // As many events as the rate owes by now, however late this wake-up was.
+    for (; made < seconds * rate; ++made) server.add_event();
+    if (restart > 0 && seconds >= (cuts + 1) * restart) {
+      ++cuts;
+      server.cut_streams();
+      std::printf("fake-yard: restarted at %.0f s, head %llu\n", seconds,
+                  static_cast<unsigned long long>(server.head()));
+      std::fflush(stdout);
+    }
   }
+  std::printf("fake-yard: head %llu\n", static_cast<unsigned long long>(server.head()));
   return 0;
 }

@@ -148,18 +148,33 @@ void SampleServer::add_event() {
   added_.notify_all();
 }
 
+void SampleServer::cut_streams() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++cuts_;
+  }
+  added_.notify_all();
+}
+
 void SampleServer::stream(const Request& r, Peer& peer) {
   std::uint64_t after = 0;
   auto q = r.target.find("after=");
   if (q != std::string::npos) after = std::strtoull(r.target.c_str() + q + 6, nullptr, 10);
   if (!peer.write("HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
   std::size_t sent = 0;  // the lines looked at so far
+  std::uint64_t cut = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cut = cuts_;
+  }
   while (!peer.stopping()) {
     std::vector<std::string> fresh;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       const auto& lines = live_.lines();
-      added_.wait_for(lock, std::chrono::milliseconds(200), [&] { return lines.size() > sent || peer.stopping(); });
+      added_.wait_for(lock, std::chrono::milliseconds(200),
+                      [&] { return lines.size() > sent || peer.stopping() || cuts_ != cut; });
+      if (cuts_ != cut) return;
       for (; sent < lines.size(); ++sent) {
         if (lines[sent].seq > after) fresh.push_back(lines[sent].text);
       }

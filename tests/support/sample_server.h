@@ -23,6 +23,9 @@ class SampleServer {
   // Adds a new event to the yard and sends it to every open stream.
   void add_event();
   std::uint64_t head() const;
+  // Ends every open stream, as a restart of the yard does: each client opens its stream
+  // again and reads the yard anew.
+  void cut_streams();
 
  private:
   void stream(const Request& r, Peer& peer);
@@ -35,6 +38,7 @@ class SampleServer {
   mutable std::mutex mutex_;
   std::condition_variable added_;
   LiveSample live_;
+  std::uint64_t cuts_ = 0;
 };
 
 }  // namespace support

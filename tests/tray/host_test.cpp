@@ -156,7 +156,9 @@ TEST(TrayHost, AWatcherThatRestartsGetsTheItemAgain) {
 }
 
 TEST(TrayHost, TheItemRegistersShowsItsTitleAndALeftClickShowsTheWindow) {
-  auto [tx, picked] = kit::channel<tray::Chosen>();
+  auto [tx, rx] = kit::channel<tray::Chosen>();
+  // A variable of its own for the lambdas below: clang 14 lets none capture a structured binding.
+  auto& picked = rx;
   const qsizetype before = watcher->items().size();
   tray::Tray t(std::move(tx));
   t.say(tray::Said{"3", {{"main", "main"}}});
@@ -201,7 +203,9 @@ std::vector<std::string> shown_labels(const std::vector<MenuRow>& rows) {
 }
 
 TEST(TrayHost, AMenuRowTheHostClicksChoosesItsYard) {
-  auto [tx, picked] = kit::channel<tray::Chosen>();
+  auto [tx, rx] = kit::channel<tray::Chosen>();
+  // A variable of its own for the lambdas below: clang 14 lets none capture a structured binding.
+  auto& picked = rx;
   const qsizetype before = watcher->items().size();
   tray::Tray t(std::move(tx));
   t.say(tray::Said{"", {{"main", "main"}, {"far · 2", "far"}}});

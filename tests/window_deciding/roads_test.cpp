@@ -361,7 +361,11 @@ TEST_F(Deciding, EnterRefusesWhatCannotGoInOneSentence) {
       {"a decline without words", [](W& c) { c.declining = model::AskKey{"cw-1", 1}; },
        "decline needs words: why you will not decide it"},
   };
-  for (const auto& [name, setup, said] : cases) {
+  for (const auto& one : cases) {
+    // Plain references, not a structured binding: clang 14 lets no lambda capture one.
+    const auto& name = std::get<0>(one);
+    const auto& setup = std::get<1>(one);
+    const auto& said = std::get<2>(one);
     SCOPED_TRACE(name);
     type(&W::words, std::string(name) == "a decline without words" ? "  " : "yes");
     run([&](W& c, W::Cx& cx) {

@@ -256,7 +256,10 @@ TEST_F(FirstRunTest, TheFormsSayWhatIsMissing) {
       {"essays", "essays is no folder on this machine."},
       {"/no/such/folder", "/no/such/folder is no folder on this machine."},
   };
-  for (const auto& [typed, said] : cases) {
+  for (const auto& one : cases) {
+    // Plain references, not a structured binding: clang 14 lets no lambda capture one.
+    const auto& typed = std::get<0>(one);
+    const auto& said = std::get<1>(one);
     run().folder.update([&](input::Line& l, kit::Context<input::Line>& cx) { l.set_text(typed, cx); });
     ASSERT_TRUE(d.click("setup set up"));
     d.run_until_parked();

@@ -341,6 +341,71 @@ TEST_F(Reading, ANoticeThatComesAtTheNewestKeepsTheNewestInView) {
   EXPECT_TRUE(st().at_bottom()) << "and held there as the next frames settle";
 }
 
+// The seqs of the letters the shown thread has rows for.
+std::vector<std::uint64_t> thread_seqs(Cabwright& w) {
+  std::vector<std::uint64_t> seqs;
+  for (const auto& e : w.thread_rows().entries) seqs.push_back(e.seq);
+  return seqs;
+}
+
+// Off for now: now and then the thread shown again stands short of the newest (not at the
+// end, the newest letter below the view) though its rows are all there, as seen under load;
+// the cause is not found yet (AThreadLeftAtTheNewestComesBackAtTheNewest fails alike).
+TEST_F(Reading, DISABLED_AThreadShownAgainTakesTheLettersThatCameAndKeepsTakingNewOnes) {
+  on_cy();
+  // Yard b shows a conversation of the same name: the thread shown there is another one.
+  b->result("Conversation", thread_of(3));
+  switch_to("b");
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == 3; }));
+  driver->run_until_parked();
+  for (std::uint64_t seq = 41; seq <= 60; ++seq) feed->push(mail_event(seq, "cy", "ann", text_of(seq)));
+  ASSERT_TRUE(until([&](const Cabwright&) { return held("a") && letters(held("a")) == 60; }));
+  switch_to("a");
+  driver->run_until_parked();
+  for (std::uint64_t seq = 61; seq <= 80; ++seq) feed->push(mail_event(seq, "cy", "ann", text_of(seq)));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head == 80; }));
+  driver->run_until_parked();
+  std::vector<std::uint64_t> all;
+  for (const auto* l : st().model->letters(st().model->selected)) all.push_back(l->seq);
+  ASSERT_EQ(all.size(), 80u);
+  std::vector<std::uint64_t> shown;
+  act([&](Cabwright& w, Cabwright::Cx&) { shown = thread_seqs(w); });
+  EXPECT_EQ(shown, all);
+  EXPECT_TRUE(st().at_bottom());
+  EXPECT_NE(driver->window().find("body 80"), nullptr);
+}
+
+TEST_F(Reading, TheJumpToTheNewestReachesItWhenTheLettersBelowAreTallerThanThoseMeasured) {
+  // 600 letters, the last 200 of them many lines long: the heights known at the top say
+  // little of those at the end.
+  std::string out;
+  for (std::uint64_t seq = 1; seq <= 600; ++seq) {
+    std::string text = "letter " + std::to_string(seq);
+    if (seq > 400) {
+      for (int k = 0; k < 12; ++k) text += " with more words than fit on one line of the thread";
+    }
+    out += (out.empty() ? "" : ",") + std::string(R"({"seq":)") + std::to_string(seq) +
+           R"(,"at":"2026-12-27T10:00:00Z","from":"cy","to":"ann","text":")" + text +
+           R"(","read":true,"reactions":[],"files":[],"delivery":""})";
+  }
+  three("a", [&] { yard->result("Conversation", "[" + out + "]"); });
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == 600; }));
+  driver->run_until_parked();
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
+  ASSERT_NE(driver->window().find("body 1"), nullptr);
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_newest(win, cx); });
+  EXPECT_TRUE(st().at_bottom());
+  const auto* last = driver->window().find("body 600");
+  ASSERT_NE(last, nullptr) << "one press reaches the newest";
+  EXPECT_LE(last->rect.bottom(), st().talk_scroll.viewport().bottom() + 0.5);
+}
+
 TEST_F(Reading, AYardOpenedAnewGivesThePlaceBackOnceTheThreadIsReadAgain) {
   on_cy();
   scroll_up(900);

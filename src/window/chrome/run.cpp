@@ -34,36 +34,60 @@ bool refused_with(const Error& e, std::string_view prefix) {
 bool no_method(const Error& e) { return refused_with(e, "no such method"); }
 bool never(const Error&) { return false; }
 
-// A periodic read: stamped when started, applied only when fresh, a current failure
-// reported (and read again, unless the yard says it does not offer the read).
-template <class Call, class Apply, class Failed, class Offered = bool (*)(const Error&)>
-void periodic(W& w, std::uint64_t key, model::Read read, Cx& cx, Call call, Apply apply, Failed on_failure,
-              Offered not_offered = never, void (W::*applied)(std::uint64_t, Cx&) = nullptr) {
+// A read that succeeded takes away the notice of its own failure; another notice stays.
+void read_again_in(W& w, std::uint64_t key, std::string_view failure) {
   model::Model* m = w.model_of(key);
-  const std::uint64_t stamp = m != nullptr ? m->reads.stamp() : 0;
+  if (m == nullptr) return;
+  const std::string prefix = model::plain(failure) + ": ";
+  if (m->notice.starts_with(prefix)) m->notice.clear();
+}
+
+// A read that has at most one of its kind on its way (see state::Reading): one wanted
+// meanwhile is started when this one ends, before this one's answer is applied.
+template <class Call, class Result>
+void read_in(W& w, std::uint64_t key, const model::Effect& e, Cx& cx, Call call, Result result) {
+  auto read = state::Reading::key_of(key, e);
+  if (w.client_of(key) == nullptr || !w.reading.start(*read, e)) return;
   w.ask_in(key, cx, std::move(call),
-           [read, stamp, apply, on_failure, not_offered, applied](W& w, std::uint64_t key, auto answer, Cx& cx) {
-             if (answer) {
-               bool fresh = w.fresh_in(key, read, stamp, cx, [apply, v = std::move(*answer)](model::Model& m) mutable {
-                 return apply(m, std::move(v));
-               });
-               if (fresh && applied != nullptr) (w.*applied)(key, cx);
-               return;
-             }
-             const Error& e = answer.error();
-             if (w.read_failed_in(key, read, stamp, !not_offered(e), cx)) on_failure(w, key, e, cx);
+           [read = *read, result = std::move(result)](W& w, std::uint64_t key, auto answer, Cx& cx) mutable {
+             if (auto again = w.reading.ended(read)) w.run_in(key, {std::move(*again)}, cx);
+             result(w, key, std::move(answer), cx);
            });
 }
 
+// A periodic read: stamped when started, applied only when fresh, a current failure
+// reported (and read again, unless the yard says it does not offer the read) under the
+// words `what`, which go once it is read again.
+template <class Call, class Apply, class Failed, class Offered = bool (*)(const Error&)>
+void periodic(W& w, std::uint64_t key, const model::Effect& e, const char* what, Cx& cx, Call call, Apply apply,
+              Failed on_failure, Offered not_offered = never, void (W::*applied)(std::uint64_t, Cx&) = nullptr) {
+  const model::Read read = *model::read_of(e);
+  model::Model* m = w.model_of(key);
+  const std::uint64_t stamp = m != nullptr ? m->reads.stamp() : 0;
+  read_in(w, key, e, cx, std::move(call),
+          [read, what, stamp, apply, on_failure, not_offered, applied](W& w, std::uint64_t key, auto answer, Cx& cx) {
+            if (answer) {
+              bool fresh = w.fresh_in(key, read, stamp, cx, [apply, v = std::move(*answer)](model::Model& m) mutable {
+                return apply(m, std::move(v));
+              });
+              if (fresh) read_again_in(w, key, what);
+              if (fresh && applied != nullptr) (w.*applied)(key, cx);
+              return;
+            }
+            const Error& e = answer.error();
+            if (w.read_failed_in(key, read, stamp, !not_offered(e), cx)) on_failure(w, key, what, e, cx);
+          });
+}
+
 // The failure of a read whose sentence is a notice of the yard.
-auto notice_of(const char* what) {
-  return [what](W& w, std::uint64_t key, const Error& e, Cx& cx) { w.notice_in(key, failed(what, e), cx); };
+void notice_of(W& w, std::uint64_t key, const char* what, const Error& e, Cx& cx) {
+  w.notice_in(key, failed(what, e), cx);
 }
 
 // The failure of a read the model words itself.
 template <class F>
 auto model_failure(F f) {
-  return [f](W& w, std::uint64_t key, const Error& e, Cx& cx) {
+  return [f](W& w, std::uint64_t key, const char*, const Error& e, Cx& cx) {
     w.change_in(key, cx, [f, fail = failure(e)](model::Model& m) { return f(m, fail); });
   };
 }
@@ -78,16 +102,18 @@ auto quietly(F f) {
 }
 
 void start(W& w, std::uint64_t key, E::Conversation c, Cx& cx) {
-  w.ask_in(key, cx,
+  read_in(w, key, c, cx,
            [c](const api::Client& client, const std::string& user) {
              return client.conversation(user, c.party, c.after);
            },
            [party = c.party](W& w, std::uint64_t key, Answer<std::vector<api::Letter>> r, Cx& cx) {
+             const std::string failure = "the conversation with " + party + " could not be read";
              if (!r) {
                w.conversation_failed(key, party, model::plain(r.error().to_string()), cx);
-               return w.notice_in(key, failed("the conversation with " + party + " could not be read", r.error()), cx);
+               return w.notice_in(key, failed(failure, r.error()), cx);
              }
              w.conversation_read(key, party);
+             read_again_in(w, key, failure);
              w.change_in(key, cx, [&](model::Model& m) { return m.conversation(party, std::move(*r)); });
            });
 }
@@ -98,8 +124,10 @@ void start(W& w, std::uint64_t key, E::ConversationPage p, Cx& cx) {
              return client.conversation_page(user, p.party, 50, p.before);
            },
            [p](W& w, std::uint64_t key, Answer<api::Page> r, Cx& cx) {
+             const std::string failure = "the conversation with " + p.party + " could not be read";
              if (r) {
                if (p.before == 0) w.conversation_read(key, p.party);
+               read_again_in(w, key, failure);
                w.change_in(key, cx, [&](model::Model& m) {
                  return m.page(p.party, p.before, std::move(r->letters), r->more);
                });
@@ -108,7 +136,7 @@ void start(W& w, std::uint64_t key, E::ConversationPage p, Cx& cx) {
              // The page may be asked again; the first one is, after a pause.
              if (model::Model* m = w.model_of(key)) {
                m->paging.erase(p.party);
-               m->notice = failed("the conversation with " + p.party + " could not be read", r.error());
+               m->notice = failed(failure, r.error());
              }
              if (p.before == 0) w.conversation_failed(key, p.party, model::plain(r.error().to_string()), cx);
              cx.notify();
@@ -151,10 +179,10 @@ void start(W& w, std::uint64_t key, E::AckNotifications a, Cx& cx) {
            });
 }
 
-void start(W& w, std::uint64_t key, E::Crew, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Crew e, Cx& cx) {
   using Read = std::pair<std::uint64_t, std::vector<api::CrewMember>>;
   periodic(
-      w, key, model::Read::Crew, cx,
+      w, key, e, "the crew could not be read", cx,
       [](const api::Client& client, const std::string&) -> Answer<Read> {
         auto head = client.head();
         if (!head) return util::err(std::move(head).error());
@@ -163,57 +191,57 @@ void start(W& w, std::uint64_t key, E::Crew, Cx& cx) {
         return Read{*head, std::move(*crew)};
       },
       [](model::Model& m, Read r) { return m.listed(r.first, std::move(r.second)); },
-      notice_of("the crew could not be read"));
+      notice_of);
 }
 
-void start(W& w, std::uint64_t key, E::Peers, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Peers e, Cx& cx) {
   periodic(
-      w, key, model::Read::Peers, cx, [](const api::Client& client, const std::string&) { return client.peers(); },
+      w, key, e, "the linked yards could not be read", cx, [](const api::Client& client, const std::string&) { return client.peers(); },
       [](model::Model& m, std::vector<api::Peer> peers) { return m.linked(peers); },
-      notice_of("the linked yards could not be read"));
+      notice_of);
 }
 
-void start(W& w, std::uint64_t key, E::Users, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Users e, Cx& cx) {
   periodic(
-      w, key, model::Read::Users, cx, [](const api::Client& client, const std::string&) { return client.users(); },
+      w, key, e, "the users could not be read", cx, [](const api::Client& client, const std::string&) { return client.users(); },
       [](model::Model& m, std::vector<api::User> users) { return m.on_users(users); },
-      notice_of("the users could not be read"));
+      notice_of);
 }
 
-void start(W& w, std::uint64_t key, E::Notifications, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Notifications e, Cx& cx) {
   periodic(
-      w, key, model::Read::Notifications, cx,
+      w, key, e, "the notices could not be read", cx,
       [](const api::Client& client, const std::string& user) { return client.user_notifications(user, 0); },
       [](model::Model& m, api::Notifications n) { return m.on_notifications(std::move(n.notifications)); },
-      notice_of("the notices could not be read"));
+      notice_of);
 }
 
-void start(W& w, std::uint64_t key, E::Asks, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Asks e, Cx& cx) {
   periodic(
-      w, key, model::Read::Asks, cx,
+      w, key, e, "the decisions could not be read", cx,
       [](const api::Client& client, const std::string& user) { return client.user_asks(user); },
       [](model::Model& m, api::Asks asks) { return m.asks(std::move(asks)); },
-      notice_of("the decisions could not be read"), never, &W::schedule_return_in);
+      notice_of, never, &W::schedule_return_in);
 }
 
-void start(W& w, std::uint64_t key, E::Arrivals, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Arrivals e, Cx& cx) {
   periodic(
-      w, key, model::Read::Arrivals, cx, [](const api::Client& client, const std::string&) { return client.arrivals(); },
+      w, key, e, "the arrivals could not be read", cx, [](const api::Client& client, const std::string&) { return client.arrivals(); },
       quietly([](model::Model& m, api::Arrivals board) { m.on_arrivals(std::move(board)); }),
       model_failure(quietly([](model::Model& m, const model::Failure& f) { m.arrivals_failed(f); })),
       no_method);
 }
 
-void start(W& w, std::uint64_t key, E::Flows, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Flows e, Cx& cx) {
   periodic(
-      w, key, model::Read::Flows, cx, [](const api::Client& client, const std::string&) { return client.flows(); },
+      w, key, e, "the flows could not be read", cx, [](const api::Client& client, const std::string&) { return client.flows(); },
       [](model::Model& m, api::Flows flows) { return m.on_flows(std::move(flows)); },
       model_failure([](model::Model& m, const model::Failure& f) { return m.flows_failed(f); }), no_method);
 }
 
-void start(W& w, std::uint64_t key, E::Grants, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Grants e, Cx& cx) {
   periodic(
-      w, key, model::Read::Grants, cx,
+      w, key, e, "the grants could not be read", cx,
       [](const api::Client& client, const std::string&) { return client.source_grants(); },
       quietly([](model::Model& m, std::vector<api::SourceGrant> g) { m.on_grants(std::move(g)); }),
       model_failure(quietly([](model::Model& m, const model::Failure& f) { m.grants_failed(f); })),
@@ -222,18 +250,18 @@ void start(W& w, std::uint64_t key, E::Grants, Cx& cx) {
       });
 }
 
-void start(W& w, std::uint64_t key, E::Teammates, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Teammates e, Cx& cx) {
   periodic(
-      w, key, model::Read::Teammates, cx,
+      w, key, e, "the teammates could not be read", cx,
       [](const api::Client& client, const std::string&) { return client.teammates(); },
       quietly([](model::Model& m, std::vector<api::Teammate> t) { m.on_teammates(std::move(t)); }),
       model_failure(quietly([](model::Model& m, const model::Failure& f) { m.teammates_failed(f); })),
       no_method);
 }
 
-void start(W& w, std::uint64_t key, E::Pairing, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Pairing e, Cx& cx) {
   periodic(
-      w, key, model::Read::Pairing, cx,
+      w, key, e, "the pairing could not be read", cx,
       [](const api::Client& client, const std::string&) { return client.device_pair_state(); },
       quietly([](model::Model& m, std::optional<api::DevicePairing> p) {
         m.pairing = std::move(p);
@@ -244,9 +272,9 @@ void start(W& w, std::uint64_t key, E::Pairing, Cx& cx) {
       no_method, &W::schedule_pairing_end_in);
 }
 
-void start(W& w, std::uint64_t key, E::Telemetry, Cx& cx) {
+void start(W& w, std::uint64_t key, E::Telemetry e, Cx& cx) {
   periodic(
-      w, key, model::Read::Telemetry, cx,
+      w, key, e, "the telemetry could not be read", cx,
       [](const api::Client& client, const std::string&) { return client.telemetry_show(); },
       quietly([](model::Model& m, api::TelemetryPreview t) {
         m.telemetry = std::move(t);
@@ -272,14 +300,16 @@ void start(W& w, std::uint64_t key, E::TimetableNews t, Cx& cx) {
 }
 
 void start(W& w, std::uint64_t key, E::Bead b, Cx& cx) {
-  w.ask_in(key, cx, [b](const api::Client& client, const std::string&) { return client.bead(b.name); },
+  read_in(w, key, b, cx, [b](const api::Client& client, const std::string&) { return client.bead(b.name); },
            [b](W& w, std::uint64_t key, Answer<api::Bead> r, Cx& cx) {
+             const std::string failure = "the bead " + b.name + " could not be read";
+             if (r) read_again_in(w, key, failure);
              w.change_in(key, cx, [&](model::Model& m) -> model::Effects {
                if (r) {
                  std::string id = r->id;
                  m.beads[id] = std::move(*r);
                } else {
-                 m.notice = failed("the bead " + b.name + " could not be read", r.error());
+                 m.notice = failed(failure, r.error());
                }
                return {};
              });

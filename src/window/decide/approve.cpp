@@ -48,7 +48,9 @@ void Cabwright::approve(Cx& cx) {
   if (settings_open || feedback || !model) return;
   auto sel = shown_ask();
   if (!sel) return;
-  auto [bead, ask] = *sel;
+  // Plain variables, not a structured binding: the lambdas below capture them.
+  const std::string bead = sel->first;
+  const std::uint64_t ask = sel->second;
   if (refused_approvals.count(*sel) || approving || !client || reconnecting()) return;
   const std::uint8_t kind = card_approval(bead, ask);
   if (kind == 3) return;
@@ -116,7 +118,9 @@ void Cabwright::send_approve_in(std::uint64_t yard_key, const std::string& bead,
 }
 
 void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx) {
-  auto [valid, option] = model ? model->setup_pick(bead, ask) : std::pair<bool, std::uint64_t>{false, 0};
+  const auto pick = model ? model->setup_pick(bead, ask) : std::pair<bool, std::uint64_t>{false, 0};
+  const bool valid = pick.first;
+  const std::uint64_t option = pick.second;
   if (!valid) {
     notice(!model || !model->beads.count(bead) ? "reading the bead: approve once its presets show"
                                                : "pick a preset first",

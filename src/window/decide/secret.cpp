@@ -21,7 +21,9 @@ void Cabwright::give(Cx& cx) {
   if (settings_open || feedback || !model || !model->selected || reconnecting()) return;
   auto sel = shown_ask();
   if (!sel) return;
-  const auto [bead, ask] = *sel;
+  // Plain variables, not a structured binding: the lambda below captures them.
+  const std::string bead = sel->first;
+  const std::uint64_t ask = sel->second;
   if (deciding(bead, ask)) return;
   const auto secret = giving();
   std::vector<std::string> names;

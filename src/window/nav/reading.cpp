@@ -97,7 +97,9 @@ void Cabwright::keep_place(std::uint64_t rows_above, std::size_t floor) {
 
 void Cabwright::jump(kit::Window& window, Cx& cx) {
   if (!model || !model->selected || !model->selected->is<S::Conversation>()) return;
-  talk_scroll.set_offset({talk_scroll.offset().x, -talk_scroll.max_offset().y});
+  // To the end as the list lays it out, from the newest letter up: an offset worked out
+  // from the heights known now falls short wherever letters not measured yet are taller.
+  pin_talk();
   below = 0;
   pending_restore.reset();
   pending_spot.reset();

@@ -139,9 +139,10 @@ kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window&, Cx& cx) {
     const auto word = status_words.find(y.name);
     kit::Node tile = kit::div().with_id("switch count " + y.name).flex_none();
     if (m != nullptr && word == status_words.end()) {
-      const auto [count, line] = state::Counts::of(*m).switcher();
+      const auto said = state::Counts::of(*m).switcher();
+      const auto count = said.first;
       tile.child(kit::text(std::to_string(count)).text_color(ink(count > 0 ? p.accent_text : p.muted)));
-      tile.tooltip([line, bg = ink(p.background)](kit::Window&, kit::App&) {
+      tile.tooltip([line = said.second, bg = ink(p.background)](kit::Window&, kit::App&) {
         return kit::div().bg(bg).p(kit::px(6)).rounded(4).child(kit::text(line));
       });
     }
