@@ -24,6 +24,11 @@ class Listed : public Yards {
                                open));
     open_yards("/nowhere/yard.sock");
     ASSERT_TRUE(all_read({"a", "b", "c"}));
+    // Each yard's thread opens its stream after its first read: once they are open, the
+    // requests a test counts come from its own steps.
+    ASSERT_TRUE(driver->run_until([&] {
+      return calls_to(*yard, "/events") > 0 && calls_to(*b, "/events") > 0 && calls_to(*c, "/events") > 0;
+    }));
   }
 };
 
@@ -276,6 +281,16 @@ class Reading : public Listed {
     switch_to("a");
     driver->run_until_parked();
   }
+  // At the newest with letter `seq` in view, and held there as the next frames settle.
+  void expect_held_at_newest(std::uint64_t seq) {
+    EXPECT_TRUE(st().at_bottom());
+    const auto* last = driver->window().find("body " + std::to_string(seq));
+    ASSERT_NE(last, nullptr);
+    EXPECT_LE(last->rect.bottom(), st().talk_scroll.viewport().bottom() + 0.5);
+    driver->window().request_redraw();
+    driver->run_until_parked();
+    EXPECT_TRUE(st().at_bottom()) << "and held there as the next frames settle";
+  }
   // The topmost letter body drawn and how far its top is below the thread's top.
   std::pair<std::string, float> top_letter() {
     for (std::uint64_t seq = 1; seq < 100; ++seq) {
@@ -309,13 +324,7 @@ TEST_F(Reading, AThreadLeftAtTheNewestComesBackAtTheNewest) {
   on_cy();
   ASSERT_TRUE(st().at_bottom());
   away_while_letters_come(41, 46);
-  EXPECT_TRUE(st().at_bottom());
-  const auto* last = driver->window().find("body 46");
-  ASSERT_NE(last, nullptr);
-  EXPECT_LE(last->rect.bottom(), st().talk_scroll.viewport().bottom() + 0.5);
-  driver->window().request_redraw();
-  driver->run_until_parked();
-  EXPECT_TRUE(st().at_bottom()) << "and held there as the next frames settle";
+  expect_held_at_newest(46);
 }
 
 // A notice that comes while the thread is at its newest shortens the pane: the newest
@@ -332,13 +341,7 @@ TEST_F(Reading, ANoticeThatComesAtTheNewestKeepsTheNewestInView) {
   driver->run_until_parked();
   ASSERT_NE(driver->window().find("talk notice"), nullptr);
   EXPECT_LT(st().talk_scroll.viewport().h, tall) << "the notice takes room from the pane";
-  EXPECT_TRUE(st().at_bottom());
-  const auto* last = driver->window().find("body 41");
-  ASSERT_NE(last, nullptr);
-  EXPECT_LE(last->rect.bottom(), st().talk_scroll.viewport().bottom() + 0.5);
-  driver->window().request_redraw();
-  driver->run_until_parked();
-  EXPECT_TRUE(st().at_bottom()) << "and held there as the next frames settle";
+  expect_held_at_newest(41);
 }
 
 // The seqs of the letters the shown thread has rows for.

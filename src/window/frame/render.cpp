@@ -27,8 +27,8 @@ bool is_card_row(const std::optional<model::Selected>& row) {
 // A layout that changes the size of a talk pane at its newest (a notice comes above the
 // thread, or goes) keeps the line at the pane's top where it was, which leaves the newest
 // lines out of view; and the next frame would judge "at its newest" by the pane that
-// layout left. So the pane is judged as it stood before the layout, and held at its newest
-// again from the next frame on, unless the layout moved it for a place being given back.
+// layout left. So the pane is judged as it stood before the layout, and put back at its
+// newest, unless the layout moved it for a place being given back.
 std::optional<std::pair<std::size_t, float>> top_line(const kit::ScrollHandle& scroll) {
   const auto first = scroll.first_visible();
   const auto bounds = first ? scroll.bounds_for_item(*first) : std::nullopt;
@@ -44,8 +44,9 @@ kit::LayoutFn hold_newest(const Cabwright& c, kit::Window& window, kit::Weak<Cab
       if (w.talk_scroll.viewport().size() == was || w.at_bottom() || w.pending_spot) return;
       const auto now = top_line(w.talk_scroll);
       if (!now || now->first != top->first || std::abs(now->second - top->second) > 0.5f) return;
-      w.stick_bottom = true;
-      w.keep_stage = 2;
+      // At its end again before the next frame, which then holds it there as after any
+      // resize at the end.
+      w.talk_scroll.set_offset({w.talk_scroll.offset().x, -w.talk_scroll.max_offset().y});
       window.request_redraw();
     });
   };
