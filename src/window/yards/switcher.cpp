@@ -206,6 +206,8 @@ kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window&, Cx& cx) {
           if (w.switcher_at) w.toggle_switcher(win, cx);
         });
       })
+      // Nothing under the panel follows the pointer: no drag of the strip begins over it.
+      .on_mouse_move([](const kit::MouseMoveEvent&, kit::Window& win, kit::App&) { win.stop_propagation(); })
       .child(std::move(box));
 }
 
