@@ -136,8 +136,10 @@ void Window::paint(QPainter& p) {
       return detail::scroll_thumb(box, st.viewport.h, st.offset.y, st.max.y);
     }
     if (!n.key) return std::nullopt;
-    const IdState* kept = state_of(n.key);
-    return detail::scroll_thumb(box, n.rect.h, kept->scroll.y, std::max(0.f, n.content_size.h - n.rect.h));
+    // Looked up, never made: a state made while painting would outlive what it was kept for.
+    const auto kept = states_.find(n.key);
+    const float offset = kept == states_.end() ? 0.f : kept->second.scroll.y;
+    return detail::scroll_thumb(box, n.rect.h, offset, std::max(0.f, n.content_size.h - n.rect.h));
   };
   // The layer each element is drawn in: its own, at least its parent's.
   std::vector<int> layers(flat_.size(), 0);

@@ -71,7 +71,10 @@ TEST_F(Cards, EachKindOfAskDrawsItsBlockLineAndButtons) {
   EXPECT_FALSE(drawn("send cw-1 1"));
   EXPECT_EQ(text("approve cw-1 1"), "Approve in this machine (ctrl+↵)");
   EXPECT_FALSE(find("decline cw-1 1")->extras->tooltip);
-  EXPECT_NE(all().find("ctrl+↵ approves · enter alone approves nothing · a ask about this"), std::string::npos);
+  // One piece a hint, each dot held to the hint it leads.
+  EXPECT_NE(all().find("ctrl+↵ approves"), std::string::npos);
+  EXPECT_NE(all().find("·\u00A0enter alone approves nothing"), std::string::npos);
+  EXPECT_NE(all().find("·\u00A0a ask about this"), std::string::npos);
 
   api::OpenAsk secret = open_ask("cw-2", 1, "token?");
   secret.secret = api::Secret{"github", {"GH_TOKEN", "GH_USER"}, "the token for pushes"};

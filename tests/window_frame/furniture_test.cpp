@@ -205,7 +205,8 @@ TEST_F(Frame, TheSwitcherFloatsOverAWindowThatDoesNotMove) {
   const auto keys = driver->bounds("keys hint switch");
   ASSERT_TRUE(add && keys);
   EXPECT_EQ(add->y, keys->y) << "the foot is one line";
-  driver->click_at({panel->x + 10, panel->y + 10});
+  // Beside the foot's words: a press on the panel that no row or control takes.
+  driver->click_at({panel->x + 4, panel->bottom() - 4});
   EXPECT_TRUE(st().switcher_at) << "a press inside keeps it";
   driver->click_at({panel->x + 10, panel->bottom() + 40});
   EXPECT_FALSE(st().switcher_at) << "a press outside closes it";

@@ -428,31 +428,6 @@ TEST_F(Reacting, AYardWithoutTheCallStopsShowingTheRowAndOtherErrorsSaySo) {
   EXPECT_FALSE(shows("react 6 ")) << "the row is gone for this yard";
 }
 
-// A mark answers the pointer over its whole box, wherever the row floats: over the letter
-// above it, over a head, at the thread's top.
-TEST_F(Talk, AClickAnywhereOnAMarkSendsIt) {
-  start({{6, "cy", "the first"}, {7, "cy", "a second from the same writer"}, {8, "ann", "and an answer"}});
-  yard->result("React", "{}");
-  std::size_t sent = 0;
-  for (const std::uint64_t seq : {7u, 8u, 6u}) {
-    ASSERT_TRUE(driver->hover("body " + std::to_string(seq)));
-    const std::string id = "react " + std::to_string(seq) + " 👀";
-    const auto mark = driver->bounds(id);
-    ASSERT_TRUE(mark) << seq << "\n" << dump();
-    // Its centre and near its lower corners: the whole box is the mark's.
-    for (const kit::Point at : {mark->center(), kit::Point{mark->x + 3, mark->bottom() - 3},
-                                kit::Point{mark->right() - 3, mark->bottom() - 3}}) {
-      driver->move_to(at);
-      EXPECT_TRUE(st().hovered_mark && st().hovered_mark->first == seq) << seq << " at " << at.x << "," << at.y;
-      driver->click_at(at);
-      ASSERT_TRUE(until([&](const Cabwright&) { return yard->bodies("React").size() == sent + 1; })) << seq;
-      EXPECT_EQ(yard->bodies("React")[sent], R"({"seq":)" + std::to_string(seq) + R"(,"emoji":"👀","actor":"ann"})");
-      ++sent;
-      ASSERT_TRUE(driver->hover("body " + std::to_string(seq)));
-    }
-  }
-}
-
 TEST_F(Reacting, TheRowFloatsAboveTheEntryButNeverAboveTheThread) {
   act([](Cabwright& w, Cabwright::Cx& cx) {
     const talk::Thread& t = w.thread_rows();

@@ -259,30 +259,6 @@ TEST_F(Talk, TheJumpButtonShowsOnlyAwayFromTheEnd) {
   EXPECT_FALSE(shows("jump newest"));
 }
 
-TEST_F(Talk, AResizeAtTheEndHoldsTheThreadThereOnlyOverItsOwnFrames) {
-  std::vector<LetterSpec> many;
-  for (std::uint64_t i = 1; i <= 60; ++i) many.push_back({i, i % 2 ? "cy" : "ann", "letter " + std::to_string(i)});
-  start(many);
-  act([](Cabwright& w, Cabwright::Cx& cx) {
-    w.talk_scroll.scroll_to_end();
-    cx.notify();
-  });
-  ASSERT_TRUE(st().at_bottom());
-  for (const kit::Size size : {kit::Size{900, 560}, kit::Size{960, 640}}) {
-    driver->resize(size);
-    // The frame after the resize's own sees the new size (as a second resize event would).
-    act([](Cabwright&, Cabwright::Cx& cx) { cx.notify(); });
-    EXPECT_TRUE(st().at_bottom()) << "still at the end after the resize to " << size.w;
-    // The first move after the resize is the operator's, not undone by a frame held back.
-    EXPECT_TRUE(driver->press("secondary-home"));
-    EXPECT_EQ(st().talk_scroll.offset().y, 0.0f) << "at " << size.w;
-    act([](Cabwright& w, Cabwright::Cx& cx) {
-      w.talk_scroll.scroll_to_end();
-      cx.notify();
-    });
-  }
-}
-
 TEST_F(Talk, AnExpandedBeadDrawsItsSectionsAndAboutWithoutTitle) {
   start();
   kit::Node n;

@@ -146,8 +146,11 @@ kit::Node Cabwright::departure_row(const model::Model& m, std::size_t i, const s
                                                                                           m.who, p)));
   if (!remark.empty()) remark_text.with_id("remark " + a.bead).tooltip(rail::tip(remark));
   row.child(remark_cell().child(std::move(remark_text)));
+  // At the row's end over the Remark, so that a row with it keeps the columns of the others.
   if (auto session = m.screen_for_bead(a.bead)) {
-    row.child(screen::screen_control(*session, "arrival screen " + a.bead, p, cx.weak()));
+    row.child(kit::div().absolute().top(kit::px(0)).bottom(kit::px(0)).right(kit::px(0)).flex_col().justify_center()
+                  .pl(kit::rems(0.5)).bg(ink(p.background))
+                  .child(screen::screen_control(*session, "arrival screen " + a.bead, p, cx.weak())));
   }
   return row;
 }

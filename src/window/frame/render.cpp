@@ -92,9 +92,6 @@ void Cabwright::reading_place(kit::Window& window) {
     talk_scroll.scroll_to_end();
     stick_bottom = true;
     keep_stage = 2;
-    // The frame that ends the hold comes now: left for the next input, it would undo the
-    // scroll that input asks for.
-    window.request_redraw();
   }
   if (keep_stage == 0) {
     keep_stage = 1;

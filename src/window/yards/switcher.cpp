@@ -5,6 +5,7 @@
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/rail/tip.h"
 #include "window/state/counts.h"
 #include "window/ui/ui.h"
 #include "window/yards/look.h"
@@ -84,8 +85,9 @@ std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
   }
   kit::Node out = kit::div().with_id("switch row").flex_row().items_center().gap(kit::px(8)).padding_x(kit::px(12))
                       .padding_y(kit::px(4));
-  // The state is a sentence to be read whole: it wraps in a narrow column.
-  out.child(kit::text(row.label).with_id("switch state").grow().shrink().min_w(kit::px(0)).text_size(kit::rems(0.8f))
+  // The state is a sentence to be read: cut to the row's width, it shows whole on hover.
+  out.child(kit::text(row.label).with_id("switch state").truncate().tooltip(rail::tip(row.label)).grow().shrink()
+                .min_w(kit::px(0)).text_size(kit::rems(0.8f))
                 .text_color(ink(yards::colour(p, row.colour))));
   if (row.button) {
     const std::string id = row.button->second;
@@ -207,7 +209,11 @@ kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window&, Cx& cx) {
         weak.update([&](Cabwright& w, Cx& cx) {
           if (w.switcher_at) w.toggle_switcher(win, cx);
         });
+        // The press only closes the panel: it neither drags nor maximises by the strip.
+        win.stop_propagation();
       })
+      // Nothing under the panel follows the pointer: no drag of the strip begins over it.
+      .on_mouse_move([](const kit::MouseMoveEvent&, kit::Window& win, kit::App&) { win.stop_propagation(); })
       .child(std::move(box));
 }
 
