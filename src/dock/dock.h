@@ -9,13 +9,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kit {
 class App;
-}
+class Image;
+}  // namespace kit
 
 namespace dock {
 
@@ -28,6 +30,10 @@ QByteArray icon_png();
 // The icon at the sizes desktops show (16 to 256), drawn from the source image when the
 // program was built and carried beside it; null when none of them decodes.
 QIcon window_icon();
+
+// The icon to draw `points` wide: the smallest carried size that covers it at the screen's
+// pixel ratio (the largest when none does), never the source image; null when none reads.
+std::shared_ptr<const kit::Image> icon_at(int points);
 
 // Makes the carried sizes the icon of every window of the application. Only on the UI
 // thread; when none decodes the icon stays as it was. Nothing is scaled here: the X

@@ -76,12 +76,9 @@ kit::Entity<Cabwright> Cabwright::watching(yard::Env env, std::string login,
 }
 
 const kit::Image* Cabwright::program_icon() {
-  if (!icon) {
-    const QByteArray png = dock::icon_png();
-    if (auto decoded = kit::Image::decode(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
-      icon = *decoded;
-    }
-  }
+  // The largest place it is drawn (the about card's 72 points), from the sizes the build
+  // drew: the source image is four megabytes decoded.
+  if (!icon) icon = dock::icon_at(72);
   return icon.get();
 }
 
@@ -182,6 +179,8 @@ void Cabwright::badge_and_tray(const kit::App& app) {
 }
 
 void Cabwright::construct(Cx& cx) {
+  // Every change of the state is told by a notify, which the kept rows follow.
+  cx.observe(cx.entity(), [](Cabwright& w, Cx&) { ++w.model_changes; }).detach();
   if (settings_file) settings = settings::Settings::read(*settings_file);
   open_settings(cx);
   cx.app().set_global(settings.look);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/text.h"
+#include "util/memory.h"
 #include "window/cabwright.h"
 
 namespace window {
@@ -182,6 +183,8 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
   run_in(key, std::move(effects), cx);
   schedule_return_in(key, cx);
   news(cx);
+  // The model that was shown and the read it came from are gone.
+  cx.app().background().execute([] { util::give_back_memory(); });
   start_failure.clear();
 }
 
