@@ -55,6 +55,14 @@ QWindow* only_window() {
   return nullptr;
 }
 
+// Runs Qt's event loop until `done` holds, for ten seconds at the most.
+template <class F>
+void run_until(F done) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!done() && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 kit::Async<void> later(kit::App& app, bool& done) {
   co_await app.timer(5ms);
   done = true;
@@ -106,9 +114,7 @@ TEST(QtPlatform, TheEventLoopRunsTasksTimersClicksAndDrops) {
   ASSERT_TRUE(h);
   bool done = false;
   auto t = app.spawn(later(app, done));
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done && std::chrono::steady_clock::now() < deadline)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  run_until([&] { return done; });
   EXPECT_TRUE(done);
   QWindow* qw = only_window();
   ASSERT_NE(qw, nullptr);
@@ -139,9 +145,7 @@ TEST(QtPlatform, AnIdleWindowPaintsARedrawInTheSameTurnOfTheLoop) {
   auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
   ASSERT_TRUE(h);
   kit::Window* w = app.window(*h);
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (w->frames() == 0 && std::chrono::steady_clock::now() < deadline)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  run_until([&] { return w->frames() > 0; });
   ASSERT_GT(w->frames(), 0u);
   // Idle for longer than a frame of the display's.
   std::this_thread::sleep_for(50ms);
