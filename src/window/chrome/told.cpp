@@ -1,5 +1,6 @@
 // The updates of the shown yard and of the held ones, and making a held yard the shown one.
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "model/text.h"
@@ -183,8 +184,9 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
   run_in(key, std::move(effects), cx);
   schedule_return_in(key, cx);
   news(cx);
-  // The model that was shown and the read it came from are gone.
-  cx.app().background().execute([] { util::give_back_memory(); });
+  // The model that was shown and the read it came from are gone. On a thread of its own,
+  // outside the executor whose jobs the window waits on: nothing waits for it.
+  std::thread([] { util::give_back_memory(); }).detach();
   start_failure.clear();
 }
 
