@@ -6,6 +6,7 @@
 #include "kit/image.h"
 #include "kit/window.h"
 #include "window/cabwright.h"
+#include "window/list/kept.h"
 #include "window/state/counts.h"
 
 namespace window {
@@ -179,8 +180,13 @@ void Cabwright::badge_and_tray(const kit::App& app) {
 }
 
 void Cabwright::construct(Cx& cx) {
-  // Every change of the state is told by a notify, which the kept rows follow.
-  cx.observe(cx.entity(), [](Cabwright& w, Cx&) { ++w.model_changes; }).detach();
+  // Every change of the state is told by a notify, which the kept rows follow. Counted
+  // outside any update of the state, so that a change sets off no update of its own; the
+  // kept rows live as long as the state.
+  list::kept(kept);
+  cx.app().observe(cx.entity(), [alive = std::weak_ptr<list::Kept>(kept), count = &model_changes] {
+    if (!alive.expired()) ++*count;
+  }).detach();
   if (settings_file) settings = settings::Settings::read(*settings_file);
   open_settings(cx);
   cx.app().set_global(settings.look);
