@@ -68,7 +68,7 @@ struct Column {
   kit::Entity<Cabwright> w;
   explicit Column(std::size_t decided) {
     w = bench::open_unreached(*driver);
-    w.update([](Cabwright& c, Cabwright::Cx& cx) {
+    w.update([decided](Cabwright& c, Cabwright::Cx& cx) {
       c.told(session::Update::Snapshot{std::make_unique<model::State>(
                  model::test::sample_state(sample(), sample().settings.operator_, 10000))},
              cx);

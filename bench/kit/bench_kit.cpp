@@ -1,5 +1,6 @@
 // One frame (build, lay out, paint) at 960x640: a virtual list of 10,000 rows of wrapped
-// text scrolled to its middle, and 2,000 flex boxes with short texts.
+// text scrolled to its middle, and 2,000 flex boxes with short texts; with the heap
+// allocations of a frame where nothing changed (the aim: none).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -7,6 +8,7 @@
 
 #include <string>
 
+#include "allocations.h"
 #include "kit/driver.h"
 
 namespace {
@@ -66,6 +68,7 @@ void frame(benchmark::State& state, std::function<void(V&)> setup) {
   d.run_until_parked();
   auto& w = d.window();
   QImage img(960, 640, QImage::Format_ARGB32_Premultiplied);
+  const std::uint64_t before = bench::allocations();
   for (auto _ : state) {
     w.request_redraw();
     w.draw();
@@ -74,6 +77,8 @@ void frame(benchmark::State& state, std::function<void(V&)> setup) {
     p.end();
     benchmark::DoNotOptimize(img.bits());
   }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_VirtualListFrame(benchmark::State& state) {

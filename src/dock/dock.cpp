@@ -1,6 +1,7 @@
 #include "dock/dock.h"
 
 #include "kit/app.h"
+#include "kit/image.h"
 #include "kit/window.h"
 
 #include <QCoreApplication>
@@ -12,14 +13,18 @@
 #include <QImage>
 #include <QPixmap>
 #include <QResource>
+#include <QScreen>
 #include <QThread>
 #include <QVariantMap>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 #include <limits>
 #include <string>
 #include <utility>
@@ -44,12 +49,24 @@ QByteArray icon_png() {
 
 namespace {
 
+// The icon's carried sizes: their sides, smallest first, with their resource paths.
+std::vector<std::pair<int, QString>> carried_sizes() {
+  std::vector<std::pair<int, QString>> out;
+  const QDir sizes(QStringLiteral(":/cabwright/icon"));
+  for (const QString& name : sizes.entryList(QDir::Files)) {
+    const int side = name.section(QLatin1Char('.'), 0, 0).toInt();
+    if (side > 0) out.emplace_back(side, sizes.filePath(name));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // One carried size: square, premultiplied ARGB words, as the build drew them. Copied out,
 // since the resource's bytes need not be aligned as an image's words must be. Null when
-// the resource does not hold such an image.
-QImage carried(const QString& path, int side) {
+// the resource is not such an image.
+QImage carried(int side, const QString& path) {
   const QResource pixels(path);
-  if (side <= 0 || !pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression) return {};
+  if (pixels.compressionAlgorithm() != QResource::NoCompression) return {};
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
   if (image.sizeInBytes() != pixels.size()) return {};
   std::memcpy(image.bits(), pixels.data(), static_cast<std::size_t>(pixels.size()));
@@ -60,16 +77,15 @@ QImage carried(const QString& path, int side) {
 
 QIcon window_icon() {
   QIcon icon;
-  const QDir sizes(QStringLiteral(":/cabwright/icon"));
-  for (const QString& name : sizes.entryList(QDir::Files)) {
-    QImage image = carried(sizes.filePath(name), name.section(QLatin1Char('.'), 0, 0).toInt());
+  for (const auto& [side, path] : carried_sizes()) {
+    QImage image = carried(side, path);
     if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(std::move(image)));
   }
   return icon;
 }
 
 QImage icon_image(int side) {
-  return carried(QStringLiteral(":/cabwright/icon/%1.argb").arg(side), side);
+  return carried(side, QStringLiteral(":/cabwright/icon/%1.argb").arg(side));
 }
 
 namespace {
@@ -109,6 +125,23 @@ bool icon_in_theme(const std::function<const char*(const char*)>& getenv) {
     }
   }
   return false;
+}
+
+std::shared_ptr<const kit::Image> icon_at(int points) {
+  const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  const QScreen* screen = app != nullptr ? QGuiApplication::primaryScreen() : nullptr;
+  const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+  const int want = static_cast<int>(std::ceil(points * ratio));
+  const auto sizes = carried_sizes();
+  auto it = std::find_if(sizes.begin(), sizes.end(), [want](const auto& s) { return s.first >= want; });
+  // The largest that reads, when none covers it or the one that does fails.
+  std::vector<std::pair<int, QString>> order(it, sizes.end());
+  order.insert(order.end(), std::make_reverse_iterator(it), sizes.rend());
+  for (const auto& [side, path] : order) {
+    QImage image = carried(side, path);
+    if (!image.isNull()) return kit::Image::from_qimage(image);
+  }
+  return nullptr;
 }
 
 void dock_icon() {

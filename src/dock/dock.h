@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 namespace kit {
 class App;
 class Window;
+class Image;
 }  // namespace kit
 
 namespace dock {
@@ -41,6 +43,9 @@ bool icon_in_theme(const std::function<const char*(const char*)>& getenv);
 // The carried size of `side` pixels (one of 16 to 256) as an image, without the window
 // system; null when the program carries no such size.
 QImage icon_image(int side);
+// The icon to draw `points` wide: the smallest carried size that covers it at the screen's
+// pixel ratio (the largest when none does), never the source image; null when none reads.
+std::shared_ptr<const kit::Image> icon_at(int points);
 
 // Makes the carried sizes the icon of every window of the application. Only on the UI
 // thread; when none decodes the icon stays as it was. Nothing is scaled here: the X

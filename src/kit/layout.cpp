@@ -4,6 +4,8 @@
 // a text that does not wrap, which keeps its width.
 #include "kit/layout.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 
@@ -719,7 +721,12 @@ struct Engine {
     idx.push_back(i);
     Node& c = built.back();
     c.style.text.inherit(list.style.text);
+    // Counted afresh: an item is built more than once in a layout (measured to move the
+    // anchor across it, then built into the view), and its elements' keys, which hover,
+    // tooltips and kept state go by, must not depend on how often.
+    auto counts = std::exchange(cx.id_counts, {});
     assign_keys(c, mix(list.key, static_cast<std::uint64_t>(i) + 1), cx);
+    cx.id_counts = std::move(counts);
     return c;
   }
 

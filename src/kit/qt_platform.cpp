@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -22,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include "kit/qt.h"
@@ -128,8 +130,25 @@ class QtSurface : public QRasterWindow {
   explicit QtSurface(kit::Window* w) : kw_(w) {}
   kit::Window* kw_;
 
+  // Asks for a frame. Qt paints it when its update timer fires; a window that has painted
+  // nothing for a frame of the display's is painted in this turn of the event loop instead,
+  // so that a change reaches the screen at once, while frames that follow each other keep
+  // to the display's pace. The update timer then finds nothing left to paint.
+  void frame_wanted() {
+    update();
+    if (posted_ || !isExposed()) return;
+    const double hz = screen() != nullptr && screen()->refreshRate() > 1 ? screen()->refreshRate() : 60.0;
+    const auto frame =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hz));
+    if (std::chrono::steady_clock::now() - last_paint_ < frame) return;
+    posted_ = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
+    posted_ = false;
+    last_paint_ = std::chrono::steady_clock::now();
     if (!kw_) return;
     if (kw_->needs_draw()) kw_->draw();
     QPainter p(this);
@@ -197,6 +216,10 @@ class QtSurface : public QRasterWindow {
   }
   bool event(QEvent* e) override {
     switch (e->type()) {
+      case QEvent::UpdateRequest:
+        // Ours, or the update timer's: either paints what is left to paint.
+        posted_ = false;
+        break;
       case QEvent::Leave:
         if (kw_) kw_->mouse_leave();
         break;
@@ -283,6 +306,8 @@ class QtSurface : public QRasterWindow {
   }
 
  private:
+  std::chrono::steady_clock::time_point last_paint_{};
+  bool posted_ = false;
   std::chrono::steady_clock::time_point last_press_{};
   QPointF last_pos_;
   Qt::MouseButton last_button_ = Qt::NoButton;
@@ -310,7 +335,7 @@ class QtWindow : public PlatformWindow {
     }
   }
   void request_frame() override {
-    if (s_) s_->update();
+    if (s_) s_->frame_wanted();
   }
   Size size() const override { return {float(s_->width()), float(s_->height())}; }
   float scale() const override { return float(s_->devicePixelRatio()); }

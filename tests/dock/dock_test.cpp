@@ -1,6 +1,7 @@
 #include "dock/dock.h"
 
 #include "kit/driver.h"
+#include "kit/image.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,26 @@ TEST(DockIcon, EachSizeIsTheSourceImageScaled) {
                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(carried.size(), size);
     EXPECT_EQ(carried, scaled) << size.width();
+  }
+}
+
+// The icon drawn in the window comes from the carried sizes, the smallest that covers the
+// place it is drawn (offscreen, one pixel a point), and never the source image.
+TEST(DockIcon, DrawnAtThePlaceFromTheSmallestCarriedSizeThatCoversIt) {
+  const struct {
+    int points;
+    int side;
+  } cases[] = {{1, 16}, {16, 16}, {17, 24}, {64, 64}, {72, 128}, {256, 256}, {1024, 256}};
+  const QIcon icon = dock::window_icon();
+  for (const auto& c : cases) {
+    const auto image = dock::icon_at(c.points);
+    ASSERT_NE(image, nullptr) << c.points;
+    EXPECT_EQ(image->size().w, static_cast<float>(c.side)) << c.points;
+    EXPECT_EQ(image->size().h, static_cast<float>(c.side)) << c.points;
+    ASSERT_NE(image->raster(), nullptr);
+    EXPECT_EQ(image->raster()->convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              icon.pixmap(QSize(c.side, c.side)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
+        << c.points;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <thread>
 
 #include "kit/qt.h"
 #include "kit/window.h"
@@ -52,6 +53,14 @@ QWindow* only_window() {
   for (auto* w : QGuiApplication::topLevelWindows())
     if (w->isVisible()) return w;
   return nullptr;
+}
+
+// Runs Qt's event loop until `done` holds, for ten seconds at the most.
+template <class F>
+void run_until(F done) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!done() && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 kit::Async<void> later(kit::App& app, bool& done) {
@@ -105,9 +114,7 @@ TEST(QtPlatform, TheEventLoopRunsTasksTimersClicksAndDrops) {
   ASSERT_TRUE(h);
   bool done = false;
   auto t = app.spawn(later(app, done));
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done && std::chrono::steady_clock::now() < deadline)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  run_until([&] { return done; });
   EXPECT_TRUE(done);
   QWindow* qw = only_window();
   ASSERT_NE(qw, nullptr);
@@ -125,6 +132,28 @@ TEST(QtPlatform, TheEventLoopRunsTasksTimersClicksAndDrops) {
   QCoreApplication::sendEvent(qw, &drop);
   QCoreApplication::processEvents();
   EXPECT_EQ(log, (std::vector<std::string>{"click 1", "drop /tmp/picture one.png"}));
+  app.close_window(*h);
+  QCoreApplication::processEvents();
+}
+
+// A redraw asked for while the window is idle is painted in the same turn of the event
+// loop, with no update timer between.
+TEST(QtPlatform, AnIdleWindowPaintsARedrawInTheSameTurnOfTheLoop) {
+  ensure_app();
+  kit::App app(kit::qt_platform());
+  std::vector<std::string> log;
+  auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
+  ASSERT_TRUE(h);
+  kit::Window* w = app.window(*h);
+  run_until([&] { return w->frames() > 0; });
+  ASSERT_GT(w->frames(), 0u);
+  // Idle for longer than a frame of the display's.
+  std::this_thread::sleep_for(50ms);
+  QCoreApplication::processEvents();
+  const std::uint64_t before = w->frames();
+  w->request_redraw();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->frames(), before + 1);
   app.close_window(*h);
   QCoreApplication::processEvents();
 }

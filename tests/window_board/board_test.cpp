@@ -47,6 +47,42 @@ TEST_F(Board, APanelOfDepotsFirstWithItsSummaryAndFoldedQuietLines) {
   EXPECT_EQ(st().model->selected, S(S::NoLine{}));
 }
 
+// Sixty depots in transit, one bead each, and a quiet one.
+std::string many_depots() {
+  std::string depots;
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(i);
+    depots += R"({"name":"depot-)" + n + R"(","travelling":1,"flows":[{"name":"f)" + n +
+              R"(","stages":[{"stage":"doing","beads":[{"bead":"cw-)" + n + R"(","title":"One"}]}]}]},)";
+  }
+  return R"({"travelling":60,"depots":[)" + depots + R"({"name":"still","travelling":0}],"unassigned":[]})";
+}
+
+TEST_F(Board, APanelOfManyDepotsBuildsTheCardsInViewAndScrollsToTheOthers) {
+  yard->result("Flows", many_depots());
+  open_board();
+  ASSERT_TRUE(drawn("panel name depot-0 f0"));
+  EXPECT_FALSE(drawn("panel name depot-59 f59")) << "out of view, not built";
+  EXPECT_FALSE(drawn("panel quiet"));
+  // Each card stands below the one before it, apart by the column's gap.
+  const kit::Rect first = find("panel name depot-0 f0")->rect, second = find("panel name depot-1 f1")->rect;
+  EXPECT_GT(second.y, first.y + first.h);
+  // To the end: the last cards and the quiet fold, which still opens.
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.board_scroll.scroll_to_end(); });
+  win().request_redraw();
+  ASSERT_TRUE(drawn("panel quiet"));
+  EXPECT_TRUE(drawn("panel name depot-59 f59"));
+  EXPECT_FALSE(drawn("panel name depot-0 f0"));
+  ASSERT_TRUE(driver->click("panel quiet"));
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.board_scroll.scroll_to_end(); });
+  win().request_redraw();
+  EXPECT_EQ(texts("panel quiet"), "▾ Quiet · still · nothing in transit");
+  EXPECT_TRUE(drawn("panel name still"));
+  // A card scrolled to selects its line as any other.
+  ASSERT_TRUE(driver->click("panel name depot-59 f59"));
+  EXPECT_EQ(st().model->selected, S(S::Line{"depot-59"}));
+}
+
 TEST_F(Board, DeparturesListEveryRowInTheYardsOrder) {
   open_board();
   ASSERT_TRUE(driver->click("arrivals departures"));

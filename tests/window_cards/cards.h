@@ -141,9 +141,13 @@ class Cards : public Harness {
     driver->run_until_parked();
     return ok;
   }
+  // A change of the window's state, told as every change is: by a notify.
   template <class F>
   void with(F f) {
-    act([&](Cabwright& c, Cabwright::Cx& cx) { f(c, cx); });
+    act([&](Cabwright& c, Cabwright::Cx& cx) {
+      f(c, cx);
+      cx.notify();
+    });
     redraw();
   }
   model::Model& m() { return *const_cast<Cabwright&>(st()).model; }

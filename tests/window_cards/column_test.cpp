@@ -1,5 +1,6 @@
 // The decisions column: its heading and topics, the decided history with its filter, chips,
 // days and folds, the yard's own rows, and what each of their clicks does.
+#include "window/list/kept.h"
 #include "window_cards/cards.h"
 
 namespace window::test {
@@ -64,6 +65,66 @@ TEST_F(Cards, AFoldOpensOnClickAndStaysOpenWhileItHoldsTheSelection) {
   EXPECT_EQ(st().model->selected, S(S::Decided{"cw-2", 1}));
   ASSERT_TRUE(click("decided fold cw-1 1"));
   EXPECT_TRUE(drawn("decided cw-2 1"));
+}
+
+// A history of `n` decided asks, none folding with the one before it.
+std::vector<api::DecidedAsk> long_history(std::uint64_t n) {
+  std::vector<api::DecidedAsk> out;
+  for (std::uint64_t i = 1; i <= n; ++i) {
+    out.push_back(decided_ask("cw-" + std::to_string(i), 1, "question " + std::to_string(i) + "?",
+                              i % 2 ? "answered" : "declined", 1));
+  }
+  return out;
+}
+
+TEST_F(Cards, TheDecidedRowsAreKeptBetweenFramesAndWorkedOutAgainAfterAChange) {
+  give({}, {}, long_history(3));
+  ASSERT_TRUE(click("decided"));
+  auto rows = [&] {
+    std::shared_ptr<const list::DecidedRows> r;
+    act([&](Cabwright& c, Cabwright::Cx&) { r = c.decided_rows(*c.model); });
+    return r;
+  };
+  const auto first = rows();
+  redraw();
+  EXPECT_EQ(rows(), first) << "a frame with no change works nothing out again";
+  // A change of the model, through its cycle: the new row is drawn.
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) {
+      m.decided.push_back(decided_ask("cw-9", 1, "one more?", "declined"));
+      return model::Effects{};
+    });
+  });
+  redraw();
+  EXPECT_NE(rows(), first);
+  EXPECT_TRUE(drawn("decided cw-9 1")) << all();
+  // A keystroke in the filter is a change too.
+  const auto before = rows();
+  driver->window().focus(st().decided_filter.read().focus);
+  driver->type("one more");
+  driver->run_until_parked();
+  EXPECT_NE(rows(), before);
+  EXPECT_TRUE(drawn("decided cw-9 1"));
+  EXPECT_FALSE(drawn("decided cw-1 1"));
+}
+
+TEST_F(Cards, ALongHistoryBuildsTheRowsInViewAndAFarRowStillSelects) {
+  give({}, {}, long_history(3000));
+  ASSERT_TRUE(click("decided"));
+  ASSERT_TRUE(drawn("decided cw-1 1"));
+  EXPECT_FALSE(drawn("decided cw-3000 1")) << "out of view, not built";
+  const std::string dump = driver->window().dump();
+  std::size_t built = 0;
+  for (std::size_t at = dump.find("\"decided cw-"); at != std::string::npos; at = dump.find("\"decided cw-", at + 1)) {
+    ++built;
+  }
+  EXPECT_LT(built, 100u);
+  act([](Cabwright& c, Cabwright::Cx&) { c.list_scroll.scroll_to_end(); });
+  redraw();
+  ASSERT_TRUE(drawn("decided cw-3000 1")) << all().substr(0, 400);
+  ASSERT_TRUE(click("decided cw-3000 1"));
+  EXPECT_EQ(st().model->selected, S(S::Decided{"cw-3000", 1}));
+  EXPECT_TRUE(drawn("decided cw-3000 1")) << "the selection keeps its row in view";
 }
 
 TEST_F(Cards, TheYardsOwnRowsWordWhatTheyHold) {

@@ -182,7 +182,9 @@ TEST_F(Views, TheYardPage) {
   EXPECT_FALSE(has(lines, "'No notices. The yard reports here what you subscribe to.'"));
   // A hook delivery's file and the yard's own mail are drawn as the conversation screen
   // draws a file and a letter, in the one list by sequence number.
-  act([](Cabwright& c, Cabwright::Cx&) {
+  // Changes of the model, told as the change cycle tells them.
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    cx.notify();
     c.model->notifications[1].kind = "hook";
     api::BlobRef log;
     log.hash = "ff01";
@@ -202,7 +204,8 @@ TEST_F(Views, TheYardPage) {
   EXPECT_LT(file, letter);
   EXPECT_TRUE(has(mixed, "head 5")) << "the letter with its head";
   EXPECT_TRUE(has(mixed, "body 5"));
-  act([](Cabwright& c, Cabwright::Cx&) {
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    cx.notify();
     c.model->notifications.clear();
     c.model->mail.clear();
   });

@@ -11,6 +11,7 @@
 #include "model/text.h"
 #include "window/ask/words.h"
 #include "window/asks/pieces.h"
+#include "window/list/kept.h"
 #include "window/ui/ui.h"
 #include "window/words/words.h"
 
@@ -77,31 +78,30 @@ std::size_t ask::filter_item(const model::Model& m, model::Time now) {
 }
 
 kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette& p, float band, Cx& cx) {
-  // The rows are built only when they come into view: a yard's history runs to hundreds of
+  // The rows are built only when they come into view: a yard's history runs to thousands of
   // rows, and every one laid out on every frame would cost a frame its time. The builders
   // run while this frame is laid out, when the model and the window they read still stand.
+  // The decided rows are worked out once per change of the model and kept.
   using Item = std::function<kit::Node()>;
-  auto items = std::make_shared<std::vector<Item>>();
+  auto head = std::make_shared<std::vector<Item>>();
+  auto tail = std::make_shared<std::vector<Item>>();
+  std::shared_ptr<const list::DecidedRows> decided;
   const kit::Weak<Cabwright> weak = cx.weak();
   const theme::Palette pal = p;
-  auto add = [&](Item f) { items->push_back(std::move(f)); };
   // The item of the selected row, which a move by the keys brings into view.
-  std::optional<std::size_t> chosen;
-  auto add_row = [&](bool selected, Item f) {
-    if (selected) chosen = items->size();
-    add(std::move(f));
-  };
-  add([pal, n = m.decisions_count()] {
+  std::optional<std::size_t> chosen, chosen_tail;
+  head->push_back([pal, n = m.decisions_count()] {
     return section_head("Decisions", words::plural(n, "none waiting", "waiting", "waiting"), pal);
   });
   for (auto& g : m.decision_groups(now())) {
-    if (headed(g)) add([pal, topic = g.topic] { return day_head(topic, pal); });
+    if (headed(g)) head->push_back([pal, topic = g.topic] { return day_head(topic, pal); });
     for (auto& r : g.rows) {
-      add_row(r.selected, [this, pal, weak, r = std::move(r)] { return decision_row(r, pal, weak); });
+      if (r.selected) chosen = head->size();
+      head->push_back([this, pal, weak, r = std::move(r)] { return decision_row(r, pal, weak); });
     }
   }
   if (!m.decided.empty()) {
-    add([pal, weak, open = m.show_decided, n = m.decided.size()] {
+    head->push_back([pal, weak, open = m.show_decided, n = m.decided.size()] {
       return kit::div().with_id("decided").flex_row().items_center().justify_between().gap(kit::rems(0.5f))
           .rounded(CORNER).mx(kit::rems(0.25f)).padding_y(kit::rems(0.25f)).padding_x(kit::rems(0.5f))
           .cursor(kit::Cursor::Pointer).hover([c = ink(pal.hover)](kit::Style& s) { s.background = c; })
@@ -112,41 +112,62 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
     if (m.show_decided) {
       // The filter's line is drawn in the window that draws the column.
       if (kit::Window* window = cx.app().window(window_handle)) {
-        add([this, pal, window] { return decided_filter_field(pal, *window); });
+        head->push_back([this, pal, window] { return decided_filter_field(pal, *window); });
       }
-      add([this, pal, weak, &m] { return decided_chips(m, pal, weak); });
-      bool any = false;
-      for (auto& g : m.decided_groups(now(), zone())) {
-        if (g.entries.empty()) continue;
-        any = true;
-        add([pal, day = g.day] { return day_head(day, pal); });
-        for (auto& e : g.entries) {
-          if (auto* r = std::get_if<model::DecidedEntry::Row>(&e.value)) {
-            add_row(r->row.selected, [this, pal, weak, row = std::move(r->row)] { return decided_row(row, pal, weak); });
-          } else if (const auto* f = std::get_if<model::DecidedEntry::Fold>(&e.value)) {
-            add([this, pal, weak, fold = *f] { return decided_fold(fold, pal, weak); });
-            if (!f->open) continue;
-            for (const auto& r : f->rows) {
-              add_row(r.selected, [this, pal, weak, row = r] { return decided_row(row, pal, weak); });
-            }
-          }
-        }
+      head->push_back([this, pal, weak, &m] { return decided_chips(m, pal, weak); });
+      decided = decided_rows(m);
+      if (decided->items.empty()) {
+        head->push_back([pal] {
+          return kit::div().pl(kit::rems(0.75f)).child(muted("Nothing decided matches.", pal));
+        });
       }
-      if (!any) add([pal] { return kit::div().pl(kit::rems(0.75f)).child(muted("Nothing decided matches.", pal)); });
     }
   }
   if (m.is_operator()) {
-    add_row(is_selected(m, S::Grants{}), [this, pal, weak, &m] { return grants_row(m, pal, weak); });
-    add_row(is_selected(m, S::Teammates{}), [this, pal, weak, &m] { return teammates_row(m, pal, weak); });
+    auto add_tail = [&](bool selected, Item f) {
+      if (selected) chosen_tail = tail->size();
+      tail->push_back(std::move(f));
+    };
+    add_tail(is_selected(m, S::Grants{}), [this, pal, weak, &m] { return grants_row(m, pal, weak); });
+    add_tail(is_selected(m, S::Teammates{}), [this, pal, weak, &m] { return teammates_row(m, pal, weak); });
     if (m.pair_offered()) {
-      add_row(is_selected(m, S::Pairing{}), [this, pal, weak, &m] { return pairing_row(m, pal, weak); });
+      add_tail(is_selected(m, S::Pairing{}), [this, pal, weak, &m] { return pairing_row(m, pal, weak); });
     }
   }
-  const std::size_t count = items->size();
-  if (chosen && std::exchange(reveal_selected, false)) list_scroll.reveal_item(*chosen);
-  kit::Node rows = kit::list(list_scroll, count, [items](std::size_t i) { return (*items)[i](); })
+  const std::size_t middle = decided ? decided->items.size() : 0;
+  const std::size_t count = head->size() + middle + tail->size();
+  if (reveal_selected) {
+    for (std::size_t k = 0; !chosen && k < middle; ++k) {
+      const auto* r = std::get_if<const model::DecidedRow*>(&decided->items[k]);
+      if (r != nullptr && (*r)->selected) chosen = head->size() + k;
+    }
+    if (!chosen && chosen_tail) chosen = head->size() + middle + *chosen_tail;
+    if (chosen) {
+      reveal_selected = false;
+      list_scroll.reveal_item(*chosen);
+    }
+  }
+  auto decided_item = [this, pal, weak](const list::DecidedRows::Item& item) {
+    if (const auto* g = std::get_if<const model::DecidedGroup*>(&item)) return day_head((*g)->day, pal);
+    if (const auto* r = std::get_if<const model::DecidedRow*>(&item)) return decided_row(**r, pal, weak);
+    return decided_fold(*std::get<const model::DecidedEntry::Fold*>(item), pal, weak);
+  };
+  kit::Node rows = kit::list(list_scroll, count,
+                             [head, tail, decided, middle, decided_item](std::size_t i) {
+                               if (i < head->size()) return (*head)[i]();
+                               i -= head->size();
+                               if (i < middle) return decided_item(decided->items[i]);
+                               return (*tail)[i - middle]();
+                             })
                        .with_id("rows").grow().shrink().min_h(kit::px(0)).padding_y(kit::rems(0.25f));
   return column(std::move(rows), p, band, cx);
+}
+
+std::shared_ptr<const list::DecidedRows> Cabwright::decided_rows(const model::Model& m) {
+  auto work = [&] { return list::DecidedRows(m.decided_groups(now(), zone())); };
+  // Kept only for the shown yard's model, whose changes are counted.
+  if (!model || &m != &*model) return std::make_shared<const list::DecidedRows>(work());
+  return list::kept(kept).decided.get(model_changes, list::day_of(now(), zone()), work);
 }
 
 kit::Node Cabwright::decision_row(const model::DecisionRow& row, const theme::Palette& p,
@@ -237,7 +258,11 @@ kit::Node Cabwright::decided_filter_field(const theme::Palette& p, kit::Window& 
 kit::Node Cabwright::decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak) {
   kit::Node row = kit::div().flex_row().flex_wrap().gap(kit::rems(0.25f)).mx(kit::rems(0.25f))
                       .mt(kit::rems(0.25f));
-  for (const auto& [chip, count] : m.decided_chip_counts()) {
+  auto counts = [&] { return m.decided_chip_counts(); };
+  using Counts = std::vector<std::pair<model::DecidedChip, std::uint64_t>>;
+  const auto kept_counts = model && &m == &*model ? list::kept(kept).chips.get(model_changes, 0, counts)
+                                                  : std::make_shared<const Counts>(counts());
+  for (const auto& [chip, count] : *kept_counts) {
     const bool active = chip == m.decided_chip;
     std::string label = chip ? std::string(model::chip_label(*chip)) : std::string("All");
     kit::Node c = kit::div().with_id("decided chip " + chip_word(chip)).padding_x(kit::rems(0.5f)).rounded_full()

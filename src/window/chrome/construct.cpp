@@ -6,6 +6,7 @@
 #include "kit/image.h"
 #include "kit/window.h"
 #include "window/cabwright.h"
+#include "window/list/kept.h"
 #include "window/state/counts.h"
 
 namespace window {
@@ -76,12 +77,9 @@ kit::Entity<Cabwright> Cabwright::watching(yard::Env env, std::string login,
 }
 
 const kit::Image* Cabwright::program_icon() {
-  if (!icon) {
-    const QByteArray png = dock::icon_png();
-    if (auto decoded = kit::Image::decode(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
-      icon = *decoded;
-    }
-  }
+  // The largest place it is drawn (the about card's 72 points), from the sizes the build
+  // drew: the source image is four megabytes decoded.
+  if (!icon) icon = dock::icon_at(72);
   return icon.get();
 }
 
@@ -185,6 +183,13 @@ void Cabwright::badge_and_tray(const kit::App& app) {
 }
 
 void Cabwright::construct(Cx& cx) {
+  // Every change of the state is told by a notify, which the kept rows follow. Counted
+  // outside any update of the state, so that a change sets off no update of its own; the
+  // kept rows live as long as the state.
+  list::kept(kept);
+  cx.app().observe(cx.entity(), [alive = std::weak_ptr<list::Kept>(kept), count = &model_changes] {
+    if (!alive.expired()) ++*count;
+  }).detach();
   if (settings_file) settings = settings::Settings::read(*settings_file);
   open_settings(cx);
   cx.app().set_global(settings.look);

@@ -53,7 +53,8 @@ Before Cabwright::before_step() const {
 }
 
 std::size_t Cabwright::yard_row_size() const {
-  return model->notices().size() + model->entries_of(S::Yard{}, now(), zone()).size();
+  // One entry per letter: counted without working the entries out.
+  return model->notices().size() + model->letters(S::Yard{}).size();
 }
 
 void Cabwright::pin_talk() {

@@ -1,8 +1,10 @@
 // The updates of the shown yard and of the held ones, and making a held yard the shown one.
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "model/text.h"
+#include "util/memory.h"
 #include "window/cabwright.h"
 
 namespace window {
@@ -182,6 +184,9 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
   run_in(key, std::move(effects), cx);
   schedule_return_in(key, cx);
   news(cx);
+  // The model that was shown and the read it came from are gone. On a thread of its own,
+  // outside the executor whose jobs the window waits on: nothing waits for it.
+  std::thread([] { util::give_back_memory(); }).detach();
   start_failure.clear();
 }
 

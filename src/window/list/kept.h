@@ -57,11 +57,17 @@ struct DecidedRows {
   DecidedRows(const DecidedRows&) = delete;
 };
 
+// The yard page's notices and letters in order, and how many notices are unread.
+struct YardRows {
+  YardLines lines;
+  std::size_t unread = 0;
+};
+
 struct Kept {
   KeptValue<DecidedRows, Day> decided;
   KeptValue<std::vector<std::pair<model::DecidedChip, std::uint64_t>>, int> chips;
-  // The yard page's notices and letters in order; their words read the clock ("5m").
-  KeptValue<YardLines, Second> yard_lines;
+  // The entries' words read the clock ("5m"): kept for a second at most.
+  KeptValue<YardRows, Second> yard;
 };
 
 // The window's kept rows, made on first use.

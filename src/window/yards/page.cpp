@@ -6,6 +6,7 @@
 
 #include "model/words.h"
 #include "window/cabwright.h"
+#include "window/list/kept.h"
 #include "window/ui/ui.h"
 #include "window/yards/look.h"
 #include "window/yards/said.h"
@@ -47,10 +48,8 @@ kit::Node notice_line(const model::Notice& n, const model::Zone& zone, const the
 kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, kit::Window&, Cx& cx) {
   kit::Node page = kit::div().with_id("yard page").flex_col().grow().min_h(kit::px(0));
   if (auto strip = reconnect_strip(p)) page.child(std::move(*strip));
-  auto notices = m.notices();
-  const auto unread = static_cast<std::size_t>(std::count_if(notices.begin(), notices.end(), [](const auto& n) {
-    return !n.read;
-  }));
+  const std::shared_ptr<const list::YardRows> rows = yard_rows(m);
+  const std::size_t unread = rows->unread;
   kit::Node head = kit::div().flex_col().gap(kit::px(2)).padding_x(kit::px(16)).padding_y(kit::px(8)).border_b(1)
                        .border_color(ink(p.rule));
   kit::Node top = kit::div().flex_row().items_center().justify_between().child(kit::text("yard").weight(600));
@@ -63,19 +62,17 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, k
   head.child(std::move(top));
   head.child(yards::small("What the yard reports, apart from every conversation, and mail from anyone who has no row.", p));
   page.child(std::move(head));
-  auto lines = std::make_shared<const std::vector<std::pair<std::uint64_t, yards::Said>>>(
-      yards::gathered(std::move(notices), m.entries_of(model::Selected::Yard{}, now(), zone())));
   kit::Node list;
-  if (lines->empty()) {
+  if (rows->lines.empty()) {
     list = kit::div().with_id("notices").flex_col().grow().padding_x(kit::px(16)).padding_y(kit::px(8))
                .child(kit::text("No notices. The yard reports here what you subscribe to.").text_color(ink(p.muted)));
   } else {
     // Only the lines in view are laid out: a yard may report thousands. Items are built
     // while the frame is laid out, after this update: each takes the window in an update of
     // its own.
-    list = kit::list(talk_scroll, lines->size(),
-                     [lines, weak = cx.weak(), p](std::size_t i) {
-                       const auto& said = (*lines)[i].second;
+    list = kit::list(talk_scroll, rows->lines.size(),
+                     [rows, weak = cx.weak(), p](std::size_t i) {
+                       const auto& said = rows->lines[i].second;
                        kit::Node line = kit::div().padding_x(kit::px(16)).padding_y(kit::px(4));
                        weak.update([&](Cabwright& w, Cx& cx) {
                          if (const auto* n = std::get_if<model::Notice>(&said)) {
@@ -101,6 +98,21 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, k
                  .child(yards::small("·", p))
                  .child(ui::keys_hint("keys hint yard", p, cx.weak())));
   return page;
+}
+
+std::shared_ptr<const list::YardRows> Cabwright::yard_rows(const model::Model& m) {
+  auto work = [&] {
+    list::YardRows rows;
+    auto notices = m.notices();
+    rows.unread = static_cast<std::size_t>(std::count_if(notices.begin(), notices.end(), [](const auto& n) {
+      return !n.read;
+    }));
+    rows.lines = yards::gathered(std::move(notices), m.entries_of(model::Selected::Yard{}, now(), zone()));
+    return rows;
+  };
+  // Kept only for the shown yard's model, whose changes are counted.
+  if (!model || &m != &*model) return std::make_shared<const list::YardRows>(work());
+  return list::kept(kept).yard.get(model_changes, list::second_of(now(), zone()), work);
 }
 
 }  // namespace window
