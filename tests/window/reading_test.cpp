@@ -2,7 +2,9 @@
 // party), one wanted meanwhile made once more when it ends, a notice of a failed read gone
 // once the read succeeds.
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "window/support.h"
 
@@ -82,9 +84,14 @@ TEST_F(Reading, UnderAStreamOfEventsOneReadIsOnItsWayAtATimeAndTheLastShowsTheNe
       calls->most = std::max(calls->most, ++calls->on_way);
       answer = calls->answer;
     }
+    // A while on its way, so that a second read sent beside it would be counted; it is gone
+    // before its answer is written, since the next may come as soon as the window has it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    {
+      std::lock_guard lock(calls->m);
+      --calls->on_way;
+    }
     peer.write(support::envelope("{\"result\":" + answer + "}"));
-    std::lock_guard lock(calls->m);
-    --calls->on_way;
   });
   auto bead_event = [](int seq) {
     return "{\"seq\":" + std::to_string(seq) +

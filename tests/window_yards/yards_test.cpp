@@ -351,10 +351,9 @@ std::vector<std::uint64_t> thread_seqs(Cabwright& w) {
   return seqs;
 }
 
-// Off for now: now and then the thread shown again stands short of the newest (not at the
-// end, the newest letter below the view) though its rows are all there, as seen under load;
-// the cause is not found yet (AThreadLeftAtTheNewestComesBackAtTheNewest fails alike).
-TEST_F(Reading, DISABLED_AThreadShownAgainTakesTheLettersThatCameAndKeepsTakingNewOnes) {
+// A thread held while its letters came takes them all when shown again, stands at its
+// newest, and keeps taking new ones.
+TEST_F(Reading, AThreadShownAgainTakesTheLettersThatCameAndKeepsTakingNewOnes) {
   on_cy();
   // Yard b shows a conversation of the same name: the thread shown there is another one.
   b->result("Conversation", thread_of(3));
