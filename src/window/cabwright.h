@@ -132,7 +132,6 @@ struct Cabwright {
   firstrun::Means means;
   kit::WindowHandle window_handle;
   bool active = false;
-  std::uint8_t unlock_mode = 2;
   std::uint64_t badge_count = 0;
   // The tray item is on screen where a tray host shows it: only then may closing hide.
   bool tray_shown = false;
