@@ -8,8 +8,7 @@
 #include <QImage>
 #include <QString>
 
-#include <cstdio>
-#include <cstdlib>
+#include "dock/icon_tool.h"
 
 namespace {
 
@@ -27,25 +26,7 @@ bool write(const QImage& image, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fputs("usage: scale_icon SOURCE.png OUT_DIR SIZE...\n", stderr);
-    return 2;
-  }
-  QImage source;
-  if (!source.load(QString::fromLocal8Bit(argv[1]), "PNG")) {
-    std::fprintf(stderr, "scale_icon: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  const QString out = QString::fromLocal8Bit(argv[2]);
-  for (int i = 3; i < argc; ++i) {
-    const int size = std::atoi(argv[i]);
-    const QImage scaled = source.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (size <= 0 || scaled.size() != QSize(size, size) ||
-        !write(scaled, out + QLatin1Char('/') + QString::number(size) + QStringLiteral(".argb"))) {
-      std::fprintf(stderr, "scale_icon: cannot write size %s\n", argv[i]);
-      return 1;
-    }
-  }
-  return 0;
+  return dock::tool::draw_sizes("scale_icon", argc, argv, [](const QImage& scaled, const QString& out, const QString& side) {
+    return write(scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied), out + QLatin1Char('/') + side + QStringLiteral(".argb"));
+  });
 }
