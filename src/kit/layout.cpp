@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "kit/image.h"
+#include "kit/reveal.h"
 #include "kit/scroll_state.h"
 
 namespace kit {
@@ -653,17 +654,6 @@ struct Engine {
     bool scrolls = s.overflow_x == Overflow::Scroll || s.overflow_y == Overflow::Scroll;
     Size c = flex(n, inner.w, inner.h, inner.w, inner.h, &inner);
     if (scrolls) scroll_box(n, inner, c);
-  }
-
-  // The offset that brings a child (at its unscrolled place) wholly into view, moving as
-  // little as it takes.
-  static float revealing(const Rect& child, const Rect& inner, float offset) {
-    const float top = child.y - inner.y;
-    const float bottom = top + child.h;
-    const float view = -offset;
-    if (top < view || child.h > inner.h) return -top;
-    if (bottom > view + inner.h) return -(bottom - inner.h);
-    return offset;
   }
 
   // A scrolled box: its children moved by its offset (from its handle, else the state kept

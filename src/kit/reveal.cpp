@@ -23,6 +23,15 @@ bool path_to(const Node& n, std::string_view id, std::vector<const Node*>& path)
 
 }  // namespace
 
+float revealing(const Rect& child, const Rect& inner, float offset) {
+  const float top = child.y - inner.y;
+  const float bottom = top + child.h;
+  const float view = -offset;
+  if (top < view || child.h > inner.h) return -top;
+  if (bottom > view + inner.h) return -(bottom - inner.h);
+  return offset;
+}
+
 bool reveal(Window& window, std::string_view id) {
   std::vector<const Node*> path;
   if (!window.root() || !path_to(*window.root(), id, path)) return false;
@@ -34,14 +43,8 @@ bool reveal(Window& window, std::string_view id) {
     Point* offset = hs ? &hs->offset : box.key ? &window.state_of(box.key)->scroll : nullptr;
     if (!offset) return true;
     const float max = hs ? hs->max.y : std::max(0.f, box.content_size.h - box.rect.h);
-    // Far enough down to show its foot, never so far that its top goes out.
-    float delta = 0;
-    if (r.y < box.rect.y) {
-      delta = box.rect.y - r.y;
-    } else if (r.bottom() > box.rect.bottom()) {
-      delta = -std::min(r.bottom() - box.rect.bottom(), r.y - box.rect.y);
-    }
-    const float next = std::clamp(offset->y + delta, -max, 0.f);
+    const Rect unscrolled{r.x, r.y - offset->y, r.w, r.h};
+    const float next = std::clamp(revealing(unscrolled, box.rect, offset->y), -max, 0.f);
     if (next != offset->y) {
       offset->y = next;
       window.request_redraw();

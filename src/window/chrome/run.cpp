@@ -35,7 +35,7 @@ bool no_method(const Error& e) { return refused_with(e, "no such method"); }
 bool never(const Error&) { return false; }
 
 // A read that succeeded takes away the notice of its own failure; another notice stays.
-void read_again_in(W& w, std::uint64_t key, std::string_view failure) {
+void clear_failure_notice(W& w, std::uint64_t key, std::string_view failure) {
   model::Model* m = w.model_of(key);
   if (m == nullptr) return;
   const std::string prefix = model::plain(failure) + ": ";
@@ -70,7 +70,7 @@ void periodic(W& w, std::uint64_t key, const model::Effect& e, const char* what,
               bool fresh = w.fresh_in(key, read, stamp, cx, [apply, v = std::move(*answer)](model::Model& m) mutable {
                 return apply(m, std::move(v));
               });
-              if (fresh) read_again_in(w, key, what);
+              if (fresh) clear_failure_notice(w, key, what);
               if (fresh && applied != nullptr) (w.*applied)(key, cx);
               return;
             }
@@ -113,7 +113,7 @@ void start(W& w, std::uint64_t key, E::Conversation c, Cx& cx) {
                return w.notice_in(key, failed(failure, r.error()), cx);
              }
              w.conversation_read(key, party);
-             read_again_in(w, key, failure);
+             clear_failure_notice(w, key, failure);
              w.change_in(key, cx, [&](model::Model& m) { return m.conversation(party, std::move(*r)); });
            });
 }
@@ -127,7 +127,7 @@ void start(W& w, std::uint64_t key, E::ConversationPage p, Cx& cx) {
              const std::string failure = "the conversation with " + p.party + " could not be read";
              if (r) {
                if (p.before == 0) w.conversation_read(key, p.party);
-               read_again_in(w, key, failure);
+               clear_failure_notice(w, key, failure);
                w.change_in(key, cx, [&](model::Model& m) {
                  return m.page(p.party, p.before, std::move(r->letters), r->more);
                });
@@ -303,7 +303,7 @@ void start(W& w, std::uint64_t key, E::Bead b, Cx& cx) {
   read_in(w, key, b, cx, [b](const api::Client& client, const std::string&) { return client.bead(b.name); },
            [b](W& w, std::uint64_t key, Answer<api::Bead> r, Cx& cx) {
              const std::string failure = "the bead " + b.name + " could not be read";
-             if (r) read_again_in(w, key, failure);
+             if (r) clear_failure_notice(w, key, failure);
              w.change_in(key, cx, [&](model::Model& m) -> model::Effects {
                if (r) {
                  std::string id = r->id;
