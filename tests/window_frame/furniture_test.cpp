@@ -121,7 +121,7 @@ TEST_F(Frame, TheChipAndTheSettingsTileSayWhatTheyDoOnHover) {
     const char* id;
     const char* tip;
   };
-  for (const Case k : {Case{"yard chip", "this machine \xe2\x80\x94 switch yards (ctrl+y)"},
+  for (const Case k : {Case{"yard chip name", "this machine \xe2\x80\x94 switch yards (ctrl+y)"},
                        Case{"rail settings", "Settings (ctrl+,)"}}) {
     ASSERT_TRUE(driver->hover(k.id)) << k.id;
     driver->advance(std::chrono::milliseconds(600));
@@ -179,6 +179,28 @@ TEST_F(Frame, TheKeysOverlayRowsNeverOverlapAndTheCardFitsTheWindow) {
     EXPECT_GE(card->y, 0.0f) << int(size);
     EXPECT_LE(card->bottom(), win().size().h) << int(size);
   }
+}
+
+// At the largest text size, in a window of the usual 960 points, the title strip keeps the
+// yard's name whole; the counts give way to it and show whole on hover.
+TEST_F(Frame, TheStripKeepsTheYardsNameWholeAndItsCountsReadOnHover) {
+  open_frame();
+  driver->resize({960, 640});
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.model = model_with(2, 12);
+    c.settings.text = 20;
+    cx.notify();
+  });
+  const kit::Node* name = win().find("yard chip name");
+  const kit::Node* counts = win().find("yard chip counts");
+  ASSERT_TRUE(name && counts && name->shaped && counts->shaped) << win().dump();
+  EXPECT_EQ(name->shaped->shown(), "this machine");
+  const std::string whole = counts->content;
+  ASSERT_NE(counts->shaped->shown(), whole) << "the counts are cut at this size: the case shows nothing";
+  ASSERT_TRUE(driver->hover("yard chip counts"));
+  driver->advance(std::chrono::milliseconds(600));
+  ASSERT_TRUE(win().tooltip_shown());
+  EXPECT_EQ(tooltip_text(), whole);
 }
 
 // The switcher floats over the window: nothing under it moves, it is as tall as its rows, and

@@ -430,6 +430,35 @@ TEST_F(Reading, AYardOpenedAnewGivesThePlaceBackOnceTheThreadIsReadAgain) {
   EXPECT_NEAR(after.second, before.second, 0.5);
 }
 
+// After a resize at the newest, the first move up the thread stays where it went: the
+// frame that drew the resize ends its hold on the end.
+TEST_F(Reading, TheFirstMoveUpAfterAResizeAtTheNewestIsKept) {
+  using Move = void (*)(Cabwright&, kit::Window&, Cabwright::Cx&);
+  const std::vector<std::pair<const char*, Move>> moves = {
+      {"page up", [](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.page(false, win, cx); }},
+      {"to the oldest", [](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); }},
+  };
+  on_cy();
+  kit::Size size = driver->window().size();
+  for (const auto& [name, move] : moves) {
+    SCOPED_TRACE(name);
+    on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_newest(win, cx); });
+    driver->run_until_parked();
+    ASSERT_TRUE(st().at_bottom());
+    size.w -= 40;
+    size.h -= 30;
+    driver->resize(size);
+    driver->run_until_parked();
+    ASSERT_TRUE(st().at_bottom()) << "a resize at the newest keeps the newest in view";
+    on_window(move);
+    driver->run_until_parked();
+    EXPECT_FALSE(st().at_bottom());
+    driver->window().request_redraw();
+    driver->run_until_parked();
+    EXPECT_FALSE(st().at_bottom()) << "and the frames after leave it there";
+  }
+}
+
 class FromEnv : public Yards {};
 
 TEST_F(FromEnv, TheEnvironmentsYardCannotBeSwitchedAddedOrRenamed) {

@@ -90,8 +90,11 @@ void Cabwright::reading_place(kit::Window& window) {
   } else if (!(size == talk_size) && at_bottom()) {
     talk_size = size;
     talk_scroll.scroll_to_end();
+    // Held at the end for the next frame, as the rows rewrap to the new width; that frame
+    // is asked for here, so that the hold ends with it and not with the next move.
     stick_bottom = true;
     keep_stage = 2;
+    window.request_redraw();
   }
   if (keep_stage == 0) {
     keep_stage = 1;

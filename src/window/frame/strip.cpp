@@ -30,6 +30,17 @@ std::string chip_counts(const Cabwright& w) {
   return "looking for the yard";
 }
 
+// The yard's name keeps its whole width while the counts give way: it is cut only past
+// a width that still leaves the counts a start, and the chip's tooltip holds it whole.
+kit::Node chip_name(const std::string& title) {
+  return kit::text(title).with_id("yard chip name").weight(600).truncate().flex_none().max_w(rems(12));
+}
+
+// The counts are cut to what is left, and show whole on hover.
+kit::Node chip_line(const std::string& counts, const theme::Palette& p) {
+  return frame::muted(counts, p).with_id("yard chip counts").truncate().shrink().min_w(px(0)).tooltip(rail::tip(counts));
+}
+
 }  // namespace
 
 namespace frame {
@@ -55,8 +66,8 @@ kit::Node title_strip(Cabwright& w, const theme::Palette& p, kit::Window&, Cabwr
                          weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.toggle_switcher(win, cx); });
                        })
                        .tooltip(rail::tip(title + " \xe2\x80\x94 switch yards (ctrl+y)"))
-                       .child(kit::text(title).weight(600).truncate().shrink())
-                       .child(muted(chip_counts(w), p).truncate().shrink());
+                       .child(chip_name(title))
+                       .child(chip_line(chip_counts(w), p));
   kit::Node menu = ui::small_button("cabwright \xe2\x96\xbe", p)
                        .with_id("app menu")
                        .on_any_mouse_down(own_press)
