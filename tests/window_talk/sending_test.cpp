@@ -447,11 +447,17 @@ TEST_F(Reacting, TheRowFloatsAboveTheEntryButNeverAboveTheThread) {
   EXPECT_FALSE(st().react_shown(6)) << "no row under an overlay";
 }
 
-// A mark takes the pointer over its whole box wherever its row stands: lifted above the
-// letter, or dropped into the letter's head when the head is at the thread's top, where the
-// rows drawn after the head lie under the lower part of the row. The case is how far the
-// letter's head stands below the thread's top.
-class ReactingWhere : public Talk, public ::testing::WithParamInterface<float> {};
+// A mark takes the pointer over its whole box wherever its row stands: lifted above its
+// letter's head, or dropped into the letter when the head is cut by the thread's top, where
+// the row reaches over the letter's body, drawn after the head.
+struct RowAt {
+  const char* name;
+  int rows_above;  // the row at the thread's top, counted up from the letter's head
+  float into;      // how far the thread's top is into that row
+  bool over_body;  // whether the mark's centre lies over the letter's body
+};
+
+class ReactingWhere : public Talk, public ::testing::WithParamInterface<RowAt> {};
 
 TEST_P(ReactingWhere, AClickAtTheMarksCentreShowsItsHoverAndSendsIt) {
   std::vector<LetterSpec> letters;
@@ -459,33 +465,22 @@ TEST_P(ReactingWhere, AClickAtTheMarksCentreShowsItsHoverAndSendsIt) {
   start(letters);
   yard->result("React", "{}");
   // Letter 15 has a head of its own: its sender differs from the letter before.
-  std::size_t head = 0;
   act([&](Cabwright& w, Cabwright::Cx& cx) {
     const talk::Thread& t = w.thread_rows();
+    std::size_t head = 0;
     for (std::size_t i = 0; i < t.rows.size(); ++i) {
       if (t.rows[i].kind == talk::Row::Head && t.entries[t.rows[i].entry].seq == 15) head = i;
     }
-    w.talk_scroll.scroll_to_item(head);
-    cx.notify();
-  });
-  ASSERT_NE(head, 0u);
-  driver->run_until_parked();
-  // Then exactly where the case puts it, as measured.
-  const auto at = driver->bounds("head 15");
-  ASSERT_TRUE(at);
-  act([&](Cabwright& w, Cabwright::Cx& cx) {
-    const float d = at->y - w.talk_scroll.viewport().y;
-    w.talk_scroll.set_offset({0, w.talk_scroll.offset().y - d + GetParam()});
+    ASSERT_GT(head, 4u);
+    w.talk_scroll.scroll_to_item(head - static_cast<std::size_t>(GetParam().rows_above), GetParam().into);
     cx.notify();
   });
   driver->run_until_parked();
   ASSERT_TRUE(driver->hover("body 15"));
   const auto mark = driver->bounds("react 15 🎉");
-  ASSERT_TRUE(mark) << dump();
-  for (const char* id : {"react 15", "react 15 🎉", "body 15", "head 15"}) {
-    if (auto b = driver->bounds(id)) std::fprintf(stderr, "%s: %g %g %g %g\n", id, b->x, b->y, b->w, b->h);
-  }
-  std::fprintf(stderr, "viewport %g\n", st().talk_scroll.viewport().y);
+  const auto body = driver->bounds("body 15");
+  ASSERT_TRUE(mark && body) << dump();
+  ASSERT_EQ(body->contains(mark->center()), GetParam().over_body) << "the case's geometry";
   driver->move_to(mark->center());
   EXPECT_TRUE(st().hovered_mark && st().hovered_mark->second == "🎉") << "the mark shows its hover";
   driver->click_at(mark->center());
@@ -493,7 +488,9 @@ TEST_P(ReactingWhere, AClickAtTheMarksCentreShowsItsHoverAndSendsIt) {
   EXPECT_EQ(yard->bodies("React")[0], R"({"seq":15,"emoji":"🎉","actor":"ann"})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ReactingWhere, ::testing::Values(120.0f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(Rows, ReactingWhere,
+                         ::testing::Values(RowAt{"lifted", 3, 0, false}, RowAt{"dropped", 0, 12, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace window::test

@@ -14,8 +14,10 @@ namespace window::frame {
 inline constexpr float STRIP = 32.0f;
 inline constexpr float DRAG_SQUARED = 9.0f;
 
-// Over the content, from the lowest: what Escape closes first is drawn on top.
-enum Layer : int { Stop = 1, Image = 2, Switcher = 3, Screen = 4, Feedback = 5, About = 6, Keys = 7 };
+// Over the content, from the lowest: first what floats within the content over the rows
+// drawn after it (a letter's reaction row); then the overlays, where what Escape closes
+// first is drawn on top.
+enum Layer : int { Float = 1, Stop = 2, Image = 3, Switcher = 4, Screen = 5, Feedback = 6, About = 7, Keys = 8 };
 
 // The mode of a rail tile, as its index, and back.
 inline std::uint8_t mode_index(model::Mode m) { return static_cast<std::uint8_t>(m); }

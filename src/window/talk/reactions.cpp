@@ -5,6 +5,7 @@
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/frame/frame.h"
 #include "window/talk/mark.h"
 
 namespace window {
@@ -63,7 +64,10 @@ std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row
   }
   kit::Node bar = kit::div().with_id("react " + std::to_string(seq)).absolute().right(kit::px(0)).top(kit::px(top))
                       .flex_row().p(kit::px(4)).gap(kit::px(4)).rounded(6).border(1).border_color(p.rule)
-                      .bg(p.background).shadow(kit::Shadow{p.shadow, {0, 6}, 20, 0});
+                      .bg(p.background).shadow(kit::Shadow{p.shadow, {0, 6}, 20, 0})
+                      // Above the rows after its own letter's, over which it reaches when it
+                      // drops into a letter whose head is cut by the thread's top.
+                      .on_layer(frame::Float);
   auto weak = cx.weak();
   for (const char* mark : MARKS) {
     const std::string m = mark;
