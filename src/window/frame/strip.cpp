@@ -31,9 +31,10 @@ std::string chip_counts(const Cabwright& w) {
 }
 
 // The yard's name keeps its whole width while the counts give way: it is cut only past
-// a width that still leaves the counts a start, and the chip's tooltip holds it whole.
+// most of the chip's width, so that the counts keep a start; the chip's tooltip holds it
+// whole.
 kit::Node chip_name(const std::string& title) {
-  return kit::text(title).with_id("yard chip name").weight(600).truncate().flex_none().max_w(rems(12));
+  return kit::text(title).with_id("yard chip name").weight(600).truncate().flex_none().max_w(kit::relative(0.7f));
 }
 
 // The counts are cut to what is left, and show whole on hover.
