@@ -13,7 +13,7 @@
 #include "session/login.h"
 #include "settings/settings.h"
 #include "shell/slot.h"
-#include "settings/settings.h"
+#include "util/memory.h"
 #include "window/cabwright.h"
 #include "window/keys/actions.h"
 #include "yard/env.h"
@@ -38,6 +38,7 @@ constexpr std::chrono::milliseconds REOPEN_ANSWER{2000};
 }  // namespace
 
 int main(int argc, char** argv) {
+  util::limit_heaps();
   if (shell::asks_version(argc, argv)) {
     std::fputs(shell::version_line().c_str(), stdout);
     return 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "input/keys.h"
 #include "kit/driver.h"
 #include "kit/window.h"
 #include "model_from_yard/support.h"
@@ -67,6 +68,8 @@ struct Column {
   std::unique_ptr<kit::Driver> driver = std::make_unique<kit::Driver>();
   kit::Entity<Cabwright> w;
   explicit Column(std::size_t decided) {
+    // The line's own keys (backspace among them), as the program's entry installs them.
+    input::bind_keys(driver->app());
     w = bench::open_unreached(*driver);
     w.update([decided](Cabwright& c, Cabwright::Cx& cx) {
       c.told(session::Update::Snapshot{std::make_unique<model::State>(
@@ -92,7 +95,12 @@ struct Column {
     });
     win.request_redraw();
     driver->run_until_parked();
-    win.focus(w.read().decided_filter.read().focus);
+    // As "/" does: the column builds only the rows in view, so the filter is brought into
+    // it before it takes the focus; a focus on a line not drawn hears no key.
+    w.update([&win](Cabwright& c, Cabwright::Cx& cx) {
+      c.set_mode(model::Mode::Decisions, cx);
+      c.focus_filter(win, cx);
+    });
     driver->run_until_parked();
   }
   void paint() { bench::paint(driver->window()); }
@@ -116,6 +124,7 @@ void BM_FilterKeystrokeFrame(benchmark::State& state) {
   Column c(static_cast<std::size_t>(state.range(0)));
   auto& win = c.driver->window();
   bool typed = false;
+  std::size_t reached = 0;
   for (auto _ : state) {
     // One keystroke each: a letter, then the backspace that takes it away again.
     if (typed) {
@@ -126,8 +135,12 @@ void BM_FilterKeystrokeFrame(benchmark::State& state) {
     typed = !typed;
     win.draw();
     c.paint();
+    state.PauseTiming();
+    if (c.w.read().model->decided_filter == (typed ? "e" : "")) ++reached;
+    state.ResumeTiming();
   }
-  state.counters["filter"] = static_cast<double>(c.w.read().model->decided_filter.size());
+  // The share of keystrokes that reached the filter: 1 when the benchmark times what it says.
+  state.counters["reached"] = static_cast<double>(reached) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FilterKeystrokeFrame)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -1,6 +1,7 @@
 // One frame (build, lay out, paint) at 960x640: a virtual list of 10,000 rows of wrapped
 // text scrolled to its middle, and 2,000 flex boxes with short texts; with the heap
-// allocations of a frame where nothing changed (the aim: none).
+// allocations of a frame where nothing changed: all of them, and the kit's alone, apart
+// from what the view's own building makes (the aim for the kit's: none).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -13,6 +14,9 @@
 
 namespace {
 
+// The allocations made by the views' own building since the start.
+std::uint64_t built = 0;
+
 using kit::div;
 using kit::px;
 using kit::rems;
@@ -20,23 +24,30 @@ using kit::rems;
 struct Thread {
   kit::ScrollHandle scroll;
   kit::Node render(kit::Window&, kit::Context<Thread>&) {
-    return div().size_full().flex_col().bg(kit::rgb(0xfbfaf8)).child(
-        kit::list(scroll, 10000, [](std::size_t i) {
-          std::string words = "Letter " + std::to_string(i) + ": ";
-          for (std::size_t k = 0; k <= i % 5; ++k) words += "the agent moved the bead to review and wrote a longer note. ";
-          return div()
-              .with_id("letter")
-              .flex_col()
-              .padding_x(rems(1))
-              .padding_y(rems(0.5))
-              .child(kit::text("drovr · 14:0" + std::to_string(i % 10)).text_size(rems(0.75)).text_color(kit::rgb(0x6e727a)))
-              .child(kit::text(std::move(words)).text_color(kit::rgb(0x22242a)));
-        }).grow());
+    return bench::counted(built, [&] {
+      return div().size_full().flex_col().bg(kit::rgb(0xfbfaf8)).child(
+          kit::list(scroll, 10000, [](std::size_t i) { return bench::counted(built, [i] { return letter(i); }); })
+              .grow());
+    });
+  }
+  static kit::Node letter(std::size_t i) {
+    std::string words = "Letter " + std::to_string(i) + ": ";
+    for (std::size_t k = 0; k <= i % 5; ++k) words += "the agent moved the bead to review and wrote a longer note. ";
+    return div()
+        .with_id("letter")
+        .flex_col()
+        .padding_x(rems(1))
+        .padding_y(rems(0.5))
+        .child(kit::text("drovr · 14:0" + std::to_string(i % 10)).text_size(rems(0.75)).text_color(kit::rgb(0x6e727a)))
+        .child(kit::text(std::move(words)).text_color(kit::rgb(0x22242a)));
   }
 };
 
 struct Boxes {
   kit::Node render(kit::Window&, kit::Context<Boxes>&) {
+    return bench::counted(built, [] { return boxes(); });
+  }
+  static kit::Node boxes() {
     auto root = div().size_full().flex_row().flex_wrap().gap(px(2)).p(px(4)).bg(kit::rgb(0xfbfaf8));
     for (int i = 0; i < 2000; ++i) {
       root.child(div()
@@ -69,6 +80,7 @@ void frame(benchmark::State& state, std::function<void(V&)> setup) {
   auto& w = d.window();
   QImage img(960, 640, QImage::Format_ARGB32_Premultiplied);
   const std::uint64_t before = bench::allocations();
+  const std::uint64_t built_before = built;
   for (auto _ : state) {
     w.request_redraw();
     w.draw();
@@ -77,8 +89,10 @@ void frame(benchmark::State& state, std::function<void(V&)> setup) {
     p.end();
     benchmark::DoNotOptimize(img.bits());
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations());
+  const auto made = static_cast<double>(bench::allocations() - before);
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = made / frames;
+  state.counters["kit_allocs_per_frame"] = (made - static_cast<double>(built - built_before)) / frames;
 }
 
 void BM_VirtualListFrame(benchmark::State& state) {

@@ -40,6 +40,9 @@ bool FirstFrame::handle(const xcb_generic_event_t& event) {
   const int type = event.response_type & 0x7f;
   if (type == damage_event_) {
     const auto& notify = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
+    // Emptied, so that the next drawing is told again.
+    xcb_damage_subtract(connection_, notify.damage, XCB_NONE, XCB_NONE);
+    xcb_flush(connection_);
     return mapped_.count(notify.drawable) != 0;
   }
   switch (type) {
@@ -92,6 +95,24 @@ std::optional<std::chrono::steady_clock::time_point> FirstFrame::wait(std::chron
     if (drawn) return std::chrono::steady_clock::now();
   }
   return std::nullopt;
+}
+
+std::optional<std::chrono::steady_clock::time_point> FirstFrame::next_drawing(
+    std::chrono::steady_clock::time_point deadline) {
+  if (!ready()) return std::nullopt;
+  bool drawn = false;
+  while (next_event(deadline, drawn)) {
+    if (drawn) return std::chrono::steady_clock::now();
+  }
+  return std::nullopt;
+}
+
+bool FirstFrame::settle(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto until = std::chrono::steady_clock::now() + quiet;
+    if (until > deadline) return false;
+    if (!next_drawing(until)) return true;
+  }
 }
 
 bool FirstFrame::wait_empty(std::chrono::steady_clock::time_point deadline) {

@@ -1,5 +1,5 @@
 // Watches an X display for the first frame a newly started program draws: the first
-// damage to its first mapped top-level window.
+// damage to its first mapped top-level window; and for each drawing after it.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -25,6 +25,13 @@ class FirstFrame {
   // nothing was drawn by `deadline`. Every window created on the display from now on is
   // watched, so that a program that paints at once is not missed.
   std::optional<std::chrono::steady_clock::time_point> wait(std::chrono::steady_clock::time_point deadline);
+
+  // Waits for the next drawing into any mapped window seen so far; none by `deadline`.
+  std::optional<std::chrono::steady_clock::time_point> next_drawing(std::chrono::steady_clock::time_point deadline);
+
+  // Waits until nothing has been drawn for `quiet`; false when drawing goes on until
+  // `deadline`.
+  bool settle(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline);
 
   // Waits until every window seen so far is gone, so that the next program starts on an
   // empty display. False at the deadline.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "kit/image.h"
@@ -45,6 +46,39 @@ Node canvas(MeasureFn measure, PaintFn paint) {
 
 namespace detail {
 
+int IdCounts::next(std::uint64_t base) {
+  // A table from the pool comes back empty with the room it had: all of it is used.
+  if (slots_.v.empty()) slots_.v.assign(std::bit_floor(std::max<std::size_t>(64, slots_.v.capacity())), Slot{});
+  if (2 * (used_ + 1) > slots_.v.size()) grow();
+  const std::size_t mask = slots_.v.size() - 1;
+  for (std::size_t i = slot_of(base, mask);; i = (i + 1) & mask) {
+    Slot& s = slots_.v[i];
+    if (s.count == 0) {
+      s = {base, 1};
+      ++used_;
+      return 0;
+    }
+    if (s.key == base) return s.count++;
+  }
+}
+
+std::size_t IdCounts::slot_of(std::uint64_t key, std::size_t mask) {
+  return static_cast<std::size_t>(key * 0x9e3779b97f4a7c15ULL >> 32) & mask;
+}
+
+void IdCounts::grow() {
+  std::vector<Slot> old;
+  old.swap(slots_.v);
+  slots_.v.assign(2 * old.size(), Slot{});
+  const std::size_t mask = slots_.v.size() - 1;
+  for (const Slot& s : old) {
+    if (s.count == 0) continue;
+    std::size_t i = slot_of(s.key, mask);
+    while (slots_.v[i].count != 0) i = (i + 1) & mask;
+    slots_.v[i] = s;
+  }
+}
+
 namespace {
 
 using Opt = std::optional<float>;
@@ -63,32 +97,6 @@ std::uint64_t hash_str(const std::string& s) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
   return h;
 }
-
-// Vectors for the flex pass, kept between calls so laying out a box allocates nothing.
-// Each box being laid out holds one of a kind, so the pool needs as many as the tree is
-// deep: 256 spares cover any tree a window draws, and a deeper one only allocates.
-constexpr std::size_t MAX_SPARE_VECTORS = 256;
-template <class T>
-struct Pooled {
-  static std::vector<std::vector<T>>& pool() {
-    static thread_local std::vector<std::vector<T>> p;
-    return p;
-  }
-  std::vector<T> v;
-  Pooled() {
-    auto& p = pool();
-    if (!p.empty()) {
-      v = std::move(p.back());
-      p.pop_back();
-      v.clear();
-    }
-  }
-  ~Pooled() {
-    if (v.capacity() && pool().size() < MAX_SPARE_VECTORS) pool().push_back(std::move(v));
-  }
-  Pooled(const Pooled&) = delete;
-  Pooled& operator=(const Pooled&) = delete;
-};
 
 struct Engine {
   LayoutCx& cx;
@@ -714,9 +722,10 @@ struct Engine {
     // Counted afresh: an item is built more than once in a layout (measured to move the
     // anchor across it, then built into the view), and its elements' keys, which hover,
     // tooltips and kept state go by, must not depend on how often.
-    auto counts = std::exchange(cx.id_counts, {});
+    IdCounts counts;
+    cx.id_counts.swap(counts);
     assign_keys(c, mix(list.key, static_cast<std::uint64_t>(i) + 1), cx);
-    cx.id_counts = std::move(counts);
+    cx.id_counts.swap(counts);
     return c;
   }
 
@@ -735,10 +744,12 @@ struct Engine {
     ScrollHandle::State& st;
     Rect inner;
     std::size_t count;
-    std::vector<Node> built;       // the items in view, top down once placed
-    std::vector<std::size_t> idx;  // their indices
-    std::vector<float> tops;       // their tops, from the viewport's top
-    std::vector<Node> scratch;     // an item measured only to move the anchor across it
+    std::vector<Node> built;  // the items in view, top down once placed
+    Pooled<std::size_t> idx_kept;
+    Pooled<float> tops_kept;
+    std::vector<std::size_t>& idx = idx_kept.v;  // their indices
+    std::vector<float>& tops = tops_kept.v;       // their tops, from the viewport's top
+    std::vector<Node> scratch;                    // an item measured only to move the anchor across it
     std::vector<std::size_t> scratch_idx;
 
     void run() {
@@ -931,7 +942,7 @@ struct Engine {
   };
 
   void place_list(Node& n, Rect inner) {
-    ListPass pass{*this, n, *n.extras->scroll->state(), inner, n.extras->item_count, {}, {}, {}, {}, {}};
+    ListPass pass{*this, n, *n.extras->scroll->state(), inner, n.extras->item_count};
     pass.run();
   }
 };
@@ -977,7 +988,7 @@ void assign_keys(Node& n, std::uint64_t scope, LayoutCx& cx) {
   const std::string& id = n.id.empty() && n.kind == Node::Kind::List ? LIST : n.id;
   if (!id.empty()) {
     std::uint64_t base = mix(scope, hash_str(id));
-    int k = cx.id_counts[base]++;
+    int k = cx.id_counts.next(base);
     n.key = mix(base, static_cast<std::uint64_t>(k));
     inner = n.key;
   }

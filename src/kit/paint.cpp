@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -13,6 +14,39 @@
 #include "kit/qcolor.h"
 
 namespace kit::detail {
+
+namespace {
+
+std::uint32_t packed(Color c) {
+  return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+         static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+
+// Few colours are drawn, but a table that somehow fills is emptied rather than kept growing.
+constexpr std::size_t MAX_KEPT_PAINTS = 1024;
+
+}  // namespace
+
+const QPen& pen(Color c, float width, bool mitre) {
+  static thread_local std::unordered_map<std::uint64_t, QPen> kept;
+  // A width is never negative, so its sign bit is free for the joins.
+  const std::uint64_t key = static_cast<std::uint64_t>(packed(c)) << 32 |
+                            (std::bit_cast<std::uint32_t>(std::max(0.f, width)) | (mitre ? 0x80000000u : 0u));
+  auto it = kept.find(key);
+  if (it != kept.end()) return it->second;
+  if (kept.size() >= MAX_KEPT_PAINTS) kept.clear();
+  QPen made(qcolor(c), width);
+  if (mitre) made.setJoinStyle(Qt::MiterJoin);
+  return kept.emplace(key, made).first->second;
+}
+
+const QBrush& brush(Color c) {
+  static thread_local std::unordered_map<std::uint32_t, QBrush> kept;
+  auto it = kept.find(packed(c));
+  if (it != kept.end()) return it->second;
+  if (kept.size() >= MAX_KEPT_PAINTS) kept.clear();
+  return kept.emplace(packed(c), QBrush(qcolor(c))).first->second;
+}
 
 namespace {
 
@@ -99,7 +133,7 @@ void paint_shadow(QPainter& p, const Rect& r, const Style& s) {
     k.top_right += grow;
     k.bottom_left += grow;
     k.bottom_right += grow;
-    p.fillPath(rounded(g, k), qcolor(c));
+    p.fillPath(rounded(g, k), brush(c));
   }
 }
 
@@ -131,12 +165,11 @@ void paint_sprite(QPainter& p, const Rect& r, const Style& s, bool bordered, qre
 void paint_rounded_bordered(QPainter& p, const Rect& r, const Style& s) {
   float w = s.border.top;
   p.setRenderHint(QPainter::Antialiasing, true);
-  QPen pen(qcolor(s.border_color), w);
-  p.setPen(pen);
+  p.setPen(pen(s.border_color, w));
   if (s.background.transparent()) {
     p.setBrush(Qt::NoBrush);
   } else {
-    p.setBrush(qcolor(s.background));
+    p.setBrush(brush(s.background));
   }
   float rr = std::min({s.radius.top_left, r.w / 2, r.h / 2});
   QRectF in(r.x + w / 2, r.y + w / 2, r.w - w, r.h - w);
@@ -150,7 +183,7 @@ void paint_rounded_bordered(QPainter& p, const Rect& r, const Style& s) {
 void paint_fill(QPainter& p, const Rect& r, const Style& s, bool round) {
   if (round) {
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillPath(rounded(r, s.radius), qcolor(s.background));
+    p.fillPath(rounded(r, s.radius), brush(s.background));
   } else {
     p.fillRect(QRectF(r.x, r.y, r.w, r.h), qcolor(s.background));
   }
@@ -164,9 +197,7 @@ void paint_border(QPainter& p, const Rect& r, const Style& s, bool round) {
   if (b.top == b.right && b.right == b.bottom && b.bottom == b.left) {
     float w = b.top;
     p.setRenderHint(QPainter::Antialiasing, round);
-    QPen pen(bc, w);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
+    p.setPen(pen(s.border_color, w, true));
     p.setBrush(Qt::NoBrush);
     Rect in{r.x + w / 2, r.y + w / 2, r.w - w, r.h - w};
     p.drawPath(rounded(in, inside_border(s.radius, w)));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "kit/paint.h"
+#include "kit/qcolor.h"
 
 namespace kit::detail {
 
@@ -29,7 +30,7 @@ void paint_scroll_thumb(QPainter& p, Rect thumb) {
   // A grey that reads on light and dark grounds alike.
   p.save();
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(128, 128, 128, 140));
+  p.setBrush(brush(Color{128, 128, 128, 140}));
   p.drawRoundedRect(QRectF(thumb.x, thumb.y, thumb.w, thumb.h), thumb.w / 2, thumb.w / 2);
   p.restore();
 }

@@ -114,6 +114,29 @@ struct KeyEq {
   bool operator()(const Key& a, const Key& b) const { return (*this)(view_of(a), view_of(b)); }
 };
 
+// QPainter::drawGlyphRun allocates for the positions of a run of more than 128 glyphs on
+// every draw; runs cut to that length draw without allocating.
+constexpr qsizetype MAX_GLYPHS_DRAWN_AT_ONCE = 128;
+
+QList<QGlyphRun> drawn_in_parts(const QList<QGlyphRun>& runs) {
+  QList<QGlyphRun> out;
+  for (const QGlyphRun& run : runs) {
+    const QList<quint32> glyphs = run.glyphIndexes();
+    if (glyphs.size() <= MAX_GLYPHS_DRAWN_AT_ONCE) {
+      out.push_back(run);
+      continue;
+    }
+    const QList<QPointF> at = run.positions();
+    for (qsizetype k = 0; k < glyphs.size(); k += MAX_GLYPHS_DRAWN_AT_ONCE) {
+      QGlyphRun part = run;
+      part.setGlyphIndexes(glyphs.mid(k, MAX_GLYPHS_DRAWN_AT_ONCE));
+      part.setPositions(at.mid(k, MAX_GLYPHS_DRAWN_AT_ONCE));
+      out.push_back(std::move(part));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 struct Shaped::Glyphs {
@@ -157,7 +180,7 @@ float Shaped::line_height_at(std::size_t byte) const {
 }
 
 void Shaped::paint(QPainter& p, Point origin, Color color, float width) const {
-  p.setPen(detail::qcolor(color));
+  p.setPen(detail::pen(color));
   p.setBrush(Qt::NoBrush);
   if (align_ == TextAlign::Left || !std::isfinite(width)) {
     if (glyphs_) {
@@ -274,7 +297,7 @@ struct TextSystem::Impl {
     s->align_ = st.align;
     if (runs.empty() && !st.underline) {
       s->glyphs_ = std::make_unique<Shaped::Glyphs>();
-      s->glyphs_->runs = s->layout_->glyphRuns();
+      s->glyphs_->runs = drawn_in_parts(s->layout_->glyphRuns());
     }
     return s;
   }

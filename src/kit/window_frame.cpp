@@ -88,7 +88,9 @@ void Window::flatten(const Node& n, int parent, Rect clip, float opacity, int la
 // The drawing order: tree order within a layer, layers upwards. A child's layer is at least
 // its parent's.
 void Window::compute_order() {
-  std::vector<int> layer(flat_.size(), 0);
+  detail::Pooled<int> kept;
+  std::vector<int>& layer = kept.v;
+  layer.assign(flat_.size(), 0);
   bool layered = false;
   for (std::size_t i = 0; i < flat_.size(); ++i) {
     int own = flat_[i].node->layer;
@@ -123,7 +125,8 @@ void Window::paint(QPainter& p) {
   if (!root_) return;
   Rect clip{-1, -1, -1, -1};
   // Scroll bars go over their layer's content, before a higher layer is drawn.
-  std::vector<std::pair<Rect, Rect>> thumbs;  // thumb, clip
+  detail::Pooled<std::pair<Rect, Rect>> thumbs_kept;
+  std::vector<std::pair<Rect, Rect>>& thumbs = thumbs_kept.v;  // thumb, clip
   // The thumb of a scrolled box or list whose content overflows it, as laid out last.
   auto thumb_of = [this](const Node& n) -> std::optional<Rect> {
     const bool scrolls = n.kind == Node::Kind::List || n.style.overflow_y == Overflow::Scroll;
@@ -142,7 +145,9 @@ void Window::paint(QPainter& p) {
     return detail::scroll_thumb(box, n.rect.h, offset, std::max(0.f, n.content_size.h - n.rect.h));
   };
   // The layer each element is drawn in: its own, at least its parent's.
-  std::vector<int> layers(flat_.size(), 0);
+  detail::Pooled<int> layers_kept;
+  std::vector<int>& layers = layers_kept.v;
+  layers.assign(flat_.size(), 0);
   for (std::size_t i = 0; i < flat_.size(); ++i) {
     const int up = flat_[i].parent >= 0 ? layers[static_cast<std::size_t>(flat_[i].parent)] : 0;
     layers[i] = std::max(flat_[i].node->layer, up);

@@ -37,9 +37,8 @@ util::Result<QByteArray> white() {
   return out;
 }
 
-QIcon drawn(const QByteArray& png, const std::string& title, bool light) {
-  QImage image;
-  if (!image.loadFromData(png, "PNG")) return {};
+QIcon drawn(QImage image, const std::string& title, bool light) {
+  if (image.isNull()) return {};
   if (!title.empty()) {
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);

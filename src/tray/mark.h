@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QImage>
 
 #include <string>
 
@@ -15,8 +16,8 @@ QByteArray mark();
 // The mark recoloured white (each colour channel 255 minus itself, alpha kept), as PNG
 // bytes; the image library's sentence when it cannot be made.
 util::Result<QByteArray> white();
-// The icon for the PNG bytes with `title` drawn as a small count at its lower right;
-// none when the bytes do not decode.
-QIcon drawn(const QByteArray& png, const std::string& title, bool light);
+// The icon of a decoded mark with `title` drawn as a small count at its lower right; none
+// for a null image.
+QIcon drawn(QImage mark, const std::string& title, bool light);
 
 }  // namespace tray

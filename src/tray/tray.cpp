@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <optional>
 
 #include "dock/dock.h"
 #include "tray/mark.h"
@@ -66,15 +67,21 @@ class Tray::Item {
     QObject::connect(action, &QAction::triggered, &menu_, [this, chosen = std::move(chosen)] { chosen_.send(chosen); });
   }
 
-  // A white mark that cannot be made leaves the image as it was.
+  // The mark of each look is decoded (and recoloured white) once: a change of what the
+  // tray says draws only its count anew. A white mark that cannot be made leaves the image
+  // as it was.
   void paint() {
-    QByteArray png = mark();
-    if (light_) {
-      auto w = white();
-      if (!w) return;
-      png = std::move(*w);
+    std::optional<QImage>& kept = light_ ? white_ : black_;
+    if (!kept) {
+      QByteArray png = mark();
+      if (light_) {
+        auto w = white();
+        if (!w) return;
+        png = std::move(*w);
+      }
+      kept = QImage::fromData(png, "PNG");
     }
-    QIcon drawn_icon = drawn(png, title_, light_);
+    QIcon drawn_icon = drawn(*kept, title_, light_);
     if (!drawn_icon.isNull()) icon_.setIcon(drawn_icon);
   }
 
@@ -83,6 +90,7 @@ class Tray::Item {
   QSystemTrayIcon icon_;
   std::string title_;
   bool light_;
+  std::optional<QImage> black_, white_;
 };
 
 Tray::Tray(kit::Sender<Chosen> chosen) : chosen_(std::move(chosen)) {

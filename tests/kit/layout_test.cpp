@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/driver.h"
+#include "kit/layout.h"
 
 using kit::div;
 using kit::Node;
@@ -215,6 +216,26 @@ TEST_F(Fixture, PercentagesOfAParentWhoseWidthIsDecidedLateResolveAgainstTheFina
     EXPECT_EQ(at("x"), c.x) << c.name;
     EXPECT_EQ(at("a"), c.a) << c.name;
   }
+}
+
+// The counts behind the keys of repeated ids: each id counted on its own, through the
+// table's growth, and a scope swapped in counts apart from the one it replaced.
+TEST(IdCounts, CountEachIdApartThroughGrowthAndScopes) {
+  kit::detail::IdCounts counts;
+  for (std::uint64_t id = 1; id <= 1000; ++id) EXPECT_EQ(counts.next(id * 0x100000000ULL), 0) << id;
+  for (std::uint64_t id = 1; id <= 1000; ++id) EXPECT_EQ(counts.next(id * 0x100000000ULL), 1) << id;
+  EXPECT_EQ(counts.next(0), 0);  // a key of zero is an id like any other
+  EXPECT_EQ(counts.next(0), 1);
+  {
+    kit::detail::IdCounts item;
+    counts.swap(item);
+    EXPECT_EQ(counts.next(7 * 0x100000000ULL), 0);
+    counts.swap(item);
+  }
+  EXPECT_EQ(counts.next(7 * 0x100000000ULL), 2);
+  // A table taken again from the pool starts with nothing counted.
+  kit::detail::IdCounts again;
+  EXPECT_EQ(again.next(7 * 0x100000000ULL), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,40 @@ TEST(Painting, TextIsPaintedWhereItsPaddingPutItAtAnyRemSize) {
     EXPECT_GE(ink, static_cast<int>(rem)) << rem;
     EXPECT_LT(ink, static_cast<int>(rem) + 4) << rem;
   }
+}
+
+// A long line, plain (drawn from its kept glyph runs, cut into parts) and with a stretch of
+// its own (drawn through its layout).
+struct LongLine {
+  kit::Node render(kit::Window&, kit::Context<LongLine>&) {
+    std::string words;
+    for (int i = 0; i < 24; ++i) words += "wordy bead " + std::to_string(i) + " ";
+    kit::TextRun all{.len = words.size(), .color = kit::rgb(0x000000)};
+    return kit::div().size_full().bg(kit::rgb(0xffffff)).flex_col().items_start().child(
+        kit::text(words).with_id("plain").nowrap().text_color(kit::rgb(0x000000))).child(
+        kit::styled_text(words, {all}).with_id("styled").nowrap().text_color(kit::rgb(0x000000)));
+  }
+};
+
+// The column of the rightmost dark pixel inside an element, or -1.
+int last_ink(const QImage& shot, kit::Rect r) {
+  for (int x = std::min(static_cast<int>(r.x + r.w), shot.width()) - 1; x >= static_cast<int>(r.x); --x)
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+      if (shot.pixelColor(x, y).red() < 128) return x - static_cast<int>(r.x);
+  return -1;
+}
+
+TEST(Painting, ALineOfHundredsOfGlyphsIsDrawnToItsEnd) {
+  kit::Driver d;
+  d.resize({4000, 200});
+  d.open<LongLine>([](kit::Window&, kit::App& a) { return a.make_value(LongLine{}); });
+  QImage shot = d.render();
+  const kit::Rect plain = *d.bounds("plain"), styled = *d.bounds("styled");
+  ASSERT_GT(plain.w, 1500);  // well past the first 128 glyphs
+  ASSERT_LT(plain.w, 4000);
+  const int end = last_ink(shot, plain);
+  EXPECT_GT(end, static_cast<int>(plain.w) - 12);
+  EXPECT_NEAR(end, last_ink(shot, styled), 2);
 }
 
 }  // namespace

@@ -135,6 +135,9 @@ TEST(Tray, ACountIsDrawnOnTheMark) {
   EXPECT_NE(image_of(f.tray.icon()), bare);
   // The upper left of the track stays as it was.
   EXPECT_EQ(image_of(f.tray.icon()).copy(0, 0, 50, 50), bare.copy(0, 0, 50, 50));
+  // The mark kept between changes carries no count of its own.
+  f.tray.say(Said{"", {}});
+  EXPECT_EQ(image_of(f.tray.icon()), bare);
 }
 
 TEST(Mark, IsTrackBlackOnTransparencyAndItsWhiteFormKeepsTheEdges) {
