@@ -1,8 +1,6 @@
 #include "api/read.h"
 
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "api/quoted.h"
 #include "json/document.h"
@@ -14,50 +12,6 @@ std::string decimal_of(std::int64_t n) {
   // Negative integers only; written without relying on the sign of the minimum value.
   const std::uint64_t magnitude = static_cast<std::uint64_t>(-(n + 1)) + 1;
   return "-" + std::to_string(magnitude);
-}
-
-// A copy in which every object holds each key once: at the place of its first appearance,
-// with the value of its last (the tree road's rule, for values read whole from text).
-json::Value folded(const json::Value& v) {
-  if (v.is_array()) {
-    json::Array items;
-    items.reserve(v.as_array().size());
-    for (const json::Value& item : v.as_array()) items.push_back(folded(item));
-    json::Value out(std::move(items));
-    out.set_span(v.begin(), v.end());
-    return out;
-  }
-  if (v.is_object()) {
-    json::Object members;
-    std::unordered_map<std::string_view, std::size_t> place;  // views into v's keys
-    for (const json::Member& m : v.as_object()) {
-      auto [at, fresh] = place.try_emplace(m.key, members.size());
-      if (fresh) {
-        members.push_back(json::Member{m.key, folded(m.value), m.key_begin, m.key_end});
-      } else {
-        members[at->second].value = folded(m.value);
-      }
-    }
-    json::Value out(std::move(members));
-    out.set_span(v.begin(), v.end());
-    return out;
-  }
-  return v;
-}
-
-bool has_repeats(const json::Value& v) {
-  if (v.is_array()) {
-    for (const json::Value& item : v.as_array()) {
-      if (has_repeats(item)) return true;
-    }
-    return false;
-  }
-  if (!v.is_object()) return false;
-  std::unordered_set<std::string_view> keys;
-  for (const json::Member& m : v.as_object()) {
-    if (!keys.insert(m.key).second || has_repeats(m.value)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -162,9 +116,10 @@ std::optional<Step> as_object(json::Value& out, const V& v, unsigned flags) {
 
 }  // namespace
 
-Step read_value(json::Value& out, const json::Value& v, Ctx& c, unsigned flags) {
+Step read_value(json::Value& out, const json::Value& v, Ctx&, unsigned flags) {
+  // A tree is only ever read whole, never as text: its keys are as they stand.
   if (std::optional<Step> s = as_object(out, v, flags)) return *s;
-  out = (c.text && has_repeats(v)) ? folded(v) : v;
+  out = v;
   return std::nullopt;
 }
 
@@ -172,6 +127,11 @@ Step read_value(json::Value& out, const json::Node& v, Ctx& c, unsigned flags) {
   if (std::optional<Step> s = as_object(out, v, flags)) return *s;
   // Straight from text the document is raw: its repeated keys fold as the tree road's have.
   out = v.to_value(c.text);
+  return std::nullopt;
+}
+
+Step read_value(json::Node& out, const json::Node& v, Ctx&, unsigned) {
+  out = v;
   return std::nullopt;
 }
 
