@@ -248,15 +248,25 @@ void nlohmann_ordered(benchmark::State& state) {
 }
 BENCHMARK(nlohmann_ordered)->Unit(benchmark::kMillisecond);
 
-void simdjson_dom(benchmark::State& state) {
+// simdjson's reading, then what is asked of each element it read. Its text is padded once,
+// outside the timing: simdjson is timed at its best, though ours copies the text.
+template <class Then>
+void simdjson_reads(benchmark::State& state, Then then) {
   simdjson::padded_string padded(answer());
   simdjson::dom::parser parser;
   for (auto _ : state) {
     simdjson::dom::element e;
-    if (parser.parse(padded).get(e)) state.SkipWithError("did not read");
-    benchmark::DoNotOptimize(e);
+    if (parser.parse(padded).get(e)) {
+      state.SkipWithError("did not read");
+      break;
+    }
+    then(e);
   }
   report(state);
+}
+
+void simdjson_dom(benchmark::State& state) {
+  simdjson_reads(state, [](simdjson::dom::element& e) { benchmark::DoNotOptimize(e); });
 }
 BENCHMARK(simdjson_dom)->Unit(benchmark::kMillisecond);
 
@@ -322,18 +332,7 @@ BENCHMARK(reply_through_value_tree)->Unit(benchmark::kMillisecond);
 // simdjson's whole road to the same records: its reading, then the same record engine over
 // its elements.
 void simdjson_into_records(benchmark::State& state) {
-  // Padded once, outside the timing: simdjson is timed at its best, though ours copies the text.
-  simdjson::padded_string padded(answer());
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    simdjson::dom::element e;
-    if (parser.parse(padded).get(e)) {
-      state.SkipWithError("did not read");
-      break;
-    }
-    records(state, member(simd_tree::Node(e), "result"));
-  }
-  report(state);
+  simdjson_reads(state, [&state](simdjson::dom::element e) { records(state, member(simd_tree::Node(e), "result")); });
 }
 BENCHMARK(simdjson_into_records)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,9 @@
 namespace simd_tree {
 
 struct Member;
+class Node;
+Node view(simdjson::dom::element e);
+Member view(simdjson::dom::key_value_pair kv);
 
 class Node {
  public:
@@ -49,26 +52,29 @@ class Node {
   std::uint32_t begin() const noexcept { return 0; }
   std::uint32_t end() const noexcept { return 0; }
 
+  // simdjson's own iterators, giving views of what they step over.
+  template <class It>
+  class Walk {
+   public:
+    explicit Walk(It i) : i_(i) {}
+    auto operator*() const { return view(*i_); }
+    Walk& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const Walk& o) const { return i_ != o.i_; }
+
+   private:
+    It i_;
+  };
+
   class Elements {
    public:
-    class iterator {
-     public:
-      explicit iterator(simdjson::dom::array::iterator i) : i_(i) {}
-      Node operator*() const { return Node(*i_); }
-      iterator& operator++() {
-        ++i_;
-        return *this;
-      }
-      bool operator!=(const iterator& o) const { return i_ != o.i_; }
-
-     private:
-      simdjson::dom::array::iterator i_;
-    };
     explicit Elements(simdjson::dom::array a) : a_(a) {}
     std::size_t size() const { return a_.size(); }
     Node operator[](std::size_t i) const { return Node(a_.at(i).value_unsafe()); }
-    iterator begin() const { return iterator(a_.begin()); }
-    iterator end() const { return iterator(a_.end()); }
+    Walk<simdjson::dom::array::iterator> begin() const { return Walk(a_.begin()); }
+    Walk<simdjson::dom::array::iterator> end() const { return Walk(a_.end()); }
 
    private:
     simdjson::dom::array a_;
@@ -76,22 +82,9 @@ class Node {
 
   class Members {
    public:
-    class iterator {
-     public:
-      explicit iterator(simdjson::dom::object::iterator i) : i_(i) {}
-      Member operator*() const;
-      iterator& operator++() {
-        ++i_;
-        return *this;
-      }
-      bool operator!=(const iterator& o) const { return i_ != o.i_; }
-
-     private:
-      simdjson::dom::object::iterator i_;
-    };
     explicit Members(simdjson::dom::object o) : o_(o) {}
-    iterator begin() const { return iterator(o_.begin()); }
-    iterator end() const { return iterator(o_.end()); }
+    Walk<simdjson::dom::object::iterator> begin() const { return Walk(o_.begin()); }
+    Walk<simdjson::dom::object::iterator> end() const { return Walk(o_.end()); }
 
    private:
     simdjson::dom::object o_;
@@ -123,9 +116,7 @@ struct Member {
   std::uint32_t key_end = 0;
 };
 
-inline Member Node::Members::iterator::operator*() const {
-  simdjson::dom::key_value_pair kv = *i_;
-  return Member{kv.key, Node(kv.value)};
-}
+inline Node view(simdjson::dom::element e) { return Node(e); }
+inline Member view(simdjson::dom::key_value_pair kv) { return Member{kv.key, Node(kv.value)}; }
 
 }  // namespace simd_tree
