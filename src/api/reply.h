@@ -21,7 +21,8 @@ struct Refusal {
 };
 
 // A call's answer: the envelope's fields, the result left as a node of the document the body
-// was read into, for the caller to read its records from without another tree between.
+// was read into, for the caller to read its records from without another tree between. Made by
+// read_reply, which keeps the document with it.
 struct Reply {
   std::optional<json::Node> result;  // none when absent or null
   bool more = false;
@@ -44,8 +45,9 @@ struct Shape<Reply> {
 };
 
 // Reads an answer body as an envelope, keyed or positional, a repeated field of the envelope
-// refused; the error is the reader's words with the place in the text. The body is read once,
-// and a repeated key inside the result is folded into its last value at its first place.
+// refused; the error is the reader's words with the place in the text. The body is read once
+// (and raw as well only when it repeats a key, to judge the envelope on every writing); a
+// repeated key inside the result is folded into its last value at its first place.
 util::Result<Reply> read_reply(std::string_view text);
 
 }  // namespace api
