@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api/records.h"
+#include "api/reply.h"
 #include "json/json.h"
 
 namespace {
@@ -69,5 +70,22 @@ void BM_AsksFromText(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_AsksFromText)->Arg(10)->Arg(1000);
+
+// A call's answer as the client reads it: the envelope's body read once, the records from its
+// result's node.
+void BM_AsksAnswered(benchmark::State& state) {
+  const std::string text = R"({"result":)" + asks_answer(static_cast<int>(state.range(0))) + "}";
+  for (auto _ : state) {
+    util::Result<api::Reply> reply = api::read_reply(text);
+    if (!reply.ok() || !reply->result) {
+      state.SkipWithError("did not read");
+      break;
+    }
+    util::Result<api::Asks> a = api::read<api::Asks>(*reply->result);
+    benchmark::DoNotOptimize(a);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_AsksAnswered)->Arg(10)->Arg(1000);
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "api/beads.h"
 #include "api/mail.h"
 #include "api/read.h"
+#include "api/read_tree.h"
 #include "api/reply.h"
 #include "json/document.h"
 #include "json/json.h"
+#include "simd_tree.h"
 
 namespace {
 
@@ -196,6 +198,14 @@ const std::string& answer() {
   return text;
 }
 
+json::Node member(const json::Node& v, std::string_view key) { return v.find(key).value_or(json::Node()); }
+const json::Value& member(const json::Value& v, std::string_view key) {
+  static const json::Value none;
+  const json::Value* found = v.find(key);
+  return found != nullptr ? *found : none;
+}
+simd_tree::Node member(const simd_tree::Node& v, std::string_view key) { return v.find(key); }
+
 void report(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(answer().size()));
   state.counters["MB"] = static_cast<double>(answer().size()) / 1e6;
@@ -238,24 +248,34 @@ void nlohmann_ordered(benchmark::State& state) {
 }
 BENCHMARK(nlohmann_ordered)->Unit(benchmark::kMillisecond);
 
-void simdjson_dom(benchmark::State& state) {
+// simdjson's reading, then what is asked of each element it read. Its text is padded once,
+// outside the timing: simdjson is timed at its best, though ours copies the text.
+template <class Then>
+void simdjson_reads(benchmark::State& state, Then then) {
   simdjson::padded_string padded(answer());
   simdjson::dom::parser parser;
   for (auto _ : state) {
     simdjson::dom::element e;
-    if (parser.parse(padded).get(e)) state.SkipWithError("did not read");
-    benchmark::DoNotOptimize(e);
+    if (parser.parse(padded).get(e)) {
+      state.SkipWithError("did not read");
+      break;
+    }
+    then(e);
   }
   report(state);
 }
+
+void simdjson_dom(benchmark::State& state) {
+  simdjson_reads(state, [](simdjson::dom::element& e) { benchmark::DoNotOptimize(e); });
+}
 BENCHMARK(simdjson_dom)->Unit(benchmark::kMillisecond);
 
-// The answer's records from a tree of either kind.
+// The answer's records from a tree of any kind.
 template <class V>
 void records(benchmark::State& state, const V& result) {
-  auto beads = api::read<std::vector<api::Bead>>(*result.find("beads"));
-  auto asks = api::read<api::Asks>(*result.find("asks"));
-  auto letters = api::read<std::vector<api::Letter>>(*result.find("letters"));
+  auto beads = api::read<std::vector<api::Bead>>(member(result, "beads"));
+  auto asks = api::read<api::Asks>(member(result, "asks"));
+  auto letters = api::read<std::vector<api::Letter>>(member(result, "letters"));
   if (!beads.ok() || !asks.ok() || !letters.ok()) state.SkipWithError("records did not read");
   benchmark::DoNotOptimize(beads);
   benchmark::DoNotOptimize(asks);
@@ -270,14 +290,14 @@ void ours_into_records(benchmark::State& state) {
       state.SkipWithError("did not read");
       break;
     }
-    records(state, *v->root().find("result"));
+    records(state, member(v->root(), "result"));
   }
   report(state);
 }
 BENCHMARK(ours_into_records)->Unit(benchmark::kMillisecond);
 
-// A call's answer as the client reads it today: the envelope straight from text, its result
-// converted to a json::Value, then the records from that tree.
+// A call's answer as the client reads it: the body read once, the envelope from its document,
+// the records from the result's node.
 void reply_into_records(benchmark::State& state) {
   for (auto _ : state) {
     auto reply = api::read_reply(answer());
@@ -290,6 +310,31 @@ void reply_into_records(benchmark::State& state) {
   report(state);
 }
 BENCHMARK(reply_into_records)->Unit(benchmark::kMillisecond);
+
+// The answer's result read through a value tree, as the client read it before: the envelope
+// from the raw document, its result converted to a json::Value, the records from that tree.
+void reply_through_value_tree(benchmark::State& state) {
+  json::Options raw;
+  raw.keep_duplicates = true;
+  for (auto _ : state) {
+    auto doc = json::read(answer(), raw);
+    if (!doc.ok()) {
+      state.SkipWithError("did not read");
+      break;
+    }
+    json::Value result = doc->root().find("result")->to_value(true);
+    records(state, result);
+  }
+  report(state);
+}
+BENCHMARK(reply_through_value_tree)->Unit(benchmark::kMillisecond);
+
+// simdjson's whole road to the same records: its reading, then the same record engine over
+// its elements.
+void simdjson_into_records(benchmark::State& state) {
+  simdjson_reads(state, [&state](simdjson::dom::element e) { records(state, member(simd_tree::Node(e), "result")); });
+}
+BENCHMARK(simdjson_into_records)->Unit(benchmark::kMillisecond);
 
 void write_compact(benchmark::State& state) {
   auto v = json::parse(answer());

@@ -18,6 +18,7 @@
 #include "api/reply.h"
 #include "api/stream.h"
 #include "api/way.h"
+#include "json/document.h"
 #include "json/json.h"
 #include "util/result.h"
 
@@ -140,9 +141,8 @@ class Client {
 
   // Reads a call's result as T: "{kind}: {reader's words}" when it does not read.
   template <class T>
-  static util::Result<T, Error> read_result(std::string_view kind, const std::optional<json::Value>& result) {
-    static const json::Value null_value;
-    return read<T>(result ? *result : null_value).transform_error([kind](const std::string& e) {
+  static util::Result<T, Error> read_result(std::string_view kind, const std::optional<json::Node>& result) {
+    return read<T>(result ? *result : json::Node()).transform_error([kind](const std::string& e) {
       return Error(Error::Unreadable{std::string(kind) + ": " + e});
     });
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "api/wire.h"
+#include "json/document.h"
 #include "json/json.h"
 #include "log/log.h"
 
@@ -95,23 +96,23 @@ std::optional<std::string> edge_sentence(std::string_view body) {
   // Read from text, a repeated key must be seen, so the raw form is read.
   json::Options options;
   options.keep_duplicates = true;
-  auto parsed = json::parse(text, options);
+  auto parsed = json::read(text, options);
   if (!parsed.ok()) return std::nullopt;
-  const json::Value& v = *parsed;
-  const json::Value* error = nullptr;
+  const json::Node v = parsed->root();
+  json::Node error;
   if (v.is_object()) {
-    const json::Object& members = v.as_object();
+    const json::Node::Members members = v.as_object();
     if (members.size() != 1 || members[0].key != "error") return std::nullopt;
-    error = &members[0].value;
+    error = members[0].value;
   } else if (v.is_array()) {
-    const json::Array& items = v.as_array();
+    const json::Node::Elements items = v.as_array();
     if (items.size() != 1) return std::nullopt;
-    error = &items[0];
+    error = items[0];
   } else {
     return std::nullopt;
   }
-  if (!error->is_string()) return std::nullopt;
-  std::string sentence = error->as_string();
+  if (!error.is_string()) return std::nullopt;
+  std::string sentence(error.as_string());
   constexpr std::string_view prefix = "edge: ";
   if (sentence.compare(0, prefix.size(), prefix) == 0) sentence.erase(0, prefix.size());
   return sentence;

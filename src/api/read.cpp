@@ -1,104 +1,11 @@
 #include "api/read.h"
 
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
-#include "api/quoted.h"
+#include "api/read_tree.h"
 #include "json/document.h"
 
 namespace api::detail {
-namespace {
-
-std::string decimal_of(std::int64_t n) {
-  // Negative integers only; written without relying on the sign of the minimum value.
-  const std::uint64_t magnitude = static_cast<std::uint64_t>(-(n + 1)) + 1;
-  return "-" + std::to_string(magnitude);
-}
-
-// A copy in which every object holds each key once: at the place of its first appearance,
-// with the value of its last (the tree road's rule, for values read whole from text).
-json::Value folded(const json::Value& v) {
-  if (v.is_array()) {
-    json::Array items;
-    items.reserve(v.as_array().size());
-    for (const json::Value& item : v.as_array()) items.push_back(folded(item));
-    json::Value out(std::move(items));
-    out.set_span(v.begin(), v.end());
-    return out;
-  }
-  if (v.is_object()) {
-    json::Object members;
-    std::unordered_map<std::string_view, std::size_t> place;  // views into v's keys
-    for (const json::Member& m : v.as_object()) {
-      auto [at, fresh] = place.try_emplace(m.key, members.size());
-      if (fresh) {
-        members.push_back(json::Member{m.key, folded(m.value), m.key_begin, m.key_end});
-      } else {
-        members[at->second].value = folded(m.value);
-      }
-    }
-    json::Value out(std::move(members));
-    out.set_span(v.begin(), v.end());
-    return out;
-  }
-  return v;
-}
-
-bool has_repeats(const json::Value& v) {
-  if (v.is_array()) {
-    for (const json::Value& item : v.as_array()) {
-      if (has_repeats(item)) return true;
-    }
-    return false;
-  }
-  if (!v.is_object()) return false;
-  std::unordered_set<std::string_view> keys;
-  for (const json::Member& m : v.as_object()) {
-    if (!keys.insert(m.key).second || has_repeats(m.value)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-template <class V>
-std::string found(const V& v) {
-  switch (v.kind()) {
-    case json::Kind::Null: return "null";
-    case json::Kind::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";
-    case json::Kind::Unsigned: return "integer `" + std::to_string(v.as_unsigned()) + "`";
-    case json::Kind::Negative: return "integer `" + decimal_of(v.as_negative()) + "`";
-    case json::Kind::Float: return "floating point `" + json::shortest(v.as_double()) + "`";
-    case json::Kind::String: return "string " + api::quoted(v.as_string());
-    case json::Kind::Array: return "sequence";
-    case json::Kind::Object: return "map";
-  }
-  return "null";
-}
-
-template <class V>
-std::uint32_t stop_at(const V& v) {
-  // A streaming reader refuses a container at its opening bracket, a scalar once it has
-  // read the whole of it.
-  if (v.is_array() || v.is_object()) return v.begin();
-  return stop_at_end(v);
-}
-
-template <class V>
-std::uint32_t stop_at_end(const V& v) {
-  return v.end() > v.begin() ? v.end() - 1 : v.begin();
-}
-
-template <class V>
-Fail wrong_type(const V& v, std::string_view wanted) {
-  return Fail{"invalid type: " + found(v) + ", expected " + std::string(wanted), stop_at(v)};
-}
-
-template <class V>
-Fail wrong_value(const V& v, std::string_view wanted) {
-  return Fail{"invalid value: " + found(v) + ", expected " + std::string(wanted), stop_at(v)};
-}
 
 Fail missing(std::string_view key, std::uint32_t at) {
   return Fail{"missing field `" + std::string(key) + "`", at};
@@ -120,31 +27,6 @@ Fail too_long(std::size_t length, std::uint32_t at) {
 
 Fail trailing(std::uint32_t at) { return Fail{"trailing characters", at}; }
 
-template <class V>
-Step read_value(std::string& out, const V& v, Ctx&, unsigned) {
-  if (!v.is_string()) return wrong_type(v, "a string");
-  out = v.as_string();
-  return std::nullopt;
-}
-
-template <class V>
-Step read_value(std::uint64_t& out, const V& v, Ctx&, unsigned flags) {
-  const std::string_view word = (flags & usize) ? "usize" : "u64";
-  if (v.kind() == json::Kind::Unsigned) {
-    out = v.as_unsigned();
-    return std::nullopt;
-  }
-  if (v.kind() == json::Kind::Negative) return wrong_value(v, word);
-  return wrong_type(v, word);
-}
-
-template <class V>
-Step read_value(bool& out, const V& v, Ctx&, unsigned) {
-  if (!v.is_bool()) return wrong_type(v, "a boolean");
-  out = v.as_bool();
-  return std::nullopt;
-}
-
 namespace {
 
 // A json::Value field declared as an object: null reads as the empty one where allowed; an
@@ -162,9 +44,10 @@ std::optional<Step> as_object(json::Value& out, const V& v, unsigned flags) {
 
 }  // namespace
 
-Step read_value(json::Value& out, const json::Value& v, Ctx& c, unsigned flags) {
+Step read_value(json::Value& out, const json::Value& v, Ctx&, unsigned flags) {
+  // A tree is only ever read whole, never as text: its keys are as they stand.
   if (std::optional<Step> s = as_object(out, v, flags)) return *s;
-  out = (c.text && has_repeats(v)) ? folded(v) : v;
+  out = v;
   return std::nullopt;
 }
 
@@ -172,6 +55,11 @@ Step read_value(json::Value& out, const json::Node& v, Ctx& c, unsigned flags) {
   if (std::optional<Step> s = as_object(out, v, flags)) return *s;
   // Straight from text the document is raw: its repeated keys fold as the tree road's have.
   out = v.to_value(c.text);
+  return std::nullopt;
+}
+
+Step read_value(json::Node& out, const json::Node& v, Ctx&, unsigned) {
+  out = v;
   return std::nullopt;
 }
 

@@ -6,9 +6,9 @@
 // yard's tools and the operator's reports share, so they are produced here and nowhere else.
 //
 // Two roads in:
-//   read<T>(value)      from a value tree, as a call's answer carries it, or from a node of a
-//                       read document (a repeated key has already been folded into its last
-//                       value);
+//   read<T>(node)       from a node of a document read from text, as a call's answer carries
+//                       it (a repeated key has already been folded into its last value), or
+//                       from a value tree built in code;
 //   read_text<T>(text)  straight from one JSON text (the event line, transport records): a
 //                       repeated field is refused, surplus positional elements are
 //                       "trailing characters", and every error names the line and column
@@ -121,6 +121,8 @@ template <class V>
 Step read_value(bool& out, const V& v, Ctx& c, unsigned flags);
 Step read_value(json::Value& out, const json::Value& v, Ctx& c, unsigned flags);
 Step read_value(json::Value& out, const json::Node& v, Ctx& c, unsigned flags);
+// A value kept as the document's node, to be read later (a call's result in its envelope).
+Step read_value(json::Node& out, const json::Node& v, Ctx& c, unsigned flags);
 
 template <class T, class V>
 Step read_value(std::optional<T>& out, const V& v, Ctx& c, unsigned flags);

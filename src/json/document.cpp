@@ -4,6 +4,15 @@
 
 namespace json {
 
+const detail::Store& detail::null_store() noexcept {
+  static const Store store = [] {
+    Store s;
+    s.nodes.emplace_back();
+    return s;
+  }();
+  return store;
+}
+
 double Node::as_double() const noexcept {
   const detail::NodeRecord& r = record();
   switch (r.kind) {

@@ -63,7 +63,11 @@ struct Store {
   std::size_t text_size = 0;
   std::vector<NodeRecord> nodes;  // children before their container; the root last
   std::vector<MemberRecord> members;
+  bool repeated = false;  // a key was written twice in one object, and folded
 };
+
+// A store of one null, for nodes that stand for no value.
+const Store& null_store() noexcept;
 
 }  // namespace detail
 
@@ -74,6 +78,8 @@ struct MemberView;
 
 class Node {
  public:
+  // A null that belongs to no document.
+  Node() noexcept : Node(&detail::null_store(), 0) {}
   Node(const detail::Store* store, std::uint32_t index) noexcept : store_(store), index_(index) {}
 
   Kind kind() const noexcept { return record().kind; }
@@ -190,6 +196,9 @@ class Document {
   }
   // The text it was read from.
   std::string_view text() const noexcept { return {data_->chars.data(), data_->text_size}; }
+  // Whether an object of the text wrote a key more than once (only a folding read sees it;
+  // the raw one keeps every member as written).
+  bool repeated() const noexcept { return data_->repeated; }
 
  private:
   friend class DocumentReader;

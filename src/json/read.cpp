@@ -549,6 +549,7 @@ bool DocumentReader::read_key() {
     if (f.indexed != 0) index_member(f, slot);
   } else {
     store_.chars.resize(mark);  // the first writing's key serves
+    store_.repeated = true;
   }
   // A repeated key keeps its first place; key and value spans are those of its last writing.
   MemberRecord& m = members_[slot].record;

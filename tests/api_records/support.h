@@ -3,21 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <string>
 #include <string_view>
 
 #include "api/records.h"
+#include "api/reply.h"
 #include "json/json.h"
 
 namespace records_test {
 
-// The tree road: the text parsed as a call's answer is, then read; "" when it reads.
+// The road of a call's answer: the text as the result of an envelope, the body read as the
+// client reads it and the record read from the result's node.
+template <class T>
+util::Result<T> answered(std::string_view text) {
+  util::Result<api::Reply> reply = api::read_reply("{\"result\":" + std::string(text) + "}");
+  if (!reply.ok()) return util::err("unparsable test input: " + reply.error());
+  return api::read<T>(reply->result ? *reply->result : json::Node());
+}
+
+// The same text read whole into a value tree, then the record read from that.
+template <class T>
+util::Result<T> from_tree(std::string_view text) {
+  util::Result<json::Value, json::Error> tree = json::parse(text);
+  if (!tree.ok()) return util::err("unparsable test input: " + tree.error().text());
+  return api::read<T>(*tree);
+}
+
+// A call's answer read; "" when it reads. Reading the tree must say the same.
 template <class T>
 std::string fails(std::string_view text) {
-  util::Result<json::Value, json::Error> tree = json::parse(text);
-  if (!tree.ok()) return "unparsable test input: " + tree.error().text();
-  util::Result<T> r = api::read<T>(*tree);
-  return r.ok() ? std::string() : r.error();
+  util::Result<T> r = answered<T>(text);
+  util::Result<T> tree = from_tree<T>(text);
+  const std::string error = r.ok() ? std::string() : r.error();
+  EXPECT_EQ(error, tree.ok() ? std::string() : tree.error()) << "the two roads differ on " << text;
+  return error;
 }
 
 // The text road; "" when it reads.
@@ -27,15 +47,18 @@ std::string fails_text(std::string_view text) {
   return r.ok() ? std::string() : r.error();
 }
 
-// The record the text reads as (a failed read fails the test and gives the default record).
+// The record a call's answer reads as (a failed read fails the test and gives the default
+// record); reading the tree must give the same record.
 template <class T>
 T as(std::string_view text) {
-  util::Result<json::Value, json::Error> tree = json::parse(text);
-  EXPECT_TRUE(tree.ok()) << text;
-  if (!tree.ok()) return T{};
-  util::Result<T> r = api::read<T>(*tree);
+  util::Result<T> r = answered<T>(text);
   EXPECT_TRUE(r.ok()) << text << ": " << (r.ok() ? "" : r.error());
-  return r.ok() ? std::move(r).value() : T{};
+  if (!r.ok()) return T{};
+  if constexpr (std::equality_comparable<T>) {
+    util::Result<T> tree = from_tree<T>(text);
+    EXPECT_TRUE(tree.ok() && *tree == *r) << "the two roads differ on " << text;
+  }
+  return std::move(r).value();
 }
 
 inline json::Value tree(std::string_view text) {

@@ -86,6 +86,39 @@ TEST(Document, RepeatedKeys) {
   EXPECT_EQ(raw.root().to_value(), *json::parse(text, json::Options{true, 128}));
 }
 
+// The folding reading tells whether it folded anything, at any depth and object size; the raw
+// reading keeps every member and so has nothing to tell.
+TEST(Document, TellsWhetherAKeyWasRepeated) {
+  std::string large = "{";
+  for (int i = 0; i < 40; ++i) large += "\"k" + std::to_string(i) + "\":0,";
+  const struct {
+    std::string text;
+    bool repeated;
+  } cases[] = {
+      {R"({"a":1,"b":2})", false},
+      {R"({"a":1,"a":2})", true},
+      {R"([{"a":1},{"a":2}])", false},
+      {R"({"x":[{"y":{"a":1,"b":{},"a":3}}]})", true},
+      {R"({"a\u0062":1,"ab":2})", true},
+      {R"({"a":{"a":{"a":1}}})", false},
+      {large + R"("k7":1})", true},
+      {large + R"("k40":1})", false},
+      {"[]", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read(c.text).repeated(), c.repeated) << c.text;
+    EXPECT_FALSE(read(c.text, true).repeated()) << c.text;
+  }
+}
+
+// A node made without a document is a null of its own.
+TEST(Document, ANodeOfNoDocumentIsNull) {
+  json::Node none;
+  EXPECT_TRUE(none.is_null());
+  EXPECT_FALSE(none.find("a").has_value());
+  EXPECT_EQ(none.to_value(), json::Value());
+}
+
 // Large objects take the hashed search for repeated keys; escaped keys fold with plain ones.
 TEST(Document, RepeatedKeysInLargeObjects) {
   std::string text = "{";
