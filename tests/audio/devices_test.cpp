@@ -1,8 +1,10 @@
 // A tone through Qt Multimedia on a sound server of the test's own: played on the null
 // speaker, heard again on its monitor as the default microphone.
 #include "audio/devices.h"
+#include "audio/load.h"
 
 #include "support/qt_app.h"
+#include "support/scratch.h"
 #include "support/sound_server.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <fstream>
 
 namespace {
 
@@ -89,6 +92,55 @@ TEST(Devices, DroppingThemClosesBothAndLetsTheSessionGo) {
   // Both callbacks are gone with their streams: nothing holds the microphone end or the queue.
   EXPECT_TRUE(heard.let_go());
   EXPECT_EQ(queue.use_count(), 1);
+}
+
+// The program opens the devices through the module it loads at the first voice session.
+TEST(Devices, OpenedThroughTheModuleATonePlayedIsHeardAgainAndDroppingThemLetsGo) {
+  ASSERT_TRUE(named && server().running());
+  auto open = audio::load_from({"/nowhere/" + std::string(audio::MODULE), AUDIO_MODULE});
+  ASSERT_TRUE(open.ok()) << open.error();
+  auto queue = std::make_shared<voice::Playback>();
+  {
+    std::lock_guard lock(queue->mutex);
+    for (int i = 0; i < audio::RATE; ++i) {
+      queue->queue.samples.push_back(static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * 440 * i / audio::RATE)));
+    }
+    queue->queue.speech_end = queue->queue.samples.size();
+  }
+  Heard heard;
+  {
+    auto devices = (*open)(heard.mic(), queue);
+    ASSERT_TRUE(devices.ok()) << devices.error();
+    ASSERT_NE(*devices, nullptr);
+    EXPECT_EQ((*devices)->speaker(), "Null Output, id speaker (48000 Hz, 2 ch, f32)");
+    EXPECT_TRUE(heard.wait_for([&] { return heard.loudest > 8000; })) << "loudest heard: " << heard.loudest;
+  }
+  EXPECT_TRUE(heard.let_go());
+  EXPECT_EQ(queue.use_count(), 1);
+}
+
+TEST(Devices, WithoutTheModuleTheOperatorReadsWhyAndWhereItIsLookedFor) {
+  const std::string name = audio::MODULE;
+  EXPECT_EQ(audio::module_places("/opt/cw/bin", "../lib/cabwright"),
+            (std::vector<std::filesystem::path>{"/opt/cw/bin/" + name, "/opt/cw/lib/cabwright/" + name}));
+  EXPECT_TRUE(audio::module_places("", "../lib/cabwright").empty());
+
+  struct Case {
+    std::vector<std::filesystem::path> places;
+    std::string because;
+  };
+  support::Scratch scratch;
+  const auto junk = scratch / name;
+  std::ofstream(junk) << "not a library";
+  for (const auto& c : std::vector<Case>{{{}, "it is not installed beside the program"},
+                                         {{"/nowhere/" + name}, "it is not installed beside the program"},
+                                         {{junk}, junk.string()}}) {
+    auto open = audio::load_from(c.places);
+    ASSERT_FALSE(open.ok());
+    EXPECT_EQ(open.error().rfind("cabwright cannot open audio here: its audio module could not be loaded (", 0), 0u)
+        << open.error();
+    EXPECT_NE(open.error().find(c.because), std::string::npos) << open.error();
+  }
 }
 
 TEST(Devices, OnlyFloatAndSixteenBitSamplesAreHandled) {

@@ -25,6 +25,8 @@ TEST(Install, PutsTheProgramItsDesktopFileItsThemedIconAndThePolicyWhereAPackage
   ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
 
   EXPECT_EQ(::access((prefix / "bin/cabwright").c_str(), X_OK), 0);
+  // The audio module, where the installed program looks for it.
+  EXPECT_TRUE(std::filesystem::exists(prefix / "bin" / AUDIO_INSTALLED / "libcabwright-audio.so"));
   const auto desktop_file = prefix / "share/applications/cabwright.desktop";
   EXPECT_TRUE(std::filesystem::exists(desktop_file));
   EXPECT_TRUE(std::filesystem::exists(prefix / "share/polkit-1/actions/cabwright.policy"));

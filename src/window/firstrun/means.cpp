@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "audio/devices.h"
+#include "audio/load.h"
 #include "dock/dock.h"
 #include "kit/opener.h"
 #include "notify_desktop/desktop.h"
@@ -72,10 +72,8 @@ Means Means::real() {
     service.address = voice::service_address();
     return voice::start_session(on, file, party, std::move(updates), service);
   };
-  m.audio = [](voice::Mic mic, voice::SharedQueue queue) -> util::Result<std::shared_ptr<audio::Devices>> {
-    auto opened = audio::consenting(std::move(mic), std::move(queue));
-    if (!opened) return util::err(std::move(opened.error()));
-    return std::make_shared<audio::Devices>(std::move(opened.value()));
+  m.audio = [](voice::Mic mic, voice::SharedQueue queue) {
+    return audio::open_devices(std::move(mic), std::move(queue));
   };
   m.hidden = [](kit::App& app) { return dock::hidden(app); };
   m.gesture = [](titlebar::Gesture g, kit::Window& w, kit::App& app) { titlebar::perform(g, w, app); };
