@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "window/board/paint.h"
+#include "window/list/kept.h"
 #include "window_board/harness.h"
 
 namespace board_test {
@@ -81,6 +82,44 @@ TEST_F(Board, APanelOfManyDepotsBuildsTheCardsInViewAndScrollsToTheOthers) {
   // A card scrolled to selects its line as any other.
   ASSERT_TRUE(driver->click("panel name depot-59 f59"));
   EXPECT_EQ(st().model->selected, S(S::Line{"depot-59"}));
+}
+
+// The timetable's own list of sixty lines: the rows in view are built, worked out once per
+// change and kept across a frame with nothing changed; a row far down takes its click.
+TEST_F(Board, TheTimetablesLinesAreBuiltInViewKeptAcrossFramesAndTakeAClickFarDown) {
+  yard->result("Flows", many_depots());
+  open_board();
+  ASSERT_TRUE(drawn("row depot-0"));
+  EXPECT_FALSE(drawn("row depot-59")) << "out of view, not built";
+  EXPECT_FALSE(drawn("quiet"));
+  // Asked again with the count unmoved, the kept rows answer without working them out.
+  auto worked_out = [&] {
+    bool worked = false;
+    act([&](window::Cabwright& c, window::Cabwright::Cx&) {
+      (void)window::list::kept(c.kept).timetable.get(c.model_changes, 0, [&] {
+        worked = true;
+        return window::list::TimetableRows(*c.model);
+      });
+    });
+    return worked;
+  };
+  win().request_redraw();
+  ASSERT_TRUE(drawn("row depot-0"));
+  EXPECT_FALSE(worked_out()) << "kept across a frame with nothing changed";
+  // To the end: the last lines and the fold, which opens.
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.list_scroll.scroll_to_end(); });
+  win().request_redraw();
+  ASSERT_TRUE(drawn("row depot-59"));
+  EXPECT_FALSE(drawn("row depot-0"));
+  ASSERT_TRUE(driver->click("row depot-58"));
+  EXPECT_EQ(st().model->selected, S(S::Line{"depot-58"}));
+  EXPECT_EQ(find("row depot-58")->style.background, theme::Palette::light().selected)
+      << "the rows are worked out anew after the change";
+  ASSERT_TRUE(driver->click("quiet"));
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.list_scroll.scroll_to_end(); });
+  win().request_redraw();
+  EXPECT_EQ(texts("quiet"), "▾ Quiet · 1");
+  EXPECT_TRUE(drawn("row still"));
 }
 
 TEST_F(Board, DeparturesListEveryRowInTheYardsOrder) {

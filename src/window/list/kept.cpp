@@ -23,6 +23,34 @@ DecidedRows::DecidedRows(std::vector<model::DecidedGroup> of) : groups(std::move
   }
 }
 
+TimetableRows::TimetableRows(const model::Model& m)
+    : arrivals(m.arrivals_row()), active(m.active_line_rows()), no_line(m.no_line_row()), quiet(m.quiet_rows()) {}
+
+std::size_t TimetableRows::count(bool open) const {
+  return 2 + active.size() + (no_line ? 1 : 0) + (quiet.empty() ? 0 : 1 + (open ? quiet.size() : 0));
+}
+
+std::pair<TimetableRows::Kind, const model::Row*> TimetableRows::at(std::size_t i) const {
+  if (i == 0) return {Kind::Head, &arrivals};
+  if (i == 1) return {Kind::Arrivals, &arrivals};
+  i -= 2;
+  if (i < active.size()) return {Kind::Line, &active[i]};
+  i -= active.size();
+  if (no_line) {
+    if (i == 0) return {Kind::NoLine, &*no_line};
+    --i;
+  }
+  if (i == 0) return {Kind::Quiet, nullptr};
+  return {Kind::Line, &quiet[i - 1]};
+}
+
+std::optional<std::size_t> TimetableRows::selected(bool open) const {
+  for (std::size_t i = 0; i < count(open); ++i) {
+    if (const model::Row* r = at(i).second; r && i > 0 && r->selected) return i;
+  }
+  return std::nullopt;
+}
+
 Day day_of(model::Time now, const model::Zone& zone) { return {zone.date(now), zone.offset(now), &zone}; }
 
 Second second_of(model::Time now, const model::Zone& zone) {

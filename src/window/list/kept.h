@@ -1,17 +1,21 @@
 // Rows worked out from the shown model once per change and kept between frames, so that a
 // frame costs what it shows rather than what the yard holds: the decided history's groups
-// and chip counts, and the yard page's lines.
+// and chip counts, and the yard page's lines; and the scroll handles of lists that the
+// window's state does not hold itself.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "kit/element.h"
 #include "model/history.h"
+#include "model/model.h"
 #include "model/time.h"
 #include "window/yards/said.h"
 
@@ -63,11 +67,30 @@ struct YardRows {
   std::size_t unread = 0;
 };
 
+// The timetable's list: its head and arrivals row, the lines with something in transit, the
+// "No line" row, the fold of the quiet lines and, when it is open, their rows.
+struct TimetableRows {
+  enum class Kind : std::uint8_t { Head, Arrivals, Line, NoLine, Quiet };
+  model::Row arrivals;
+  std::vector<model::Row> active;
+  std::optional<model::Row> no_line;
+  std::vector<model::Row> quiet;
+
+  explicit TimetableRows(const model::Model& m);
+  std::size_t count(bool open) const;
+  // The kind of the item and its row (the head's is the arrivals row; the fold has none).
+  std::pair<Kind, const model::Row*> at(std::size_t i) const;
+  std::optional<std::size_t> selected(bool open) const;
+};
+
 struct Kept {
   KeptValue<DecidedRows, Day> decided;
   KeptValue<std::vector<std::pair<model::DecidedChip, std::uint64_t>>, int> chips;
   // The entries' words read the clock ("5m"): kept for a second at most.
   KeptValue<YardRows, Second> yard;
+  KeptValue<TimetableRows, int> timetable;
+  // The settings panel's yards section, a list of its own.
+  kit::ScrollHandle yards;
 };
 
 // The window's kept rows, made on first use.
