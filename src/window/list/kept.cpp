@@ -1,5 +1,7 @@
 #include "window/list/kept.h"
 
+#include "window/panel/panel.h"
+
 namespace window::list {
 
 Kept& kept(std::shared_ptr<Kept>& slot) {
@@ -49,6 +51,32 @@ std::optional<std::size_t> TimetableRows::selected(bool open) const {
     if (const model::Row* r = at(i).second; r && i > 0 && r->selected) return i;
   }
   return std::nullopt;
+}
+
+PanelItems::PanelItems(const model::Model& m) : no_line(!m.flows.unassigned.empty()) {
+  const auto& depots = m.flows.depots;
+  for (std::size_t i = 0; i < depots.size(); ++i) {
+    // Active in the Panel: something in transit, or an error to show.
+    (depots[i].travelling != 0 || !depots[i].error.empty() ? active : quiet).push_back(i);
+  }
+  columns = panel::panel_columns(depots);
+}
+
+std::size_t PanelItems::count(bool open) const {
+  const std::size_t n = active.size() + (no_line ? 1 : 0) + (quiet.empty() ? 0 : 1 + (open ? quiet.size() : 0));
+  return n == 0 ? 1 : n;
+}
+
+std::pair<PanelItems::Kind, std::size_t> PanelItems::at(std::size_t i) const {
+  if (i < active.size()) return {Kind::Depot, active[i]};
+  i -= active.size();
+  if (no_line) {
+    if (i == 0) return {Kind::NoLine, 0};
+    --i;
+  }
+  if (quiet.empty()) return {Kind::Nothing, 0};
+  if (i == 0) return {Kind::Quiet, 0};
+  return {Kind::Depot, quiet[i - 1]};
 }
 
 Day day_of(model::Time now, const model::Zone& zone) { return {zone.date(now), zone.offset(now), &zone}; }

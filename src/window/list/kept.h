@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <variant>
@@ -83,15 +84,51 @@ struct TimetableRows {
   std::optional<std::size_t> selected(bool open) const;
 };
 
+// The Panel's summary figures and words, each a walk over every bead of the yard.
+struct PanelFigures {
+  std::uint64_t working = 0, waiting = 0, held = 0;
+  std::string working_words;
+  std::optional<std::string> working_tip;
+  std::string waits_tip;
+};
+
+// The Panel's items: the depots in transit (or with an error to show), the card of the
+// beads on no line, the fold of the quiet depots and, when it is open, their cards; by
+// their places in the yard's depots.
+struct PanelItems {
+  enum class Kind : std::uint8_t { Depot, NoLine, Quiet, Nothing };
+  std::vector<std::size_t> active, quiet;
+  bool no_line = false;
+  std::size_t columns = 1;
+
+  explicit PanelItems(const model::Model& m);
+  std::size_t count(bool open) const;
+  // The kind of the item and, for a depot, its place among the yard's depots.
+  std::pair<Kind, std::size_t> at(std::size_t i) const;
+  // The first item of the quiet depots under the fold.
+  std::size_t first_quiet(bool open) const { return count(open) - (open ? quiet.size() : 0); }
+};
+
 struct Kept {
   KeptValue<DecidedRows, Day> decided;
   KeptValue<std::vector<std::pair<model::DecidedChip, std::uint64_t>>, int> chips;
   // The entries' words read the clock ("5m"): kept for a second at most.
   KeptValue<YardRows, Second> yard;
   KeptValue<TimetableRows, int> timetable;
+  KeptValue<PanelFigures, int> panel_figures;
+  KeptValue<PanelItems, int> panel_items;
   // The settings panel's yards section, a list of its own.
   kit::ScrollHandle yards;
 };
+
+// Kept only for the shown yard's model, whose changes are counted; any other is worked out
+// anew.
+template <class T, class Key, class Make>
+std::shared_ptr<const T> kept_if(bool shown, KeptValue<T, Key>& kept, std::uint64_t changes, const Key& key,
+                                 Make&& make) {
+  if (!shown) return std::make_shared<const T>(make());
+  return kept.get(changes, key, std::forward<Make>(make));
+}
 
 // The window's kept rows, made on first use.
 Kept& kept(std::shared_ptr<Kept>& slot);

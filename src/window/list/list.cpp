@@ -140,9 +140,7 @@ kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette&
   // Only the rows in view are built: a large yard runs to hundreds of lines. The rows are
   // worked out once per change of the shown model.
   auto work = [&] { return list::TimetableRows(m); };
-  const std::shared_ptr<const list::TimetableRows> rows =
-      model && &m == &*model ? list::kept(kept).timetable.get(model_changes, 0, work)
-                             : std::make_shared<const list::TimetableRows>(work());
+  const auto rows = list::kept_if(model && &m == &*model, list::kept(kept).timetable, model_changes, 0, work);
   const std::size_t count = rows->count(m.show_quiet);
   if (reveal_selected) {
     if (auto at = rows->selected(m.show_quiet)) {
