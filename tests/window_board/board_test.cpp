@@ -48,6 +48,33 @@ TEST_F(Board, APanelOfDepotsFirstWithItsSummaryAndFoldedQuietLines) {
   EXPECT_EQ(st().model->selected, S(S::NoLine{}));
 }
 
+// The summary's figures and the Panel's items are kept between frames and follow the next
+// change of the flows: a bead set to work is counted and a depot gone quiet folds away.
+TEST_F(Board, ThePanelsSummaryAndCardsFollowAChangeOfTheFlows) {
+  open_board();
+  const std::string before = texts("arrivals top");
+  win().request_redraw();
+  EXPECT_EQ(texts("arrivals top"), before);
+  act([](window::Cabwright& c, window::Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) {
+      for (api::FlowDepot& d : m.flows.depots) {
+        if (d.name != "main-depot") continue;
+        for (api::Flow& f : d.flows)
+          for (api::FlowStage& st : f.stages)
+            for (api::FlowBead& b : st.beads) b.working = true;
+      }
+      for (api::FlowDepot& d : m.flows.depots) {
+        if (d.name == "broken depot") d.error.clear();
+      }
+      return model::Effects{};
+    });
+  });
+  EXPECT_NE(texts("arrivals top"), before);
+  EXPECT_EQ(texts("arrivals top").find("|1 working|"), std::string::npos) << texts("arrivals top");
+  EXPECT_FALSE(drawn("panel name \"broken depot\"")) << "quiet now, under the fold";
+  EXPECT_EQ(texts("panel quiet"), "▸ Quiet · quiet-depot, broken depot · nothing in transit");
+}
+
 // Sixty depots in transit, one bead each, and a quiet one.
 std::string many_depots() {
   std::string depots;
@@ -226,6 +253,59 @@ TEST_F(Board, ALineDrawsItsFlowsWithBacklogLandingsAndElsewhereCards) {
   EXPECT_EQ(texts("elsewhere card cw-30"), "30|Somewhere else|");
   ASSERT_TRUE(driver->click("landing cw-20"));
   EXPECT_EQ(st().model->selected, S(S::Bead{"cw-20"}));
+}
+
+// A line of six columns of 100 cards each, wider than the pane, and 50 elsewhere: only the bands in view are
+// built, the bands of the flow scroll sideways together, and a card far down takes its click.
+TEST_F(Board, ALongLineBuildsTheBandsInViewAndAFarCardTakesItsClick) {
+  std::string stages;
+  for (int s = 0; s < 6; ++s) {
+    std::string beads;
+    for (int b = 0; b < 100; ++b) {
+      beads += std::string(b ? "," : "") + R"({"bead":"b-)" + std::to_string(s) + "-" + std::to_string(b) +
+               R"(","title":"Bead"})";
+    }
+    stages += std::string(s ? "," : "") + R"({"stage":"s)" + std::to_string(s) + R"(","beads":[)" + beads + "]}";
+  }
+  std::string elsewhere;
+  for (int e = 0; e < 50; ++e) elsewhere += std::string(e ? "," : "") + R"({"bead":"e-)" + std::to_string(e) + R"("})";
+  yard->result("Flows", R"({"travelling":550,"depots":[{"name":"big","travelling":550,"flows":[{"name":"f","stages":[)" +
+                            stages + R"(]}],"elsewhere":[)" + elsewhere + "]}]}");
+  open_board();
+  select(S::Line{"big"});
+  auto cards = [&] {
+    const std::string tree = driver->dump();
+    std::size_t n = 0;
+    for (std::size_t at = tree.find("#\"card "); at != std::string::npos; at = tree.find("#\"card ", at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(drawn("card b-0-0"));
+  EXPECT_FALSE(drawn("card b-0-99"));
+  EXPECT_LT(cards(), 60u) << "only the bands in view";
+  // A band's columns stand side by side; the next band's cards under them.
+  const kit::Rect a = find("card b-0-0")->rect, b = find("card b-1-0")->rect, next = find("card b-0-4")->rect;
+  EXPECT_EQ(a.y, b.y);
+  EXPECT_GT(b.x, a.right());
+  EXPECT_GT(next.y, a.bottom());
+  EXPECT_EQ(next.x, a.x);
+  // Sideways, every band moves together.
+  act([](window::Cabwright& c, window::Cabwright::Cx&) {
+    window::list::kept(c.kept).line.columns["f"].set_offset({-40, 0});
+  });
+  win().request_redraw();
+  EXPECT_FLOAT_EQ(find("card b-0-0")->rect.x, a.x - 40);
+  EXPECT_FLOAT_EQ(find("card b-0-4")->rect.x, a.x - 40);
+  // Far down: the band of the 90th cards, then the end with the elsewhere cards.
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { window::list::kept(c.kept).line.rows.scroll_to_item(90 / 4); });
+  win().request_redraw();
+  ASSERT_TRUE(drawn("card b-2-90"));
+  EXPECT_FALSE(drawn("card b-0-0"));
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { window::list::kept(c.kept).line.rows.scroll_to_end(); });
+  win().request_redraw();
+  ASSERT_TRUE(drawn("elsewhere card e-49"));
+  EXPECT_LT(cards(), 60u);
+  ASSERT_TRUE(driver->click("elsewhere card e-49"));
+  EXPECT_EQ(st().model->selected, S(S::Bead{"e-49"}));
 }
 
 TEST_F(Board, BeadsWaitingForASeat) {

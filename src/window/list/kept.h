@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,28 @@ struct PanelItems {
   std::size_t first_quiet(bool open) const { return count(open) - (open ? quiet.size() : 0); }
 };
 
+// A line's central pane as a list: each item a band of its flow's columns (`from` the first
+// entry each column shows in it; a flow's first band carries its head), then the rows of the
+// depot's elsewhere cards (`flow` none).
+struct LineItems {
+  static constexpr std::size_t ELSEWHERE = static_cast<std::size_t>(-1);
+  struct Item {
+    std::size_t flow = ELSEWHERE;
+    std::size_t from = 0;
+  };
+  std::vector<Item> items;
+};
+
+// The line shown, its list's scroll and the sideways scroll each flow's bands share.
+struct LineView {
+  std::string line;
+  kit::ScrollHandle rows;
+  std::map<std::string, kit::ScrollHandle> columns;
+  // The list's width the rows were last cut for and the window's width then: a frame at
+  // another looks again once laid out.
+  std::pair<float, float> cut_for{-1, -1};
+};
+
 struct Kept {
   KeptValue<DecidedRows, Day> decided;
   KeptValue<std::vector<std::pair<model::DecidedChip, std::uint64_t>>, int> chips;
@@ -117,6 +140,9 @@ struct Kept {
   KeptValue<TimetableRows, int> timetable;
   KeptValue<PanelFigures, int> panel_figures;
   KeptValue<PanelItems, int> panel_items;
+  // Kept for the line and the number of elsewhere cards a row holds.
+  KeptValue<LineItems, std::pair<std::string, std::size_t>> line_items;
+  LineView line;
   // The settings panel's yards section, a list of its own.
   kit::ScrollHandle yards;
 };
