@@ -2,8 +2,6 @@
 // the environment's yard, why the list is not offered; then the add-a-yard form. The
 // section is a list of its own: a window may list thousands of yards, and only the cards
 // in view are built.
-#include <functional>
-#include <memory>
 #include <utility>
 
 #include "model/text.h"
@@ -31,6 +29,49 @@ kit::Node add_button(const Cabwright& w, const std::string& label, const std::st
 // The rows above the cards: the section's line and what pairing means.
 constexpr std::size_t HEAD_ROWS = 2;
 
+// One item of the section's list: its two head rows, then the environment's words and the
+// pair-again button or a card per yard and the ways of adding one, then the form.
+kit::Node yards_item(Cabwright& w, std::size_t i, std::size_t cards, std::size_t form, const theme::Palette& p,
+                     Cx& cx) {
+  const auto weak = cx.weak();
+  if (i == 0) {
+    // The line names the yard as the yard itself may have named it.
+    return prefs::setting_row("yards",
+                              "the window shows " + model::plain(w.which_yard()) + " · " +
+                                  prefs::with_cmd("+y lists them · ") + prefs::with_cmd("+1 to 9 opens one"),
+                              p);
+  }
+  if (i == 1) {
+    return prefs::small("A paired yard is called with this device's own token, so your picks and approvals there "
+                        "count as yours, where over a peer link you only see what the link carries and an approval "
+                        "never crosses.",
+                        p.text);
+  }
+  if (i == form) {
+    // One item, so that a form that opens can be scrolled into view whole.
+    kit::Node box = kit::div().with_id("yard form").flex_col().gap(kit::rems(1));
+    for (auto& part : w.yard_asked(p, cx)) box.child(std::move(part));
+    return box;
+  }
+  if (w.env.yard && i == HEAD_ROWS) {
+    return prefs::small("CABWRIGHT_YARD is set, and this window is of the one yard it names: " + *w.env.yard +
+                            ". The yards of the settings are for a start without it.",
+                        p.muted)
+        .with_id("yards environment");
+  }
+  if (w.env.yard) {
+    return prefs::controls().child(ui::small_button("pair again", p).with_id("yard again")
+                                       .on_click(yards::on_window(weak, [](Cabwright& w, kit::Window& win, Cx& cx) {
+                                         w.pair_again(std::nullopt, win, cx);
+                                       })));
+  }
+  if (i - HEAD_ROWS < cards) return w.yard_card(w.settings.yards[i - HEAD_ROWS], p, cx);
+  return prefs::controls()
+      .child(add_button<state::Adding::Near>(w, "add a yard of this machine", "add near", p, weak))
+      .child(add_button<state::Adding::Far>(w, "add a yard at an address", "add far", p, weak))
+      .child(add_button<state::Adding::Hosted>(w, "add a hosted yard", "add hosted", p, weak));
+}
+
 }  // namespace
 
 std::size_t prefs::yards_form_item(const Cabwright& w) {
@@ -38,56 +79,13 @@ std::size_t prefs::yards_form_item(const Cabwright& w) {
 }
 
 kit::Node Cabwright::talk_yards(const theme::Palette& p, Cx& cx) {
-  const auto weak = cx.weak();
-  // Built while the frame is laid out, when the window's state they read still stands.
-  using Item = std::function<kit::Node()>;
-  auto items = std::make_shared<std::vector<Item>>();
-  items->push_back([this, p] {
-    // The line names the yard as the yard itself may have named it.
-    return prefs::setting_row("yards",
-                              "the window shows " + model::plain(which_yard()) + " · " +
-                                  prefs::with_cmd("+y lists them · ") + prefs::with_cmd("+1 to 9 opens one"),
-                              p);
-  });
-  items->push_back([p] {
-    return prefs::small("A paired yard is called with this device's own token, so your picks and approvals there "
-                        "count as yours, where over a peer link you only see what the link carries and an approval "
-                        "never crosses.",
-                        p.text);
-  });
-  if (env.yard) {
-    items->push_back([this, p] {
-      return prefs::small("CABWRIGHT_YARD is set, and this window is of the one yard it names: " + *env.yard +
-                              ". The yards of the settings are for a start without it.",
-                          p.muted)
-          .with_id("yards environment");
-    });
-    items->push_back([p, weak] {
-      return prefs::controls().child(ui::small_button("pair again", p).with_id("yard again")
-                                         .on_click(yards::on_window(weak, [](Cabwright& w, kit::Window& win, Cx& cx) {
-                                           w.pair_again(std::nullopt, win, cx);
-                                         })));
-    });
-  } else {
-    for (std::size_t i = 0; i < settings.yards.size(); ++i) {
-      items->push_back([this, i, p, cx]() mutable { return yard_card(settings.yards[i], p, cx); });
-    }
-    items->push_back([this, p, weak] {
-      return prefs::controls()
-          .child(add_button<state::Adding::Near>(*this, "add a yard of this machine", "add near", p, weak))
-          .child(add_button<state::Adding::Far>(*this, "add a yard at an address", "add far", p, weak))
-          .child(add_button<state::Adding::Hosted>(*this, "add a hosted yard", "add hosted", p, weak));
-    });
-  }
-  // One item, so that a form that opens can be scrolled into view whole.
-  items->push_back([this, p, cx]() mutable {
-    kit::Node form = kit::div().with_id("yard form").flex_col().gap(kit::rems(1));
-    for (auto& part : yard_asked(p, cx)) form.child(std::move(part));
-    return form;
-  });
-  return kit::list(list::kept(kept).yards, items->size(),
-                   [items](std::size_t i) {
-                     kit::Node item = (*items)[i]();
+  // Built while the frame is laid out, when the window's state they read still stands; by
+  // their place, so that a frame costs the cards in view and not one builder per yard.
+  const std::size_t cards = env.yard ? 0 : settings.yards.size();
+  const std::size_t form = prefs::yards_form_item(*this);
+  return kit::list(list::kept(kept).yards, form + 1,
+                   [this, cards, form, p, c = cx](std::size_t i) mutable {
+                     kit::Node item = yards_item(*this, i, cards, form, p, c);
                      if (i > 0) item.mt(kit::rems(0.75));
                      return item;
                    })
