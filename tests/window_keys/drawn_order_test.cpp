@@ -115,6 +115,46 @@ TEST_F(Drawn, TheSwitchersHighlightStaysInView) {
   EXPECT_TRUE(within("switch " + st().settings.yards[*st().switcher_at].name, "switcher rows"));
 }
 
+// The switcher's rows: a few stand as tall as they are, the foot right under them; of
+// hundreds only those in view are built, and one far down takes its click once scrolled to.
+TEST_F(Drawn, TheSwitcherBuildsTheRowsInViewAndAFarOneTakesItsClick) {
+  open_sample();
+  driver->resize({960, 640});
+  act([&](Cabwright& c, Cabwright::Cx& cx) { c.toggle_switcher(win(), cx); });
+  const std::string last = "switch " + st().settings.yards.back().name;
+  const auto rows = driver->bounds("switcher rows"), end = driver->bounds(last);
+  ASSERT_TRUE(rows && end) << driver->dump();
+  EXPECT_NEAR(rows->bottom(), end->bottom(), 0.5f) << "as tall as its rows";
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.toggle_switcher(win(), cx);
+    for (int i = 0; i < 500; ++i) {
+      settings::Yard y;
+      y.name = "yard" + std::to_string(i);
+      c.settings.yards.push_back(y);
+    }
+    c.toggle_switcher(win(), cx);
+  });
+  const std::string tree = driver->dump();
+  std::size_t built = 0;
+  for (std::size_t at = tree.find("#\"switch yard"); at != std::string::npos; at = tree.find("#\"switch yard", at + 1)) {
+    ++built;
+  }
+  EXPECT_GT(built, 2u);
+  EXPECT_LT(built, 40u) << "only the rows in view";
+  EXPECT_TRUE(within("switcher rows", "switcher"));
+  const std::size_t far = st().settings.yards.size() - 100;
+  const std::string name = st().settings.yards[far].name;
+  EXPECT_FALSE(driver->bounds("switch " + name));
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.switcher_scroll.scroll_to_item(far);
+    cx.notify();
+  });
+  ASSERT_TRUE(driver->click("switch " + name));
+  driver->run_until_parked();
+  EXPECT_EQ(st().yard_name, name);
+  EXPECT_FALSE(st().switcher_at);
+}
+
 // The board counts every bead it shows that waits on the operator: by a waiting ask, or by
 // a remark that waits for the operator alone. The decisions list counts the beads with
 // waiting asks. The board's count tells which is which.

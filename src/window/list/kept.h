@@ -143,6 +143,8 @@ struct Kept {
   // Kept for the line and the number of elsewhere cards a row holds.
   KeptValue<LineItems, std::pair<std::string, std::size_t>> line_items;
   LineView line;
+  // The switcher's height as last drawn, from the heights of its rows known then.
+  float switcher_extent = -1;
   // The settings panel's yards section, a list of its own.
   kit::ScrollHandle yards;
 };
