@@ -4,7 +4,10 @@
 // decisions list's.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "window/ask/words.h"
+#include "window/list/kept.h"
 #include "window_keys/sample.h"
 
 namespace window::test {
@@ -113,6 +116,44 @@ TEST_F(Drawn, TheSwitchersHighlightStaysInView) {
   }
   for (int i = 0; i < 25; ++i) ASSERT_TRUE(driver->press("up"));
   EXPECT_TRUE(within("switch " + st().settings.yards[*st().switcher_at].name, "switcher rows"));
+}
+
+// What waits is counted once per change and kept between frames: a frame with nothing
+// changed works nothing out, and an ask decided elsewhere is counted off at once.
+TEST_F(Drawn, TheCountsAreKeptBetweenFramesAndFollowAChange) {
+  open_sample();
+  ASSERT_TRUE(st().model);
+  auto worked_out = [&] {
+    bool worked = false;
+    act([&](Cabwright& c, Cabwright::Cx&) {
+      (void)c.kept->counts.get(c.model_changes, 0, [&] {
+        worked = true;
+        return state::Counts::of(*c.model);
+      });
+    });
+    return worked;
+  };
+  win().request_redraw();
+  driver->run_until_parked();
+  EXPECT_FALSE(worked_out()) << "kept across a frame with nothing changed";
+  const std::uint64_t before = state::Counts::of(*st().model).decisions;
+  ASSERT_GT(before, 0u);
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) {
+      const std::string bead = m.open_asks.front().bead;
+      std::erase_if(m.open_asks, [&](const api::OpenAsk& a) { return a.bead == bead; });
+      return model::Effects{};
+    });
+  });
+  EXPECT_FALSE(worked_out()) << "worked out again by the frame after the change";
+  std::string tile;
+  std::function<void(const kit::Node&)> gather = [&](const kit::Node& n) {
+    tile += n.content + "|";
+    for (const kit::Node& c : n.children) gather(c);
+  };
+  ASSERT_TRUE(win().find("rail decisions"));
+  gather(*win().find("rail decisions"));
+  EXPECT_NE(tile.find("|" + std::to_string(before - 1) + "|"), std::string::npos) << tile;
 }
 
 // The switcher's rows: a few stand as tall as they are, the foot right under them; of

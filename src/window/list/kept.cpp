@@ -79,6 +79,12 @@ std::pair<PanelItems::Kind, std::size_t> PanelItems::at(std::size_t i) const {
   return {Kind::Depot, quiet[i - 1]};
 }
 
+state::Counts shown_counts(const std::shared_ptr<Kept>& kept, std::uint64_t changes, const model::Model* shown) {
+  if (shown == nullptr) return {};
+  if (!kept) return state::Counts::of(*shown);
+  return *kept->counts.get(changes, 0, [&] { return state::Counts::of(*shown); });
+}
+
 Day day_of(model::Time now, const model::Zone& zone) { return {zone.date(now), zone.offset(now), &zone}; }
 
 Second second_of(model::Time now, const model::Zone& zone) {

@@ -19,6 +19,7 @@
 #include "model/history.h"
 #include "model/model.h"
 #include "model/time.h"
+#include "window/state/counts.h"
 #include "window/yards/said.h"
 
 namespace window::list {
@@ -143,6 +144,7 @@ struct Kept {
   // Kept for the line and the number of elsewhere cards a row holds.
   KeptValue<LineItems, std::pair<std::string, std::size_t>> line_items;
   LineView line;
+  KeptValue<state::Counts, int> counts;
   // The switcher's height as last drawn, from the heights of its rows known then.
   float switcher_extent = -1;
   // The settings panel's yards section, a list of its own.
@@ -160,6 +162,10 @@ std::shared_ptr<const T> kept_if(bool shown, KeptValue<T, Key>& kept, std::uint6
 
 // The window's kept rows, made on first use.
 Kept& kept(std::shared_ptr<Kept>& slot);
+
+// What waits in the shown yard, worked out once per change of the window's state (the rail,
+// the title strip and the switcher each draw it every frame); none without a model.
+state::Counts shown_counts(const std::shared_ptr<Kept>& kept, std::uint64_t changes, const model::Model* shown);
 
 Day day_of(model::Time now, const model::Zone& zone);
 Second second_of(model::Time now, const model::Zone& zone);

@@ -144,7 +144,7 @@ kit::Node switcher_row(Cabwright& w, std::size_t i, const theme::Palette& p, con
   const auto word = w.status_words.find(y.name);
   kit::Node tile = kit::div().with_id("switch count " + y.name).flex_none();
   if (m != nullptr && word == w.status_words.end()) {
-    const auto said = state::Counts::of(*m).switcher();
+    const auto said = (shown_yard ? list::shown_counts(w.kept, w.model_changes, m) : state::Counts::of(*m)).switcher();
     const auto count = said.first;
     tile.child(kit::text(std::to_string(count)).text_color(ink(count > 0 ? p.accent_text : p.muted)));
     tile.tooltip([line = said.second, bg = ink(p.background)](kit::Window&, kit::App&) {
