@@ -56,18 +56,21 @@ struct Open {
     driver->run_until_parked();
     bench::paint(driver->window());
   }
+
+  // How many elements the last frame drew whose ids begin so.
+  std::size_t drawn(const std::string& id_start) {
+    const std::string tree = driver->window().dump(), mark = "#\"" + id_start;
+    std::size_t n = 0;
+    for (std::size_t at = tree.find(mark); at != std::string::npos; at = tree.find(mark, at + 1)) ++n;
+    return n;
+  }
 };
 
 // Fifty yard cards, and 10 and 100 times as many.
 void BM_YardsSectionFrame(benchmark::State& state) {
   Open open(settings::Section::Yards, static_cast<int>(state.range(0)));
   for (auto _ : state) open.frame();
-  const std::string tree = open.driver->window().dump();
-  std::size_t cards = 0;
-  for (std::size_t at = tree.find("#\"yard card "); at != std::string::npos; at = tree.find("#\"yard card ", at + 1)) {
-    ++cards;
-  }
-  state.counters["cards"] = static_cast<double>(cards);
+  state.counters["cards"] = static_cast<double>(open.drawn("yard card "));
 }
 BENCHMARK(BM_YardsSectionFrame)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -80,12 +83,7 @@ void BM_SwitcherFrame(benchmark::State& state) {
   });
   open.driver->run_until_parked();
   for (auto _ : state) open.frame();
-  const std::string tree = open.driver->window().dump();
-  std::size_t rows = 0;
-  for (std::size_t at = tree.find("#\"switch yard "); at != std::string::npos; at = tree.find("#\"switch yard ", at + 1)) {
-    ++rows;
-  }
-  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["rows"] = static_cast<double>(open.drawn("switch yard "));
 }
 BENCHMARK(BM_SwitcherFrame)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
