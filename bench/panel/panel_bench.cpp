@@ -1,7 +1,8 @@
-// The settings panel: one frame of the yards section with fifty yard cards, beside one of
-// the "this window" section in the same run (goal: under 4 ms), and the two address
-// checks called when the state already holds the same check, as they are after every
-// change of the window (goal: under 5 µs together).
+// The settings panel: one frame of the yards section with fifty yard cards, and of the
+// switcher over fifty listed yards, each also at 10 and 100 times as many, beside one of the
+// "this window" section in the same run (goal: under 4 ms), and the two address checks
+// called when the state already holds the same check, as they are after every change of the
+// window (goal: under 5 µs together).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -55,20 +56,36 @@ struct Open {
     driver->run_until_parked();
     bench::paint(driver->window());
   }
+
+  // How many elements the last frame drew whose ids begin so.
+  std::size_t drawn(const std::string& id_start) {
+    const std::string tree = driver->window().dump(), mark = "#\"" + id_start;
+    std::size_t n = 0;
+    for (std::size_t at = tree.find(mark); at != std::string::npos; at = tree.find(mark, at + 1)) ++n;
+    return n;
+  }
 };
 
 // Fifty yard cards, and 10 and 100 times as many.
 void BM_YardsSectionFrame(benchmark::State& state) {
   Open open(settings::Section::Yards, static_cast<int>(state.range(0)));
   for (auto _ : state) open.frame();
-  const std::string tree = open.driver->window().dump();
-  std::size_t cards = 0;
-  for (std::size_t at = tree.find("#\"yard card "); at != std::string::npos; at = tree.find("#\"yard card ", at + 1)) {
-    ++cards;
-  }
-  state.counters["cards"] = static_cast<double>(cards);
+  state.counters["cards"] = static_cast<double>(open.drawn("yard card "));
 }
 BENCHMARK(BM_YardsSectionFrame)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The switcher open over the window, with as many listed yards.
+void BM_SwitcherFrame(benchmark::State& state) {
+  Open open(settings::Section::Yards, static_cast<int>(state.range(0)));
+  open.w.update([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.settings_open = false;
+    c.toggle_switcher(open.driver->window(), cx);
+  });
+  open.driver->run_until_parked();
+  for (auto _ : state) open.frame();
+  state.counters["rows"] = static_cast<double>(open.drawn("switch yard "));
+}
+BENCHMARK(BM_SwitcherFrame)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_ThisWindowSectionFrame(benchmark::State& state) {
   Open open(settings::Section::ThisWindow);

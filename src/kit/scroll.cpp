@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "kit/list_extent.h"
 #include "kit/scroll_state.h"
 
 namespace kit {
@@ -77,6 +78,16 @@ void ScrollHandle::reset(std::size_t count) {
   s_->count = count;
   s_->anchor = 0;
   s_->anchor_off = 0;
+}
+
+float list_extent(const ScrollHandle& handle, std::size_t count) {
+  const auto& st = *handle.state();
+  double total = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float h = i < st.heights.size() ? st.heights[i] : -1;
+    total += h >= 0 ? h : h <= -2 ? -h - 2 : st.estimate;
+  }
+  return static_cast<float>(total);
 }
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "window/board/paint.h"
+#include "window/list/kept.h"
 #include "window_board/harness.h"
 
 namespace board_test {
@@ -47,6 +48,33 @@ TEST_F(Board, APanelOfDepotsFirstWithItsSummaryAndFoldedQuietLines) {
   EXPECT_EQ(st().model->selected, S(S::NoLine{}));
 }
 
+// The summary's figures and the Panel's items are kept between frames and follow the next
+// change of the flows: a bead set to work is counted and a depot gone quiet folds away.
+TEST_F(Board, ThePanelsSummaryAndCardsFollowAChangeOfTheFlows) {
+  open_board();
+  const std::string before = texts("arrivals top");
+  win().request_redraw();
+  EXPECT_EQ(texts("arrivals top"), before);
+  act([](window::Cabwright& c, window::Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) {
+      for (api::FlowDepot& d : m.flows.depots) {
+        if (d.name != "main-depot") continue;
+        for (api::Flow& f : d.flows)
+          for (api::FlowStage& st : f.stages)
+            for (api::FlowBead& b : st.beads) b.working = true;
+      }
+      for (api::FlowDepot& d : m.flows.depots) {
+        if (d.name == "broken depot") d.error.clear();
+      }
+      return model::Effects{};
+    });
+  });
+  EXPECT_NE(texts("arrivals top"), before);
+  EXPECT_EQ(texts("arrivals top").find("|1 working|"), std::string::npos) << texts("arrivals top");
+  EXPECT_FALSE(drawn("panel name \"broken depot\"")) << "quiet now, under the fold";
+  EXPECT_EQ(texts("panel quiet"), "▸ Quiet · quiet-depot, broken depot · nothing in transit");
+}
+
 // Sixty depots in transit, one bead each, and a quiet one.
 std::string many_depots() {
   std::string depots;
@@ -81,6 +109,44 @@ TEST_F(Board, APanelOfManyDepotsBuildsTheCardsInViewAndScrollsToTheOthers) {
   // A card scrolled to selects its line as any other.
   ASSERT_TRUE(driver->click("panel name depot-59 f59"));
   EXPECT_EQ(st().model->selected, S(S::Line{"depot-59"}));
+}
+
+// The timetable's own list of sixty lines: the rows in view are built, worked out once per
+// change and kept across a frame with nothing changed; a row far down takes its click.
+TEST_F(Board, TheTimetablesLinesAreBuiltInViewKeptAcrossFramesAndTakeAClickFarDown) {
+  yard->result("Flows", many_depots());
+  open_board();
+  ASSERT_TRUE(drawn("row depot-0"));
+  EXPECT_FALSE(drawn("row depot-59")) << "out of view, not built";
+  EXPECT_FALSE(drawn("quiet"));
+  // Asked again with the count unmoved, the kept rows answer without working them out.
+  auto worked_out = [&] {
+    bool worked = false;
+    act([&](window::Cabwright& c, window::Cabwright::Cx&) {
+      (void)window::list::kept(c.kept).timetable.get(c.model_changes, 0, [&] {
+        worked = true;
+        return window::list::TimetableRows(*c.model);
+      });
+    });
+    return worked;
+  };
+  win().request_redraw();
+  ASSERT_TRUE(drawn("row depot-0"));
+  EXPECT_FALSE(worked_out()) << "kept across a frame with nothing changed";
+  // To the end: the last lines and the fold, which opens.
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.list_scroll.scroll_to_end(); });
+  win().request_redraw();
+  ASSERT_TRUE(drawn("row depot-59"));
+  EXPECT_FALSE(drawn("row depot-0"));
+  ASSERT_TRUE(driver->click("row depot-58"));
+  EXPECT_EQ(st().model->selected, S(S::Line{"depot-58"}));
+  EXPECT_EQ(find("row depot-58")->style.background, theme::Palette::light().selected)
+      << "the rows are worked out anew after the change";
+  ASSERT_TRUE(driver->click("quiet"));
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.list_scroll.scroll_to_end(); });
+  win().request_redraw();
+  EXPECT_EQ(texts("quiet"), "▾ Quiet · 1");
+  EXPECT_TRUE(drawn("row still"));
 }
 
 TEST_F(Board, DeparturesListEveryRowInTheYardsOrder) {
@@ -187,6 +253,59 @@ TEST_F(Board, ALineDrawsItsFlowsWithBacklogLandingsAndElsewhereCards) {
   EXPECT_EQ(texts("elsewhere card cw-30"), "30|Somewhere else|");
   ASSERT_TRUE(driver->click("landing cw-20"));
   EXPECT_EQ(st().model->selected, S(S::Bead{"cw-20"}));
+}
+
+// A line of six columns of 100 cards each, wider than the pane, and 50 elsewhere: only the bands in view are
+// built, the bands of the flow scroll sideways together, and a card far down takes its click.
+TEST_F(Board, ALongLineBuildsTheBandsInViewAndAFarCardTakesItsClick) {
+  std::string stages;
+  for (int s = 0; s < 6; ++s) {
+    std::string beads;
+    for (int b = 0; b < 100; ++b) {
+      beads += std::string(b ? "," : "") + R"({"bead":"b-)" + std::to_string(s) + "-" + std::to_string(b) +
+               R"(","title":"Bead"})";
+    }
+    stages += std::string(s ? "," : "") + R"({"stage":"s)" + std::to_string(s) + R"(","beads":[)" + beads + "]}";
+  }
+  std::string elsewhere;
+  for (int e = 0; e < 50; ++e) elsewhere += std::string(e ? "," : "") + R"({"bead":"e-)" + std::to_string(e) + R"("})";
+  yard->result("Flows", R"({"travelling":550,"depots":[{"name":"big","travelling":550,"flows":[{"name":"f","stages":[)" +
+                            stages + R"(]}],"elsewhere":[)" + elsewhere + "]}]}");
+  open_board();
+  select(S::Line{"big"});
+  auto cards = [&] {
+    const std::string tree = driver->dump();
+    std::size_t n = 0;
+    for (std::size_t at = tree.find("#\"card "); at != std::string::npos; at = tree.find("#\"card ", at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(drawn("card b-0-0"));
+  EXPECT_FALSE(drawn("card b-0-99"));
+  EXPECT_LT(cards(), 60u) << "only the bands in view";
+  // A band's columns stand side by side; the next band's cards under them.
+  const kit::Rect a = find("card b-0-0")->rect, b = find("card b-1-0")->rect, next = find("card b-0-4")->rect;
+  EXPECT_EQ(a.y, b.y);
+  EXPECT_GT(b.x, a.right());
+  EXPECT_GT(next.y, a.bottom());
+  EXPECT_EQ(next.x, a.x);
+  // Sideways, every band moves together.
+  act([](window::Cabwright& c, window::Cabwright::Cx&) {
+    window::list::kept(c.kept).line.columns["f"].set_offset({-40, 0});
+  });
+  win().request_redraw();
+  EXPECT_FLOAT_EQ(find("card b-0-0")->rect.x, a.x - 40);
+  EXPECT_FLOAT_EQ(find("card b-0-4")->rect.x, a.x - 40);
+  // Far down: the band of the 90th cards, then the end with the elsewhere cards.
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { window::list::kept(c.kept).line.rows.scroll_to_item(90 / 4); });
+  win().request_redraw();
+  ASSERT_TRUE(drawn("card b-2-90"));
+  EXPECT_FALSE(drawn("card b-0-0"));
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { window::list::kept(c.kept).line.rows.scroll_to_end(); });
+  win().request_redraw();
+  ASSERT_TRUE(drawn("elsewhere card e-49"));
+  EXPECT_LT(cards(), 60u);
+  ASSERT_TRUE(driver->click("elsewhere card e-49"));
+  EXPECT_EQ(st().model->selected, S(S::Bead{"e-49"}));
 }
 
 TEST_F(Board, BeadsWaitingForASeat) {

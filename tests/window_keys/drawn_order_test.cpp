@@ -4,7 +4,10 @@
 // decisions list's.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "window/ask/words.h"
+#include "window/list/kept.h"
 #include "window_keys/sample.h"
 
 namespace window::test {
@@ -113,6 +116,84 @@ TEST_F(Drawn, TheSwitchersHighlightStaysInView) {
   }
   for (int i = 0; i < 25; ++i) ASSERT_TRUE(driver->press("up"));
   EXPECT_TRUE(within("switch " + st().settings.yards[*st().switcher_at].name, "switcher rows"));
+}
+
+// What waits is counted once per change and kept between frames: a frame with nothing
+// changed works nothing out, and an ask decided elsewhere is counted off at once.
+TEST_F(Drawn, TheCountsAreKeptBetweenFramesAndFollowAChange) {
+  open_sample();
+  ASSERT_TRUE(st().model);
+  auto worked_out = [&] {
+    bool worked = false;
+    act([&](Cabwright& c, Cabwright::Cx&) {
+      (void)c.kept->counts.get(c.model_changes, 0, [&] {
+        worked = true;
+        return state::Counts::of(*c.model);
+      });
+    });
+    return worked;
+  };
+  win().request_redraw();
+  driver->run_until_parked();
+  EXPECT_FALSE(worked_out()) << "kept across a frame with nothing changed";
+  const std::uint64_t before = state::Counts::of(*st().model).decisions;
+  ASSERT_GT(before, 0u);
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) {
+      const std::string bead = m.open_asks.front().bead;
+      std::erase_if(m.open_asks, [&](const api::OpenAsk& a) { return a.bead == bead; });
+      return model::Effects{};
+    });
+  });
+  EXPECT_FALSE(worked_out()) << "worked out again by the frame after the change";
+  std::string tile;
+  std::function<void(const kit::Node&)> gather = [&](const kit::Node& n) {
+    tile += n.content + "|";
+    for (const kit::Node& c : n.children) gather(c);
+  };
+  ASSERT_TRUE(win().find("rail decisions"));
+  gather(*win().find("rail decisions"));
+  EXPECT_NE(tile.find("|" + std::to_string(before - 1) + "|"), std::string::npos) << tile;
+}
+
+// The switcher's rows: a few stand as tall as they are, the foot right under them; of
+// hundreds only those in view are built, and one far down takes its click once scrolled to.
+TEST_F(Drawn, TheSwitcherBuildsTheRowsInViewAndAFarOneTakesItsClick) {
+  open_sample();
+  driver->resize({960, 640});
+  act([&](Cabwright& c, Cabwright::Cx& cx) { c.toggle_switcher(win(), cx); });
+  const std::string last = "switch " + st().settings.yards.back().name;
+  const auto rows = driver->bounds("switcher rows"), end = driver->bounds(last);
+  ASSERT_TRUE(rows && end) << driver->dump();
+  EXPECT_NEAR(rows->bottom(), end->bottom(), 0.5f) << "as tall as its rows";
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.toggle_switcher(win(), cx);
+    for (int i = 0; i < 500; ++i) {
+      settings::Yard y;
+      y.name = "yard" + std::to_string(i);
+      c.settings.yards.push_back(y);
+    }
+    c.toggle_switcher(win(), cx);
+  });
+  const std::string tree = driver->dump();
+  std::size_t built = 0;
+  for (std::size_t at = tree.find("#\"switch yard"); at != std::string::npos; at = tree.find("#\"switch yard", at + 1)) {
+    ++built;
+  }
+  EXPECT_GT(built, 2u);
+  EXPECT_LT(built, 40u) << "only the rows in view";
+  EXPECT_TRUE(within("switcher rows", "switcher"));
+  const std::size_t far = st().settings.yards.size() - 100;
+  const std::string name = st().settings.yards[far].name;
+  EXPECT_FALSE(driver->bounds("switch " + name));
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.switcher_scroll.scroll_to_item(far);
+    cx.notify();
+  });
+  ASSERT_TRUE(driver->click("switch " + name));
+  driver->run_until_parked();
+  EXPECT_EQ(st().yard_name, name);
+  EXPECT_FALSE(st().switcher_at);
 }
 
 // The board counts every bead it shows that waits on the operator: by a waiting ask, or by

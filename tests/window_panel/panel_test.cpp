@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "window/app/actions.h"
+#include "window/list/kept.h"
 #include "window/settings/sections.h"
 #include "window/settings/words.h"
 #include "window_panel/panel_support.h"
@@ -328,8 +329,8 @@ TEST_F(Panel, TheYardsSectionListsACardPerYardAndMarksTheWayTheFormIsOpenIn) {
   EXPECT_FALSE(selected("add far"));
 }
 
-// More cards than the pane holds: they stand in one column under the head, the pane scrolls
-// them by the wheel, and a yard whose state changes has its card drawn anew in place.
+// More cards than the pane holds: those in view stand in one column under the head, the pane
+// scrolls them by the wheel, and a yard whose state changes has its card drawn anew in place.
 TEST_F(Panel, ManyYardCardsScrollInOneColumnAndAChangedYardsCardIsDrawnAnew) {
   serve_ann(*yard);
   std::string list = R"({"name":"this machine"})";
@@ -352,26 +353,80 @@ TEST_F(Panel, ManyYardCardsScrollInOneColumnAndAChangedYardsCardIsDrawnAnew) {
   const auto pane = driver->bounds("settings pane");
   ASSERT_TRUE(pane);
   auto card = [&](int i) { return driver->bounds("yard card y" + std::to_string(i)).value_or(kit::Rect{}); };
-  for (int i = 1; i < 30; ++i) {
+  for (int i = 1; i < 3; ++i) {
     EXPECT_EQ(card(i).x, card(0).x) << i;
     EXPECT_EQ(card(i).h, card(0).h) << i;
     EXPECT_GT(card(i).y, card(i - 1).bottom()) << i;
   }
-  EXPECT_GT(card(29).y, pane->bottom()) << "the list reaches past the pane";
-  const kit::Rect moved = card(20);
+  EXPECT_FALSE(shows("yard card y29")) << "the list reaches past the pane";
+  const kit::Rect moved = card(2);
+  const float apart = card(1).y - card(0).y;
   ASSERT_TRUE(driver->wheel("settings pane", {0, pane->y - moved.y}));
-  EXPECT_FLOAT_EQ(card(20).y, pane->y);
-  EXPECT_FLOAT_EQ(card(21).y - card(20).y, card(1).y - card(0).y);
-  const std::string next_card = texts("yard card y21");
-  EXPECT_EQ(texts("yard card y20").find("local · not reached: refused\n"), std::string::npos);
+  EXPECT_FLOAT_EQ(card(2).y, pane->y);
+  EXPECT_FLOAT_EQ(card(3).y - card(2).y, apart);
+  const std::string next_card = texts("yard card y3");
+  EXPECT_EQ(texts("yard card y2").find("local · not reached: refused\n"), std::string::npos);
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.status_words["y20"] = "refused";
+    c.status_words["y2"] = "refused";
     cx.notify();
   });
-  EXPECT_NE(texts("yard card y20").find("local · not reached: refused\n"), std::string::npos)
-      << texts("yard card y20");
-  EXPECT_EQ(texts("yard card y21"), next_card);
-  EXPECT_FLOAT_EQ(card(20).y, pane->y) << "the view stays on the card";
+  EXPECT_NE(texts("yard card y2").find("local · not reached: refused\n"), std::string::npos)
+      << texts("yard card y2");
+  EXPECT_EQ(texts("yard card y3"), next_card);
+  EXPECT_FLOAT_EQ(card(2).y, pane->y) << "the view stays on the card";
+}
+
+// Thousands of listed yards: only the cards in view are built, a frame with nothing changed
+// builds the same ones, a card far down takes its clicks once scrolled to, and the form
+// opened below every card is brought into view.
+TEST_F(Panel, OnlyTheYardCardsInViewAreBuiltAndAFarOneTakesItsClick) {
+  serve_ann(*yard);
+  write_settings(R"({"section":"yards","yards":[{"name":"this machine"}]})");
+  open_read();
+  driver->resize({960, 640});
+  // Listed straight into the state: no thread follows them, nothing is asked of them.
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    for (int i = 0; i < 3000; ++i) {
+      c.settings.yards.push_back(settings::Yard::near("y" + std::to_string(i), "/nowhere/y.sock"));
+    }
+    cx.notify();
+  });
+  toggle();
+  auto cards = [&] {
+    const std::string tree = driver->window().dump();
+    std::size_t n = 0;
+    for (std::size_t at = tree.find("#\"yard card "); at != std::string::npos; at = tree.find("#\"yard card ", at + 1)) ++n;
+    return n;
+  };
+  const std::size_t built = cards();
+  EXPECT_GT(built, 2u);
+  EXPECT_LT(built, 30u) << "only the cards in view";
+  act([](Cabwright&, Cabwright::Cx& cx) { cx.notify(); });
+  EXPECT_EQ(cards(), built);
+  EXPECT_FALSE(shows("yard card y2500"));
+
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    // The head's two rows and the card of this machine come first.
+    list::kept(c.kept).yards.scroll_to_item(2 + 1 + 2500);
+    cx.notify();
+  });
+  ASSERT_TRUE(shows("yard card y2500"));
+  EXPECT_LT(cards(), 30u);
+  ASSERT_TRUE(driver->click("yard menu y2500"));
+  driver->run_until_parked();
+  EXPECT_EQ(st().menu_for, "y2500");
+  EXPECT_TRUE(shows("yard rename y2500"));
+
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    list::kept(c.kept).yards.scroll_to_top();
+    c.add_yard(state::Adding{state::Adding::Near{}}, driver->window(), cx);
+  });
+  const auto pane = driver->bounds("settings pane");
+  const auto field = driver->bounds("yard field socket");
+  ASSERT_TRUE(pane && field) << driver->dump();
+  EXPECT_GE(field->y, pane->y);
+  EXPECT_LE(field->bottom(), pane->bottom());
+  EXPECT_FALSE(shows("yard card y100")) << "the list stands at its end";
 }
 
 TEST_F(Panel, TheEnvironmentsYardOffersOnlyPairingAgain) {

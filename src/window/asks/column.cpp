@@ -165,9 +165,8 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
 
 std::shared_ptr<const list::DecidedRows> Cabwright::decided_rows(const model::Model& m) {
   auto work = [&] { return list::DecidedRows(m.decided_groups(now(), zone())); };
-  // Kept only for the shown yard's model, whose changes are counted.
-  if (!model || &m != &*model) return std::make_shared<const list::DecidedRows>(work());
-  return list::kept(kept).decided.get(model_changes, list::day_of(now(), zone()), work);
+  return list::kept_if(model && &m == &*model, list::kept(kept).decided, model_changes, list::day_of(now(), zone()),
+                       work);
 }
 
 kit::Node Cabwright::decision_row(const model::DecisionRow& row, const theme::Palette& p,
@@ -259,9 +258,7 @@ kit::Node Cabwright::decided_chips(const model::Model& m, const theme::Palette& 
   kit::Node row = kit::div().flex_row().flex_wrap().gap(kit::rems(0.25f)).mx(kit::rems(0.25f))
                       .mt(kit::rems(0.25f));
   auto counts = [&] { return m.decided_chip_counts(); };
-  using Counts = std::vector<std::pair<model::DecidedChip, std::uint64_t>>;
-  const auto kept_counts = model && &m == &*model ? list::kept(kept).chips.get(model_changes, 0, counts)
-                                                  : std::make_shared<const Counts>(counts());
+  const auto kept_counts = list::kept_if(model && &m == &*model, list::kept(kept).chips, model_changes, 0, counts);
   for (const auto& [chip, count] : *kept_counts) {
     const bool active = chip == m.decided_chip;
     std::string label = chip ? std::string(model::chip_label(*chip)) : std::string("All");

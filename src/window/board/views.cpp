@@ -10,6 +10,7 @@
 #include "window/board/clicks.h"
 #include "window/board/paint.h"
 #include "window/board/waits.h"
+#include "window/list/kept.h"
 #include "window/panel/panel.h"
 #include "window/words/timetable_words.h"
 
@@ -27,8 +28,6 @@ std::string lower(std::string word) {
   return word;
 }
 
-// Active in the Panel: something in transit, or an error to show.
-bool shown_active(const api::FlowDepot& d) { return d.travelling != 0 || !d.error.empty(); }
 
 }  // namespace
 
@@ -54,16 +53,23 @@ kit::Node Cabwright::toggle_word(const std::string& word, bool value, bool curre
 }
 
 std::optional<kit::Node> Cabwright::panel_summary(const model::Model& m, const theme::Palette& p, Cx& cx) {
-  const std::uint64_t working = m.working_count();
-  const std::uint64_t waiting = m.waiting_on_you().size();
-  const std::uint64_t held = m.held_count();
+  auto work = [&] {
+    list::PanelFigures f{.working = m.working_count(), .waiting = m.waiting_on_you().size(), .held = m.held_count()};
+    if (f.working != 0) {
+      const model::WorkingSplit split = m.working_split();
+      f.working_words = model::plain(words::working_words(f.working, split.kinds));
+      if (auto tip = words::working_tip(split.groups)) f.working_tip = model::plain(*tip);
+    }
+    if (f.waiting != 0) f.waits_tip = board::waits_tip(board::waits_split(m));
+    return f;
+  };
+  const auto figures = list::kept_if(model && &m == &*model, list::kept(kept).panel_figures, model_changes, 0, work);
+  const auto& [working, waiting, held, working_words, working_tip, waits_tip] = *figures;
   if (working == 0 && waiting == 0 && held == 0) return std::nullopt;
   std::vector<kit::Node> parts;
   if (working != 0) {
-    const model::WorkingSplit split = m.working_split();
-    kit::Node part = kit::text(model::plain(words::working_words(working, split.kinds))).with_id("panel working")
-                         .text_color(ink(p.text));
-    if (auto tip = words::working_tip(split.groups)) board::add_tip(part, model::plain(*tip));
+    kit::Node part = kit::text(working_words).with_id("panel working").text_color(ink(p.text));
+    if (working_tip) board::add_tip(part, *working_tip);
     parts.push_back(std::move(part));
   }
   if (waiting != 0) {
@@ -72,7 +78,7 @@ std::optional<kit::Node> Cabwright::panel_summary(const model::Model& m, const t
                          .on_click(board::on_click_do(cx, [](Cabwright& c, kit::Window&, Cx& cx) {
                            c.set_mode(model::Mode::Decisions, cx);
                          }));
-    board::add_tip(part, board::waits_tip(board::waits_split(m)));
+    board::add_tip(part, waits_tip);
     parts.push_back(std::move(part));
   }
   if (held != 0) parts.push_back(kit::text(std::to_string(held) + " held").text_color(ink(p.muted)));
@@ -102,52 +108,38 @@ kit::Node no_line_card(Cabwright& w, const std::vector<api::FlowBead>& beads, co
   return card;
 }
 
+// One item of the Panel's list.
+kit::Node panel_item(Cabwright& w, const model::Model& m, const list::PanelItems& items, std::size_t i, bool open,
+                     const std::optional<std::string>& font, const theme::Palette& p, Cabwright::Cx& cx) {
+  const auto& depots = m.flows.depots;
+  switch (const auto [kind, at] = items.at(i); kind) {
+    case list::PanelItems::Kind::Depot: return w.panel_depot(depots[at], items.columns, font, p, cx);
+    case list::PanelItems::Kind::NoLine: return no_line_card(w, m.flows.unassigned, font, p, cx);
+    case list::PanelItems::Kind::Quiet: {
+      std::vector<const api::FlowDepot*> quiet;
+      for (std::size_t k : items.quiet) quiet.push_back(&depots[k]);
+      return w.panel_quiet(quiet, open, 0, std::nullopt, p, cx);
+    }
+    case list::PanelItems::Kind::Nothing: break;
+  }
+  return kit::text(m.no_flows ? std::string(NOT_OFFERED) : std::string("None in transit.")).text_color(ink(p.muted));
+}
+
 }  // namespace
 
 kit::Node Cabwright::panel_body(const model::Model& m, const theme::Palette& p, Cx& cx) {
-  // Only the cards in view are built: a large yard runs to hundreds of depots. The builders
-  // run while this frame is laid out, when the model they read still stands.
-  using Item = std::function<kit::Node()>;
-  auto items = std::make_shared<std::vector<Item>>();
-  const std::size_t columns = panel::panel_columns(m.flows.depots);
-  const std::optional<std::string> font = sel::mono();
-  const theme::Palette pal = p;
-  std::vector<const api::FlowDepot*> quiet;
-  for (const api::FlowDepot& d : m.flows.depots) {
-    if (!shown_active(d)) {
-      quiet.push_back(&d);
-      continue;
-    }
-    items->push_back([this, &d, columns, font, pal, cx]() mutable { return panel_depot(d, columns, font, pal, cx); });
-  }
-  if (!m.flows.unassigned.empty()) {
-    items->push_back([this, &m, font, pal, cx]() mutable {
-      return no_line_card(*this, m.flows.unassigned, font, pal, cx);
-    });
-  }
-  if (!quiet.empty()) {
-    items->push_back([this, quiet, shown = m.show_quiet, pal, cx]() mutable {
-      return panel_quiet(quiet, shown, 0, std::nullopt, pal, cx);
-    });
-    if (m.show_quiet) {
-      for (const api::FlowDepot* d : quiet) {
-        items->push_back([this, d, columns, font, pal, cx]() mutable {
-          return panel_depot(*d, columns, font, pal, cx);
-        });
-      }
-    }
-  }
-  if (items->empty()) {
-    items->push_back([text = m.no_flows ? std::string(NOT_OFFERED) : std::string("None in transit."), pal] {
-      return kit::text(text).text_color(ink(pal.muted));
-    });
-  }
-  // The cards stand apart as the gap of a column would set them; the quiet depots shown
-  // under their fold stand further apart, as they did within it.
-  const std::size_t first_quiet = items->size() - (m.show_quiet ? quiet.size() : 0);
-  return kit::list(board_scroll, items->size(),
-                   [items, first_quiet](std::size_t i) {
-                     kit::Node item = (*items)[i]();
+  // Only the cards in view are built: a large yard runs to hundreds of depots. Which depot
+  // each item shows is worked out once per change; the builders run while this frame is
+  // laid out, when the model they read still stands.
+  auto work = [&] { return list::PanelItems(m); };
+  const auto items = list::kept_if(model && &m == &*model, list::kept(kept).panel_items, model_changes, 0, work);
+  const bool open = m.show_quiet;
+  const std::size_t first_quiet = items->first_quiet(open);
+  return kit::list(board_scroll, items->count(open),
+                   [this, &m, items, open, first_quiet, font = sel::mono(), pal = p, c = cx](std::size_t i) mutable {
+                     kit::Node item = panel_item(*this, m, *items, i, open, font, pal, c);
+                     // The cards stand apart as the gap of a column would set them; the quiet
+                     // depots shown under their fold stand further apart, as they did within it.
                      if (i > 0) item.mt(kit::rems(i >= first_quiet ? 0.75f : 0.5f));
                      return item;
                    })

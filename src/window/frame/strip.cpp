@@ -8,6 +8,7 @@
 #include "window/rail/tip.h"
 #include "window/state/counts.h"
 #include "window/ui/ui.h"
+#include "window/list/kept.h"
 
 namespace window {
 
@@ -26,7 +27,7 @@ std::string chip_title(const Cabwright& w) {
 
 std::string chip_counts(const Cabwright& w) {
   if (auto word = w.status_words.find(w.yard_name); word != w.status_words.end()) return word->second;
-  if (w.model) return state::Counts::of(*w.model).line();
+  if (w.model) return list::shown_counts(w.kept, w.model_changes, &*w.model).line();
   return "looking for the yard";
 }
 

@@ -1,5 +1,7 @@
 #include "window/list/kept.h"
 
+#include "window/panel/panel.h"
+
 namespace window::list {
 
 Kept& kept(std::shared_ptr<Kept>& slot) {
@@ -21,6 +23,66 @@ DecidedRows::DecidedRows(std::vector<model::DecidedGroup> of) : groups(std::move
       }
     }
   }
+}
+
+TimetableRows::TimetableRows(const model::Model& m)
+    : arrivals(m.arrivals_row()), active(m.active_line_rows()), no_line(m.no_line_row()), quiet(m.quiet_rows()) {}
+
+std::size_t TimetableRows::count(bool open) const {
+  return 2 + active.size() + (no_line ? 1 : 0) + (quiet.empty() ? 0 : 1 + (open ? quiet.size() : 0));
+}
+
+std::pair<TimetableRows::Kind, const model::Row*> TimetableRows::at(std::size_t i) const {
+  if (i == 0) return {Kind::Head, &arrivals};
+  if (i == 1) return {Kind::Arrivals, &arrivals};
+  i -= 2;
+  if (i < active.size()) return {Kind::Line, &active[i]};
+  i -= active.size();
+  if (no_line) {
+    if (i == 0) return {Kind::NoLine, &*no_line};
+    --i;
+  }
+  if (i == 0) return {Kind::Quiet, nullptr};
+  return {Kind::Line, &quiet[i - 1]};
+}
+
+std::optional<std::size_t> TimetableRows::selected(bool open) const {
+  for (std::size_t i = 0; i < count(open); ++i) {
+    if (const model::Row* r = at(i).second; r && i > 0 && r->selected) return i;
+  }
+  return std::nullopt;
+}
+
+PanelItems::PanelItems(const model::Model& m) : no_line(!m.flows.unassigned.empty()) {
+  const auto& depots = m.flows.depots;
+  for (std::size_t i = 0; i < depots.size(); ++i) {
+    // Active in the Panel: something in transit, or an error to show.
+    (depots[i].travelling != 0 || !depots[i].error.empty() ? active : quiet).push_back(i);
+  }
+  columns = panel::panel_columns(depots);
+}
+
+std::size_t PanelItems::count(bool open) const {
+  const std::size_t n = active.size() + (no_line ? 1 : 0) + (quiet.empty() ? 0 : 1 + (open ? quiet.size() : 0));
+  return n == 0 ? 1 : n;
+}
+
+std::pair<PanelItems::Kind, std::size_t> PanelItems::at(std::size_t i) const {
+  if (i < active.size()) return {Kind::Depot, active[i]};
+  i -= active.size();
+  if (no_line) {
+    if (i == 0) return {Kind::NoLine, 0};
+    --i;
+  }
+  if (quiet.empty()) return {Kind::Nothing, 0};
+  if (i == 0) return {Kind::Quiet, 0};
+  return {Kind::Depot, quiet[i - 1]};
+}
+
+state::Counts shown_counts(const std::shared_ptr<Kept>& kept, std::uint64_t changes, const model::Model* shown) {
+  if (shown == nullptr) return {};
+  if (!kept) return state::Counts::of(*shown);
+  return *kept->counts.get(changes, 0, [&] { return state::Counts::of(*shown); });
 }
 
 Day day_of(model::Time now, const model::Zone& zone) { return {zone.date(now), zone.offset(now), &zone}; }

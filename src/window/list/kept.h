@@ -1,18 +1,25 @@
 // Rows worked out from the shown model once per change and kept between frames, so that a
 // frame costs what it shows rather than what the yard holds: the decided history's groups
-// and chip counts, and the yard page's lines.
+// and chip counts, and the yard page's lines; and the scroll handles of lists that the
+// window's state does not hold itself.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "kit/element.h"
 #include "model/history.h"
+#include "model/model.h"
 #include "model/time.h"
+#include "window/state/counts.h"
 #include "window/yards/said.h"
 
 namespace window::list {
@@ -63,15 +70,102 @@ struct YardRows {
   std::size_t unread = 0;
 };
 
+// The timetable's list: its head and arrivals row, the lines with something in transit, the
+// "No line" row, the fold of the quiet lines and, when it is open, their rows.
+struct TimetableRows {
+  enum class Kind : std::uint8_t { Head, Arrivals, Line, NoLine, Quiet };
+  model::Row arrivals;
+  std::vector<model::Row> active;
+  std::optional<model::Row> no_line;
+  std::vector<model::Row> quiet;
+
+  explicit TimetableRows(const model::Model& m);
+  std::size_t count(bool open) const;
+  // The kind of the item and its row (the head's is the arrivals row; the fold has none).
+  std::pair<Kind, const model::Row*> at(std::size_t i) const;
+  std::optional<std::size_t> selected(bool open) const;
+};
+
+// The Panel's summary figures and words, each a walk over every bead of the yard.
+struct PanelFigures {
+  std::uint64_t working = 0, waiting = 0, held = 0;
+  std::string working_words;
+  std::optional<std::string> working_tip;
+  std::string waits_tip;
+};
+
+// The Panel's items: the depots in transit (or with an error to show), the card of the
+// beads on no line, the fold of the quiet depots and, when it is open, their cards; by
+// their places in the yard's depots.
+struct PanelItems {
+  enum class Kind : std::uint8_t { Depot, NoLine, Quiet, Nothing };
+  std::vector<std::size_t> active, quiet;
+  bool no_line = false;
+  std::size_t columns = 1;
+
+  explicit PanelItems(const model::Model& m);
+  std::size_t count(bool open) const;
+  // The kind of the item and, for a depot, its place among the yard's depots.
+  std::pair<Kind, std::size_t> at(std::size_t i) const;
+  // The first item of the quiet depots under the fold.
+  std::size_t first_quiet(bool open) const { return count(open) - (open ? quiet.size() : 0); }
+};
+
+// A line's central pane as a list: each item a band of its flow's columns (`from` the first
+// entry each column shows in it; a flow's first band carries its head), then the rows of the
+// depot's elsewhere cards (`flow` none).
+struct LineItems {
+  static constexpr std::size_t ELSEWHERE = static_cast<std::size_t>(-1);
+  struct Item {
+    std::size_t flow = ELSEWHERE;
+    std::size_t from = 0;
+  };
+  std::vector<Item> items;
+};
+
+// The line shown, its list's scroll and the sideways scroll each flow's bands share.
+struct LineView {
+  std::string line;
+  kit::ScrollHandle rows;
+  std::map<std::string, kit::ScrollHandle> columns;
+  // The list's width the rows were last cut for and the window's width then: a frame at
+  // another looks again once laid out.
+  std::pair<float, float> cut_for{-1, -1};
+};
+
 struct Kept {
   KeptValue<DecidedRows, Day> decided;
   KeptValue<std::vector<std::pair<model::DecidedChip, std::uint64_t>>, int> chips;
   // The entries' words read the clock ("5m"): kept for a second at most.
   KeptValue<YardRows, Second> yard;
+  KeptValue<TimetableRows, int> timetable;
+  KeptValue<PanelFigures, int> panel_figures;
+  KeptValue<PanelItems, int> panel_items;
+  // Kept for the line and the number of elsewhere cards a row holds.
+  KeptValue<LineItems, std::pair<std::string, std::size_t>> line_items;
+  LineView line;
+  KeptValue<state::Counts, int> counts;
+  // The switcher's height as last drawn, from the heights of its rows known then.
+  float switcher_extent = -1;
+  // The settings panel's yards section, a list of its own.
+  kit::ScrollHandle yards;
 };
+
+// Kept only for the shown yard's model, whose changes are counted; any other is worked out
+// anew.
+template <class T, class Key, class Make>
+std::shared_ptr<const T> kept_if(bool shown, KeptValue<T, Key>& kept, std::uint64_t changes, const Key& key,
+                                 Make&& make) {
+  if (!shown) return std::make_shared<const T>(make());
+  return kept.get(changes, key, std::forward<Make>(make));
+}
 
 // The window's kept rows, made on first use.
 Kept& kept(std::shared_ptr<Kept>& slot);
+
+// What waits in the shown yard, worked out once per change of the window's state (the rail,
+// the title strip and the switcher each draw it every frame); none without a model.
+state::Counts shown_counts(const std::shared_ptr<Kept>& kept, std::uint64_t changes, const model::Model* shown);
 
 Day day_of(model::Time now, const model::Zone& zone);
 Second second_of(model::Time now, const model::Zone& zone);

@@ -8,6 +8,7 @@
 #include "model/text.h"
 #include "window/cabwright.h"
 #include "window/list/heads.h"
+#include "window/list/kept.h"
 #include "window/ui/ui.h"
 #include "window/words/words.h"
 
@@ -119,30 +120,56 @@ kit::Node Cabwright::list(const model::Model* shown, const theme::Palette& p, fl
   return column(std::move(rows), p, band_height, cx);
 }
 
+namespace {
+
+// The fold of the lines with nothing in transit.
+kit::Node quiet_fold(std::size_t lines, bool open, const theme::Palette& p, const kit::Weak<Cabwright>& weak) {
+  return kit::div().with_id("quiet").rounded(6).mx(kit::rems(0.25f)).padding_y(kit::rems(0.25f))
+      .padding_x(kit::rems(0.5f)).cursor(kit::Cursor::Pointer)
+      .hover([c = p.hover](kit::Style& s) { s.background = c; })
+      .on_click([weak](const kit::ClickEvent&, kit::Window&, kit::App&) {
+        (void)weak.update([](Cabwright& w, Cabwright::Cx& cx) { w.toggle_quiet(cx); });
+      })
+      .child(kit::text(std::string(open ? "▾" : "▸") + " Quiet · " + std::to_string(lines))
+                 .text_size(kit::rems(0.875f)).text_color(p.muted));
+}
+
+}  // namespace
+
 kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette& p, Cx& cx) {
-  kit::Node rows = kit::div().with_id("rows").flex_col().grow().shrink().min_h(kit::px(0)).overflow_y_scroll()
-                       .track_scroll(list_scroll).padding_y(kit::rems(0.25f));
-  const model::Row arrivals = m.arrivals_row();
-  rows.child(ask::section_head("Timetable", arrivals.word, p));
-  add_row(*this, rows, row(arrivals, S::Arrivals{}, p, cx), arrivals.selected);
-  for (const auto& r : m.active_line_rows()) add_row(*this, rows, row(r, S::Line{r.name}, p, cx), r.selected);
-  if (auto none = m.no_line_row()) add_row(*this, rows, row(*none, S::NoLine{}, p, cx), none->selected);
-  const auto quiet = m.quiet_rows();
-  if (!quiet.empty()) {
-    rows.child(kit::div().with_id("quiet").rounded(6).mx(kit::rems(0.25f)).padding_y(kit::rems(0.25f))
-                   .padding_x(kit::rems(0.5f)).cursor(kit::Cursor::Pointer)
-                   .hover([c = p.hover](kit::Style& s) { s.background = c; })
-                   .on_click([weak = cx.weak()](const kit::ClickEvent&, kit::Window&, kit::App&) {
-                     (void)weak.update([](Cabwright& w, Cx& cx) { w.toggle_quiet(cx); });
-                   })
-                   .child(kit::text(std::string(m.show_quiet ? "▾" : "▸") + " Quiet · " + std::to_string(quiet.size()))
-                              .text_size(kit::rems(0.875f)).text_color(p.muted)));
-    if (m.show_quiet) {
-      for (const auto& r : quiet) add_row(*this, rows, row(r, S::Line{r.name}, p, cx), r.selected);
+  // Only the rows in view are built: a large yard runs to hundreds of lines. The rows are
+  // worked out once per change of the shown model.
+  auto work = [&] { return list::TimetableRows(m); };
+  const auto rows = list::kept_if(model && &m == &*model, list::kept(kept).timetable, model_changes, 0, work);
+  const std::size_t count = rows->count(m.show_quiet);
+  if (reveal_selected) {
+    if (auto at = rows->selected(m.show_quiet)) {
+      reveal_selected = false;
+      list_scroll.reveal_item(*at);
     }
   }
-  return rows;
+  const theme::Palette pal = p;
+  const bool open = m.show_quiet;
+  return kit::list(list_scroll, count,
+                   [this, rows, pal, open, c = cx](std::size_t i) mutable -> kit::Node {
+                     using Kind = list::TimetableRows::Kind;
+                     const auto [kind, r] = rows->at(i);
+                     switch (kind) {
+                       case Kind::Head: return ask::section_head("Timetable", r->word, pal);
+                       case Kind::Arrivals: return row(*r, S::Arrivals{}, pal, c);
+                       case Kind::Line: return row(*r, S::Line{r->name}, pal, c);
+                       case Kind::NoLine: return row(*r, S::NoLine{}, pal, c);
+                       case Kind::Quiet: break;
+                     }
+                     return quiet_fold(rows->quiet.size(), open, pal, c.weak());
+                   })
+      .with_id("rows")
+      .grow()
+      .shrink()
+      .min_h(kit::px(0))
+      .padding_y(kit::rems(0.25f));
 }
+
 
 kit::Node Cabwright::column(kit::Node list_element, const theme::Palette& p, float band_height, Cx& cx) {
   // The list is built: a row the keys reached that it does not hold is not looked for later.

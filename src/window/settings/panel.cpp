@@ -116,10 +116,17 @@ kit::Node Cabwright::talk_settings(const theme::Palette& p, kit::Window&, Cx& cx
   kit::Node body = kit::div().flex_col().flex_1().min_h(kit::px(0)).gap(kit::rems(0.75)).padding_x(kit::rems(1.25))
                        .padding_y(kit::rems(1));
   body.child(header(p, weak));
-  kit::Node pane = kit::div().with_id("settings pane").flex_col().flex_1().min_w(kit::px(0)).gap(kit::rems(1))
-                       .overflow_y_scroll().pr(kit::rems(0.5));
+  const bool yards = shown_section() == settings::Section::Yards;
+  // The yards section scrolls as a list of its own, under the strip.
+  kit::Node pane = yards ? kit::div().flex_col().flex_1().min_w(kit::px(0)).min_h(kit::px(0)).gap(kit::rems(1))
+                         : kit::div().with_id("settings pane").flex_col().flex_1().min_w(kit::px(0))
+                               .gap(kit::rems(1)).overflow_y_scroll().pr(kit::rems(0.5));
   if (auto strip = reconnect_strip(p)) pane.child(std::move(*strip));
-  pane.children_from(prefs::section_rows(*this, shown_section(), p, cx));
+  if (yards) {
+    pane.child(talk_yards(p, cx));
+  } else {
+    pane.children_from(prefs::section_rows(*this, shown_section(), p, cx));
+  }
   if (settings_error) pane.child(kit::text("! not kept: " + *settings_error).with_id("settings not kept")
                                      .text_color(p.alarm));
   body.child(kit::div().flex_row().flex_1().min_h(kit::px(0)).gap(kit::rems(1.25))

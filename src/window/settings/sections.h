@@ -19,6 +19,9 @@ kit::Node voice_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx
 kit::Node agents_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx);
 kit::Node telemetry_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx);
 
+// The index of the add-a-yard form among the items of the yards section's list: the last.
+std::size_t yards_form_item(const Cabwright& w);
+
 // The text size's value line: "{} px, the usual size" at 14, else "{} px".
 std::string size_words(std::uint8_t text);
 

@@ -148,7 +148,7 @@ std::vector<kit::Node> section_rows(Cabwright& w, settings::Section section, con
     case settings::Section::ThisWindow: return this_window_rows(w, p, cx);
     case settings::Section::Appearance: return appearance_rows(w, p, cx);
     case settings::Section::Notifications: return notification_rows(w, p, cx);
-    case settings::Section::Yards: rows.push_back(w.talk_yards(p, cx)); break;
+    case settings::Section::Yards: break;  // a list of its own: `Cabwright::talk_yards`
     case settings::Section::Agents: rows.push_back(agents_section(w, p, cx)); break;
     case settings::Section::Connection:
       rows.push_back(w.view_setting(p, cx));

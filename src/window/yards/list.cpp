@@ -10,6 +10,8 @@
 #include "window/cabwright.h"
 #include "window/yards/background.h"
 #include "window/yards/by_name.h"
+#include "window/list/kept.h"
+#include "window/settings/sections.h"
 
 namespace window {
 
@@ -75,7 +77,7 @@ void Cabwright::add_yard(state::Adding way, kit::Window& window, Cx& cx) {
   if (near) fill(add_socket, util::utf8::lossy(env.socket.native()));
   window.focus(add_name.read().focus);
   // The form opens below the yard cards, often below the fold: it is brought into view.
-  window.on_next_frame([](kit::Window& win, kit::App&) { kit::reveal(win, "yard form"); });
+  list::kept(kept).yards.reveal_item(prefs::yards_form_item(*this));
   cx.notify();
 }
 

@@ -9,6 +9,7 @@
 #include "window/state/counts.h"
 #include "window/yards/by_name.h"
 #include "window/yards/look.h"
+#include "window/list/kept.h"
 
 namespace window {
 
@@ -220,7 +221,7 @@ std::string Cabwright::yard_waits(const std::string& name) const {
   }
   if (auto word = status_words.find(name); word != status_words.end()) return "not reached: " + word->second;
   if (m == nullptr) return "looking for the yard";
-  return state::Counts::of(*m).line();
+  return (name == yard_name ? list::shown_counts(kept, model_changes, m) : state::Counts::of(*m)).line();
 }
 
 state::YardIdentity Cabwright::yard_identity(const std::string& name) const {

@@ -1,10 +1,14 @@
 // The switcher overlay, with one row per listed yard, and the status row of this machine's
 // yard with its Start, Stop and install buttons.
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "kit/list_extent.h"
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/list/kept.h"
 #include "window/rail/tip.h"
 #include "window/state/counts.h"
 #include "window/ui/ui.h"
@@ -106,80 +110,101 @@ std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
   return rows;
 }
 
-kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window&, Cx& cx) {
-  const auto weak = cx.weak();
-  // The rows scroll when they are more than the window's height holds; the foot stays.
-  kit::Node panel = kit::div().with_id("switcher rows").flex_col().shrink().min_h(kit::px(0)).overflow_y_scroll()
-                        .track_scroll(switcher_scroll);
-  const auto& list = settings.yards;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const settings::Yard& y = list[i];
-    const bool shown_yard = y.name == yard_name;
-    const kit::Color lit = ink(p.hover);
-    kit::Node row = kit::div().with_id("switch " + y.name).flex_col().gap(kit::px(2)).padding_x(kit::px(12))
-                        .padding_y(kit::px(6)).text_size(kit::rems(yards::SMALL)).cursor(kit::Cursor::Pointer)
-                        .hover([lit](kit::Style& s) { s.background = lit; })
-                        .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
-                          w.switch_to(name, win, cx);
-                        }));
-    if (switcher_at == i) row.bg(ink(p.selected));
-    kit::Node first = kit::div().flex_row().items_center().gap(kit::px(8));
-    const theme::Color mark = theme::rgb(yards::mark_colour(y.name, p.dark));
-    first.child(kit::div().size(kit::px(8)).rounded_full().bg(ink(mark)).flex_none());
-    kit::Node title = kit::text(model::plain(y.title())).truncate().shrink();
-    if (shown_yard) title.weight(600);
-    first.child(std::move(title));
-    first.child(kit::text(y.address.empty() ? "local" : "paired").text_size(kit::rems(0.75f))
-                    .text_color(ink(p.muted)).flex_none());
-    first.child(kit::div().grow());
-    const model::Model* m = nullptr;
-    if (shown_yard) {
-      m = model ? &*model : nullptr;
-    } else if (auto h = held.find(y.name); h != held.end() && h->second.model) {
-      m = &*h->second.model;
-    }
-    const auto word = status_words.find(y.name);
-    kit::Node tile = kit::div().with_id("switch count " + y.name).flex_none();
-    if (m != nullptr && word == status_words.end()) {
-      const auto said = state::Counts::of(*m).switcher();
-      const auto count = said.first;
-      tile.child(kit::text(std::to_string(count)).text_color(ink(count > 0 ? p.accent_text : p.muted)));
-      tile.tooltip([line = said.second, bg = ink(p.background)](kit::Window&, kit::App&) {
-        return kit::div().bg(bg).p(kit::px(6)).rounded(4).child(kit::text(line));
-      });
-    }
-    first.child(std::move(tile));
-    if (i < 9) {
-      first.child(kit::text("ctrl+" + std::to_string(i + 1)).text_size(kit::rems(0.75f)).text_color(ink(p.muted))
-                      .flex_none());
-    }
-    row.child(std::move(first));
-    if (word != status_words.end()) {
-      kit::Node second = kit::div().flex_row().items_center().gap(kit::px(8));
-      second.child(kit::text("not reached: " + word->second).text_size(kit::rems(0.75f)).text_color(ink(p.alarm)));
-      if (word->second == "sign in again") {
-        second.child(ui::small_button("sign in again", p).with_id("switch sign in " + y.name)
-                         .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
-                           w.sign_in_again(name, win, cx);
-                         })));
-      } else if (!y.address.empty()) {
-        second.child(ui::small_button("pair again", p).with_id("switch again " + y.name)
-                         .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
-                           w.pair_again(name, win, cx);
-                         })));
-      }
-      row.child(std::move(second));
-    } else {
-      std::string reach;
-      if (!y.address.empty()) {
-        reach = !y.session_file.empty() && !y.account.empty() ? y.address + " · signed in as " + y.account : y.address;
-      } else {
-        reach = y.socket.empty() ? "by this run's socket" : y.socket;
-      }
-      row.child(kit::text(model::plain(reach)).truncate().text_size(kit::rems(0.75f)).text_color(ink(p.muted)));
-    }
-    panel.child(std::move(row));
+namespace {
+
+// One listed yard's row: its mark, title and kind, its count of what waits, its key, and
+// how it is reached or why it is not.
+kit::Node switcher_row(Cabwright& w, std::size_t i, const theme::Palette& p, const kit::Weak<Cabwright>& weak) {
+  using Cx = Cabwright::Cx;
+  const settings::Yard& y = w.settings.yards[i];
+  const bool shown_yard = y.name == w.yard_name;
+  const kit::Color lit = ink(p.hover);
+  kit::Node row = kit::div().with_id("switch " + y.name).flex_col().gap(kit::px(2)).padding_x(kit::px(12))
+                      .padding_y(kit::px(6)).text_size(kit::rems(yards::SMALL)).cursor(kit::Cursor::Pointer)
+                      .hover([lit](kit::Style& s) { s.background = lit; })
+                      .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
+                        w.switch_to(name, win, cx);
+                      }));
+  if (w.switcher_at == i) row.bg(ink(p.selected));
+  kit::Node first = kit::div().flex_row().items_center().gap(kit::px(8));
+  const theme::Color mark = theme::rgb(yards::mark_colour(y.name, p.dark));
+  first.child(kit::div().size(kit::px(8)).rounded_full().bg(ink(mark)).flex_none());
+  kit::Node title = kit::text(model::plain(y.title())).truncate().shrink();
+  if (shown_yard) title.weight(600);
+  first.child(std::move(title));
+  first.child(kit::text(y.address.empty() ? "local" : "paired").text_size(kit::rems(0.75f))
+                  .text_color(ink(p.muted)).flex_none());
+  first.child(kit::div().grow());
+  const model::Model* m = nullptr;
+  if (shown_yard) {
+    m = w.model ? &*w.model : nullptr;
+  } else if (auto h = w.held.find(y.name); h != w.held.end() && h->second.model) {
+    m = &*h->second.model;
   }
+  const auto word = w.status_words.find(y.name);
+  kit::Node tile = kit::div().with_id("switch count " + y.name).flex_none();
+  if (m != nullptr && word == w.status_words.end()) {
+    const auto said = (shown_yard ? list::shown_counts(w.kept, w.model_changes, m) : state::Counts::of(*m)).switcher();
+    const auto count = said.first;
+    tile.child(kit::text(std::to_string(count)).text_color(ink(count > 0 ? p.accent_text : p.muted)));
+    tile.tooltip([line = said.second, bg = ink(p.background)](kit::Window&, kit::App&) {
+      return kit::div().bg(bg).p(kit::px(6)).rounded(4).child(kit::text(line));
+    });
+  }
+  first.child(std::move(tile));
+  if (i < 9) {
+    first.child(kit::text("ctrl+" + std::to_string(i + 1)).text_size(kit::rems(0.75f)).text_color(ink(p.muted))
+                    .flex_none());
+  }
+  row.child(std::move(first));
+  if (word != w.status_words.end()) {
+    kit::Node second = kit::div().flex_row().items_center().gap(kit::px(8));
+    second.child(kit::text("not reached: " + word->second).text_size(kit::rems(0.75f)).text_color(ink(p.alarm)));
+    if (word->second == "sign in again") {
+      second.child(ui::small_button("sign in again", p).with_id("switch sign in " + y.name)
+                       .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
+                         w.sign_in_again(name, win, cx);
+                       })));
+    } else if (!y.address.empty()) {
+      second.child(ui::small_button("pair again", p).with_id("switch again " + y.name)
+                       .on_click(yards::on_window(weak, [name = y.name](Cabwright& w, kit::Window& win, Cx& cx) {
+                         w.pair_again(name, win, cx);
+                       })));
+    }
+    row.child(std::move(second));
+  } else {
+    std::string reach;
+    if (!y.address.empty()) {
+      reach = !y.session_file.empty() && !y.account.empty() ? y.address + " · signed in as " + y.account : y.address;
+    } else {
+      reach = y.socket.empty() ? "by this run's socket" : y.socket;
+    }
+    row.child(kit::text(model::plain(reach)).truncate().text_size(kit::rems(0.75f)).text_color(ink(p.muted)));
+  }
+  return row;
+}
+
+}  // namespace
+
+kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window& window, Cx& cx) {
+  const auto weak = cx.weak();
+  // Only the rows in view are built. The list is as tall as its rows, as far as they are
+  // known, and shrinks to what the window holds above the foot; once the rows it drew are
+  // measured, a height that was only estimated is drawn again.
+  const std::size_t count = settings.yards.size();
+  const float extent = kit::list_extent(switcher_scroll, count);
+  if (std::exchange(list::kept(kept).switcher_extent, extent) != extent) {
+    window.on_next_frame([rows = switcher_scroll, count, extent](kit::Window& win, kit::App&) {
+      const float now = kit::list_extent(rows, count);
+      if (std::abs(now - extent) > 0.5f && rows.viewport().h + 0.5f >= std::min(now, extent)) win.request_redraw();
+    });
+  }
+  kit::Node panel = kit::list(switcher_scroll, count,
+                              [this, pal = p, weak](std::size_t i) { return switcher_row(*this, i, pal, weak); })
+                        .with_id("switcher rows")
+                        .h(kit::px(extent))
+                        .shrink()
+                        .min_h(kit::px(0));
   const kit::Color strong = ink(p.text);
   // Its pieces break apart only where the panel is too narrow for the line.
   kit::Node foot = kit::div().flex_row().flex_wrap().flex_none().items_center().gap(kit::px(6))
