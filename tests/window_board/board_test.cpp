@@ -171,6 +171,29 @@ TEST_F(Board, DeparturesListEveryRowInTheYardsOrder) {
   EXPECT_EQ(st().model->mode, model::Mode::Decisions);
 }
 
+// The banner's count is kept between frames and follows a change of what waits.
+TEST_F(Board, TheDeparturesBannerFollowsAChangeOfWhatWaits) {
+  open_board();
+  ASSERT_TRUE(driver->click("arrivals departures"));
+  win().request_redraw();
+  EXPECT_EQ(texts("waits banner"), "2 wait on you");
+  act([](window::Cabwright& c, window::Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) {
+      m.open_asks.clear();
+      for (api::Arrival& a : m.arrivals) a.remark.clear();
+      for (api::FlowDepot& d : m.flows.depots) {
+        for (api::Flow& f : d.flows)
+          for (api::FlowStage& st : f.stages)
+            for (api::FlowBead& b : st.beads) b.remark.clear();
+        for (api::FlowBead& b : d.elsewhere) b.remark.clear();
+      }
+      for (api::FlowBead& b : m.flows.unassigned) b.remark.clear();
+      return model::Effects{};
+    });
+  });
+  EXPECT_FALSE(drawn("waits banner"));
+}
+
 TEST_F(Board, ClickingTheCurrentWordRunsOneCycleAndChangesNothing) {
   open_board();
   const std::string before = texts("arrivals board");

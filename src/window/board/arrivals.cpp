@@ -6,6 +6,7 @@
 #include "model/timetable.h"
 #include "select/mono.h"
 #include "window/board/clicks.h"
+#include "window/board/figures.h"
 #include "window/screen/controls.h"
 #include "window/board/paint.h"
 #include "window/board/waits.h"
@@ -71,10 +72,10 @@ kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& 
     const std::optional<std::string>& font = sel::mono();
     kit::Node area = kit::div().with_id("arrivals").flex_col().flex_1().min_h(kit::px(0)).overflow_x_scroll()
                          .p(kit::rems(1)).gap(kit::rems(0.75));
-    const auto waiting = m.waiting_on_you();
-    if (!waiting.empty()) {
-      const std::string words = waiting.size() == 1 ? std::string("1 waits on you")
-                                                    : std::to_string(waiting.size()) + " wait on you";
+    const auto figures = board::panel_figures(kept, model_changes, model && &m == &*model, m);
+    if (figures->waiting != 0) {
+      const std::string words = figures->waiting == 1 ? std::string("1 waits on you")
+                                                      : std::to_string(figures->waiting) + " wait on you";
       area.child(board::with_tip(kit::div().with_id("waits banner").flex_none().track_focus(banner_focus).focusable()
                      .cursor(kit::Cursor::Pointer)
                      .on_mouse_down(kit::MouseButton::Left,
@@ -85,7 +86,7 @@ kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& 
                        c.set_mode(model::Mode::Decisions, cx);
                      }))
                      .child(kit::text(words).text_size(kit::rems(0.875)).weight(600).text_color(ink(p.accent_text))),
-                 board::waits_tip(board::waits_split(m))));
+                 figures->waits_tip));
     }
     if (!m.arrivals.empty()) {
       kit::Node table = kit::div().flex_col().flex_1().min_h(kit::px(0)).w_full().min_w(kit::rems(TABLE));

@@ -8,6 +8,7 @@
 #include "model/timetable.h"
 #include "select/mono.h"
 #include "window/board/clicks.h"
+#include "window/board/figures.h"
 #include "window/board/paint.h"
 #include "window/board/waits.h"
 #include "window/list/kept.h"
@@ -52,7 +53,8 @@ kit::Node Cabwright::toggle_word(const std::string& word, bool value, bool curre
   return n;
 }
 
-std::optional<kit::Node> Cabwright::panel_summary(const model::Model& m, const theme::Palette& p, Cx& cx) {
+std::shared_ptr<const list::PanelFigures> board::panel_figures(std::shared_ptr<list::Kept>& kept, std::uint64_t changes,
+                                                               bool shown, const model::Model& m) {
   auto work = [&] {
     list::PanelFigures f{.working = m.working_count(), .waiting = m.waiting_on_you().size(), .held = m.held_count()};
     if (f.working != 0) {
@@ -63,7 +65,11 @@ std::optional<kit::Node> Cabwright::panel_summary(const model::Model& m, const t
     if (f.waiting != 0) f.waits_tip = board::waits_tip(board::waits_split(m));
     return f;
   };
-  const auto figures = list::kept_if(model && &m == &*model, list::kept(kept).panel_figures, model_changes, 0, work);
+  return list::kept_if(shown, list::kept(kept).panel_figures, changes, 0, work);
+}
+
+std::optional<kit::Node> Cabwright::panel_summary(const model::Model& m, const theme::Palette& p, Cx& cx) {
+  const auto figures = board::panel_figures(kept, model_changes, model && &m == &*model, m);
   const auto& [working, waiting, held, working_words, working_tip, waits_tip] = *figures;
   if (working == 0 && waiting == 0 && held == 0) return std::nullopt;
   std::vector<kit::Node> parts;
