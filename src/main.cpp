@@ -6,6 +6,7 @@
 #include "kit/window.h"
 #include "dock/dock.h"
 #include "shell/app.h"
+#include "shell/arenas.h"
 #include "shell/appearance.h"
 #include "shell/platform.h"
 #include "shell/reopen.h"
@@ -38,6 +39,7 @@ constexpr std::chrono::milliseconds REOPEN_ANSWER{2000};
 }  // namespace
 
 int main(int argc, char** argv) {
+  shell::hold_arenas();
   if (shell::asks_version(argc, argv)) {
     std::fputs(shell::version_line().c_str(), stdout);
     return 0;

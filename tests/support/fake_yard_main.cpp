@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
   }
   support::SampleServer server(std::move(sample), dir + "/yard.sock");
   std::printf("fake-yard: serving a %s sample yard on %s\n", large ? "large" : "small", server.socket_path().c_str());
+  const support::LiveSample::Counts first = server.counts();
+  std::printf("fake-yard: at start %llu mail, %llu of them behind read letters\n",
+              static_cast<unsigned long long>(first.mail), static_cast<unsigned long long>(first.behind));
   std::fflush(stdout);
   if (rate == 0) rate = 3.0 / 60;  // three events a minute
   using Clock = std::chrono::steady_clock;

@@ -56,8 +56,11 @@ class LiveSample {
                            bool& more) const;
   // What waits for the operator, counted as the window counts it: unread letters to the
   // operator, the beads with an open ask, unread notices.
+  // `behind` is how many of the unread letters are older than the newest `mail` letters
+  // (unread ones among read ones, which a window reading the newest `mail` letters does not
+  // take in).
   struct Counts {
-    std::uint64_t mail = 0, decisions = 0, notices = 0;
+    std::uint64_t mail = 0, decisions = 0, notices = 0, behind = 0;
   };
   Counts counts() const;
   // The stored files and the events so far.
