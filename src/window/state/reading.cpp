@@ -58,16 +58,17 @@ std::optional<model::Effect> Reading::ended(const Key& key) {
   auto y = yards_.find(key.yard);
   Yard& yard = y->second;
   --yard.on_way;
-  // Made once more, it takes its turn behind those already waiting.
-  if (again && !yard.turns.empty()) wait(key, std::move(*std::exchange(again, std::nullopt)));
-  if (!again && !yard.turns.empty()) {
-    auto next = waiting_.find(yard.turns.front());
-    yard.turns.pop_front();
-    again = std::move(next->second);
-    waiting_.erase(next);
+  if (yard.turns.empty()) {
+    if (yard.on_way == 0 && !again) yards_.erase(y);
+    return again;
   }
-  if (yard.on_way == 0 && yard.turns.empty()) yards_.erase(y);
-  return again;
+  // Made once more, it takes its turn behind those already waiting.
+  if (again) wait(key, std::move(*again));
+  auto next = waiting_.find(yard.turns.front());
+  yard.turns.pop_front();
+  model::Effect first = std::move(next->second);
+  waiting_.erase(next);
+  return first;
 }
 
 void Reading::forget(std::uint64_t yard) {
