@@ -18,11 +18,14 @@ inline void give_back_memory() {
 #endif
 }
 
-// How many heaps the threads' allocations share, at most. Each thread that allocates
-// would otherwise soon have a heap of its own, each holding what it freed: with a large
-// yard, some 18 MiB more after a few dozen events. Two keep the reading threads off the UI
-// thread's heap.
-inline constexpr int MOST_HEAPS = 2;
+// How many heaps (the allocator's arenas) the threads' allocations share, at most. Every
+// thread that allocates is otherwise soon given a heap of its own: the yards' answers are
+// read on many background threads and freed on the UI thread, so what they freed stays
+// spread over dozens of heaps and the resident memory grows with them under a stream of
+// events. Too few, and the UI thread waits on the heaps' locks behind the reading threads:
+// with four, keys answered in 93-209 ms under a heavy load of events, against 46-86 ms
+// with sixteen.
+inline constexpr int MOST_HEAPS = 16;
 
 // Sets that limit, unless MALLOC_ARENA_MAX sets one of its own. Called first thing, before
 // any thread starts.

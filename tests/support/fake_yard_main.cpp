@@ -2,7 +2,9 @@
 //   fake-yard --sample DIR [--large] [--operator NAME] [--yardmaster NAME] [--rate N] [--restart S]
 // It adds a few events a minute (N a second with --rate) and runs until it is ended (SIGINT
 // or SIGTERM). With --restart it ends its streams every S seconds, as a yard restarted does,
-// so that the window under load reconnects and reads each yard anew.
+// so that the window under load reconnects and reads each yard anew. SIGUSR1 makes it
+// quiet: no more events and no more restarts, so that what a window counts of it can be
+// compared with its own counts, which it prints when it ends.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,7 +20,9 @@
 namespace {
 
 volatile std::sig_atomic_t ending = 0;
+volatile std::sig_atomic_t quiet = 0;
 void end(int) { ending = 1; }
+void hush(int) { quiet = 1; }
 
 }  // namespace
 
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
   ::mkdir(dir.c_str(), 0700);
   std::signal(SIGINT, end);
   std::signal(SIGTERM, end);
+  std::signal(SIGUSR1, hush);
   support::SampleYard sample = support::sample_yard(large);
   // A yard made by a stand-in shuntr's init: its operator and yardmaster.
   if (!operator_name.empty()) {
@@ -81,6 +86,9 @@ int main(int argc, char** argv) {
   }
   support::SampleServer server(std::move(sample), dir + "/yard.sock");
   std::printf("fake-yard: serving a %s sample yard on %s\n", large ? "large" : "small", server.socket_path().c_str());
+  const support::LiveSample::Counts first = server.counts();
+  std::printf("fake-yard: at start %llu mail, %llu of them behind read letters\n",
+              static_cast<unsigned long long>(first.mail), static_cast<unsigned long long>(first.behind));
   std::fflush(stdout);
   if (rate == 0) rate = 3.0 / 60;  // three events a minute
   using Clock = std::chrono::steady_clock;
@@ -89,6 +97,12 @@ int main(int argc, char** argv) {
   while (!ending) {
     ::usleep(rate >= 10 ? 10000 : 200000);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (quiet == 1) {
+      quiet = 2;
+      std::printf("fake-yard: quiet at %.0f s, head %llu\n", seconds, static_cast<unsigned long long>(server.head()));
+      std::fflush(stdout);
+    }
+    if (quiet != 0) continue;
     // As many events as the rate owes by now, however late this wake-up was.
     for (; made < seconds * rate; ++made) server.add_event();
     if (restart > 0 && seconds >= (cuts + 1) * restart) {
@@ -99,6 +113,9 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  std::printf("fake-yard: head %llu\n", static_cast<unsigned long long>(server.head()));
+  const support::LiveSample::Counts counts = server.counts();
+  std::printf("fake-yard: head %llu, counts %llu mail, %llu decisions, %llu notices\n",
+              static_cast<unsigned long long>(server.head()), static_cast<unsigned long long>(counts.mail),
+              static_cast<unsigned long long>(counts.decisions), static_cast<unsigned long long>(counts.notices));
   return 0;
 }

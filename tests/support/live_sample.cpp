@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace support {
 
@@ -88,6 +89,30 @@ json::Value LiveSample::inbox(std::uint64_t limit) const {
   out.set("mail", std::move(mail));
   out.set("unread", unread);
   return out;
+}
+
+LiveSample::Counts LiveSample::counts() const {
+  Counts c;
+  c.mail = number_of(inbox(0), "unread");
+  std::uint64_t newest = 0;
+  const Value newest_letters = inbox(c.mail);
+  for (const auto& l : newest_letters.find("mail")->as_array()) {
+    const Value* read = l.find("read");
+    if (read && read->is_bool() && !read->as_bool()) ++newest;
+  }
+  c.behind = c.mail - newest;
+  std::set<std::string> beads;
+  if (const Value* open = sample_.asks.find("open"); open && open->is_array()) {
+    for (const auto& a : open->as_array()) beads.insert(text_of(a, "bead"));
+  }
+  c.decisions = beads.size();
+  if (const Value* all = sample_.notifications.find("notifications"); all && all->is_array()) {
+    for (const auto& n : all->as_array()) {
+      const Value* read = n.find("read");
+      if (!read || !read->is_bool() || !read->as_bool()) ++c.notices;
+    }
+  }
+  return c;
 }
 
 json::Value LiveSample::conversation(const std::string& other, std::uint64_t after, std::uint64_t before,

@@ -54,6 +54,15 @@ class LiveSample {
   // bound), the newest `limit` of them (0: all); `more` tells that older ones were left out.
   json::Value conversation(const std::string& other, std::uint64_t after, std::uint64_t before, std::uint64_t limit,
                            bool& more) const;
+  // What waits for the operator, counted as the window counts it: unread letters to the
+  // operator, the beads with an open ask, unread notices.
+  // `behind` is how many of the unread letters are older than the newest `mail` letters
+  // (unread ones among read ones, which a window reading the newest `mail` letters does not
+  // take in).
+  struct Counts {
+    std::uint64_t mail = 0, decisions = 0, notices = 0, behind = 0;
+  };
+  Counts counts() const;
   // The stored files and the events so far.
   const std::map<std::string, std::string>& blobs() const { return sample_.blobs; }
   struct Line {

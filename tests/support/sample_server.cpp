@@ -140,6 +140,11 @@ std::uint64_t SampleServer::head() const {
   return live_.head();
 }
 
+LiveSample::Counts SampleServer::counts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return live_.counts();
+}
+
 void SampleServer::add_event() {
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -23,6 +23,7 @@ class SampleServer {
   // Adds a new event to the yard and sends it to every open stream.
   void add_event();
   std::uint64_t head() const;
+  LiveSample::Counts counts() const;
   // Ends every open stream, as a restart of the yard does: each client opens its stream
   // again and reads the yard anew.
   void cut_streams();

@@ -42,12 +42,14 @@ void clear_failure_notice(W& w, std::uint64_t key, std::string_view failure) {
   if (m->notice.starts_with(prefix)) m->notice.clear();
 }
 
-// A read that has at most one of its kind on its way (see state::Reading): one wanted
-// meanwhile is started when this one ends, before this one's answer is applied.
+// A read that has at most one of its kind on its way, and its yard a few (see
+// state::Reading): the one whose turn it is once this one ends is started then, before
+// this one's answer is applied.
 template <class Call, class Result>
 void read_in(W& w, std::uint64_t key, const model::Effect& e, Cx& cx, Call call, Result result) {
   auto read = state::Reading::key_of(key, e);
-  if (w.client_of(key) == nullptr || !w.reading.start(*read, e)) return;
+  if (w.client_of(key) == nullptr) return w.reading.forget(key);
+  if (!w.reading.start(*read, e)) return;
   w.ask_in(key, cx, std::move(call),
            [read = *read, result = std::move(result)](W& w, std::uint64_t key, auto answer, Cx& cx) mutable {
              if (auto again = w.reading.ended(read)) w.run_in(key, {std::move(*again)}, cx);
