@@ -150,10 +150,10 @@ TEST_F(FirstRunWindow, TheEscapeChainClosesOverlaysFirstThenTheView) {
   act([&](Cabwright& c, Cabwright::Cx& cx) { c.set_up_here(win, cx); });
   EXPECT_EQ(st().first_run.id(), first);
 
-  act([](Cabwright& c, Cabwright::Cx&) { c.keys_shown = true; });
+  act([](Cabwright& c, Cabwright::Cx&) { c.layers.keys_shown = true; });
   ASSERT_TRUE(driver->press("escape"));
   driver->run_until_parked();
-  EXPECT_FALSE(st().keys_shown);
+  EXPECT_FALSE(st().layers.keys_shown);
   ASSERT_TRUE(st().first_run) << "one press, one thing undone";
   ASSERT_TRUE(driver->press("escape"));
   driver->run_until_parked();
