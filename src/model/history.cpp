@@ -1,5 +1,7 @@
 #include "model/history.h"
 
+#include "model/decided_list.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -71,6 +73,46 @@ std::vector<CardOption> options_of(const std::vector<api::AskOption>& options) {
   return out;
 }
 
+// The asks by day, the newest day first and those without a date last; in their order
+// within a day.
+std::vector<std::pair<std::optional<std::chrono::year_month_day>, std::vector<const api::DecidedAsk*>>>
+days_of(const std::vector<const api::DecidedAsk*>& asks, const Zone& zone) {
+  using Day = std::optional<std::chrono::year_month_day>;
+  std::vector<std::pair<Day, std::vector<const api::DecidedAsk*>>> groups;
+  std::size_t last = 0;
+  for (const api::DecidedAsk* a : asks) {
+    Day day;
+    if (auto t = parse_time(a->since)) day = zone.date(*t);
+    // Asks come mostly day by day: the day of the one before is looked at first.
+    if (last < groups.size() && groups[last].first == day) {
+      groups[last].second.push_back(a);
+      continue;
+    }
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == day; });
+    if (it == groups.end()) it = groups.insert(groups.end(), {day, {}});
+    it->second.push_back(a);
+    last = static_cast<std::size_t>(it - groups.begin());
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& x, const auto& y) {
+    if (!x.first || !y.first) return x.first.has_value() && !y.first.has_value();
+    return *x.first > *y.first;
+  });
+  return groups;
+}
+
+using ChipCounts = std::vector<std::pair<DecidedChip, std::uint64_t>>;
+
+ChipCounts no_chips() {
+  using C = DecidedClass;
+  return {{std::nullopt, 0}, {C::Approved, 0}, {C::Words, 0}, {C::TakenBack, 0}, {C::PutAside, 0}};
+}
+
+// Counted under All and, but for a declined ask, under its class's chip.
+void count_chip(ChipCounts& counts, DecidedClass c) {
+  counts[0].second++;
+  if (c != DecidedClass::Declined) counts[1 + static_cast<std::size_t>(c)].second++;
+}
+
 }  // namespace
 
 DecidedClass decided_class(const api::DecidedAsk& a) {
@@ -132,11 +174,10 @@ std::string decided_outcome(const api::DecidedAsk& a) {
   return "put aside";
 }
 
-bool decided_matches(const api::DecidedAsk& a, DecidedChip chip, std::string_view filter) {
-  DecidedClass c = decided_class(a);
-  if (chip && *chip != c) return false;
-  std::vector<std::string> words = words_of(filter);
-  if (words.empty()) return true;
+DecidedFilter::DecidedFilter(std::string_view text) : words_(words_of(text)) {}
+
+bool DecidedFilter::matches(const api::DecidedAsk& a, DecidedClass c) const {
+  if (words_.empty()) return true;
   std::string hay = a.question;
   hay += ' ';
   hay += a.asker;
@@ -145,8 +186,14 @@ bool decided_matches(const api::DecidedAsk& a, DecidedChip chip, std::string_vie
   hay += ' ';
   hay += class_word(c);
   hay = lower(hay);
-  return std::all_of(words.begin(), words.end(),
+  return std::all_of(words_.begin(), words_.end(),
                      [&](const std::string& w) { return hay.find(w) != std::string::npos; });
+}
+
+bool decided_matches(const api::DecidedAsk& a, DecidedChip chip, std::string_view filter) {
+  DecidedClass c = decided_class(a);
+  if (chip && *chip != c) return false;
+  return DecidedFilter(filter).matches(a, c);
 }
 
 std::string decided_day(const std::optional<std::chrono::year_month_day>& day,
@@ -165,8 +212,11 @@ std::string decided_day(const std::optional<std::chrono::year_month_day>& day,
 
 std::vector<const api::DecidedAsk*> Model::visible_decided() const {
   std::vector<const api::DecidedAsk*> out;
-  for (const api::DecidedAsk& a : decided)
-    if (decided_matches(a, decided_chip, decided_filter)) out.push_back(&a);
+  const DecidedFilter filter(decided_filter);
+  for (const api::DecidedAsk& a : decided) {
+    DecidedClass c = decided_class(a);
+    if ((!decided_chip || *decided_chip == c) && filter.matches(a, c)) out.push_back(&a);
+  }
   return out;
 }
 
@@ -191,87 +241,103 @@ DecidedRow Model::decided_row(const api::DecidedAsk& a, const Zone& zone) const 
 std::vector<DecidedEntry> Model::fold_decided(const std::vector<const api::DecidedAsk*>& asks,
                                               const Zone& zone) const {
   std::vector<DecidedEntry> out;
-  std::vector<const api::DecidedAsk*> run;
-  auto close = [&] {
-    if (run.empty()) return;
-    if (run.size() == 1) {
-      out.push_back(DecidedEntry{DecidedEntry::Row{decided_row(*run.front(), zone)}});
-    } else {
-      const api::DecidedAsk& first = *run.front();
-      DecidedEntry::Fold fold;
-      for (const api::DecidedAsk* a : run) fold.rows.push_back(decided_row(*a, zone));
-      fold.bead = first.bead;
-      fold.ask = first.ask;
-      DecidedClass c = decided_class(first);
-      fold.mark = std::string(class_mark(c)) + std::string(class_word(c));
-      fold.line = first_line(first.question);
-      fold.asker = plain(first.asker);
-      fold.open = decided_folds.count({first.bead, first.ask}) > 0 ||
-                  std::any_of(fold.rows.begin(), fold.rows.end(),
-                              [](const DecidedRow& r) { return r.selected; });
-      out.push_back(DecidedEntry{std::move(fold)});
-    }
-    run.clear();
-  };
-  for (const api::DecidedAsk* a : asks) {
-    if (!run.empty()) {
-      const api::DecidedAsk& last = *run.back();
-      bool like = last.asker == a->asker && decided_class(last) == decided_class(*a) &&
-                  shape_of(last.question) == shape_of(a->question);
-      if (!like) close();
-    }
-    run.push_back(a);
-  }
-  close();
+  for (const DecidedList::Run& run : decided_runs(*this, asks, 0, asks.size()))
+    out.push_back(decided_entry(*this, asks, run, zone));
   return out;
 }
 
 std::vector<std::pair<std::optional<std::chrono::year_month_day>, std::vector<const api::DecidedAsk*>>>
 Model::decided_days(const Zone& zone) const {
-  using Day = std::optional<std::chrono::year_month_day>;
-  std::vector<std::pair<Day, std::vector<const api::DecidedAsk*>>> groups;
-  for (const api::DecidedAsk* a : visible_decided()) {
-    Day day;
-    if (auto t = parse_time(a->since)) day = zone.date(*t);
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == day; });
-    if (it == groups.end()) {
-      groups.push_back({day, {a}});
-    } else {
-      it->second.push_back(a);
-    }
-  }
-  std::stable_sort(groups.begin(), groups.end(), [](const auto& x, const auto& y) {
-    if (!x.first || !y.first) return x.first.has_value() && !y.first.has_value();
-    return *x.first > *y.first;
-  });
-  return groups;
+  return days_of(visible_decided(), zone);
 }
 
 std::vector<DecidedGroup> Model::decided_groups(Time now, const Zone& zone) const {
-  std::chrono::year_month_day today = zone.date(now);
-  auto groups = decided_days(zone);
+  const DecidedList list = decided_list(*this, now, zone);
   std::vector<DecidedGroup> out;
-  out.reserve(groups.size());
-  for (auto& [day, asks] : groups) out.push_back({decided_day(day, today), fold_decided(asks, zone)});
+  out.reserve(list.days.size());
+  for (const DecidedList::Day& day : list.days) {
+    DecidedGroup g{day.day, {}};
+    for (const DecidedList::Run& run : day.runs) g.entries.push_back(decided_entry(*this, list.asks, run, zone));
+    out.push_back(std::move(g));
+  }
   return out;
 }
 
 std::vector<std::pair<DecidedChip, std::uint64_t>> Model::decided_chip_counts() const {
-  using C = DecidedClass;
-  std::vector<std::pair<DecidedChip, std::uint64_t>> counts = {
-      {std::nullopt, 0}, {C::Approved, 0}, {C::Words, 0}, {C::TakenBack, 0}, {C::PutAside, 0}};
+  auto counts = no_chips();
+  const DecidedFilter filter(decided_filter);
   for (const api::DecidedAsk& a : decided) {
-    if (!decided_matches(a, std::nullopt, decided_filter)) continue;
-    counts[0].second++;
-    DecidedChip c = decided_class(a);
-    for (std::size_t i = 1; i < counts.size(); ++i) {
-      if (counts[i].first == c) {
-        counts[i].second++;
-        break;
-      }
-    }
+    const DecidedClass c = decided_class(a);
+    if (filter.matches(a, c)) count_chip(counts, c);
   }
   return counts;
+}
+
+std::vector<DecidedList::Run> decided_runs(const Model& m, const std::vector<const api::DecidedAsk*>& asks,
+                                           std::size_t from, std::size_t to) {
+  std::vector<DecidedList::Run> out;
+  const auto* d = m.selected ? m.selected->as<Selected::Decided>() : nullptr;
+  auto close = [&](std::size_t end) {
+    if (end == from) return;
+    DecidedList::Run run{from, end - from, false};
+    if (run.size > 1) {
+      const api::DecidedAsk& first = *asks[from];
+      run.open = m.decided_folds.count({first.bead, first.ask}) > 0 ||
+                 (d != nullptr && std::any_of(asks.begin() + static_cast<std::ptrdiff_t>(from),
+                                              asks.begin() + static_cast<std::ptrdiff_t>(end),
+                                              [&](const api::DecidedAsk* a) {
+                                                return d->bead == a->bead && d->ask == a->ask;
+                                              }));
+    }
+    out.push_back(run);
+    from = end;
+  };
+  for (std::size_t i = from + 1; i < to; ++i) {
+    const api::DecidedAsk& last = *asks[i - 1];
+    const api::DecidedAsk& a = *asks[i];
+    bool like = last.asker == a.asker && decided_class(last) == decided_class(a) &&
+                shape_of(last.question) == shape_of(a.question);
+    if (!like) close(i);
+  }
+  close(to);
+  return out;
+}
+
+DecidedEntry decided_entry(const Model& m, const std::vector<const api::DecidedAsk*>& asks,
+                           const DecidedList::Run& run, const Zone& zone) {
+  const api::DecidedAsk& first = *asks[run.first];
+  if (run.size == 1) return DecidedEntry{DecidedEntry::Row{m.decided_row(first, zone)}};
+  DecidedEntry::Fold fold;
+  for (std::size_t i = run.first; i < run.first + run.size; ++i) fold.rows.push_back(m.decided_row(*asks[i], zone));
+  fold.bead = first.bead;
+  fold.ask = first.ask;
+  DecidedClass c = decided_class(first);
+  fold.mark = std::string(class_mark(c)) + std::string(class_word(c));
+  fold.line = first_line(first.question);
+  fold.asker = plain(first.asker);
+  fold.open = run.open;
+  return DecidedEntry{std::move(fold)};
+}
+
+DecidedList decided_list(const Model& m, Time now, const Zone& zone) {
+  DecidedList out;
+  out.chips = no_chips();
+  // One match of the typed words per ask serves the chips' counts and the shown asks.
+  const DecidedFilter filter(m.decided_filter);
+  std::vector<const api::DecidedAsk*> shown;
+  for (const api::DecidedAsk& a : m.decided) {
+    const DecidedClass c = decided_class(a);
+    if (!filter.matches(a, c)) continue;
+    count_chip(out.chips, c);
+    if (!m.decided_chip || *m.decided_chip == c) shown.push_back(&a);
+  }
+  const std::chrono::year_month_day today = zone.date(now);
+  for (auto& [day, asks] : days_of(shown, zone)) {
+    const std::size_t from = out.asks.size();
+    out.asks.insert(out.asks.end(), asks.begin(), asks.end());
+    out.days.push_back({decided_day(day, today), decided_runs(m, out.asks, from, out.asks.size())});
+  }
+  return out;
 }
 
 bool Model::set_decided_filter(std::string_view text) {
