@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <unordered_map>
 
 #include "model/lines.h"
 #include "model/model.h"
@@ -73,6 +74,12 @@ std::vector<CardOption> options_of(const std::vector<api::AskOption>& options) {
   return out;
 }
 
+// Days newest first, the asks without a date last.
+constexpr auto newest_first = [](const auto& x, const auto& y) {
+  if (!x.first || !y.first) return x.first.has_value() && !y.first.has_value();
+  return *x.first > *y.first;
+};
+
 // The asks by day, the newest day first and those without a date last; in their order
 // within a day.
 std::vector<std::pair<std::optional<std::chrono::year_month_day>, std::vector<const api::DecidedAsk*>>>
@@ -93,10 +100,7 @@ days_of(const std::vector<const api::DecidedAsk*>& asks, const Zone& zone) {
     it->second.push_back(a);
     last = static_cast<std::size_t>(it - groups.begin());
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const auto& x, const auto& y) {
-    if (!x.first || !y.first) return x.first.has_value() && !y.first.has_value();
-    return *x.first > *y.first;
-  });
+  std::stable_sort(groups.begin(), groups.end(), newest_first);
   return groups;
 }
 
@@ -111,6 +115,18 @@ ChipCounts no_chips() {
 void count_chip(ChipCounts& counts, DecidedClass c) {
   counts[0].second++;
   if (c != DecidedClass::Declined) counts[1 + static_cast<std::size_t>(c)].second++;
+}
+
+// What the typed filter looks in: the question, the asker, the outcome and the class.
+std::string decided_hay(const api::DecidedAsk& a, DecidedClass c) {
+  std::string hay = a.question;
+  hay += ' ';
+  hay += a.asker;
+  hay += ' ';
+  hay += decided_outcome(a);
+  hay += ' ';
+  hay += class_word(c);
+  return hay;
 }
 
 }  // namespace
@@ -177,17 +193,12 @@ std::string decided_outcome(const api::DecidedAsk& a) {
 DecidedFilter::DecidedFilter(std::string_view text) : words_(words_of(text)) {}
 
 bool DecidedFilter::matches(const api::DecidedAsk& a, DecidedClass c) const {
-  if (words_.empty()) return true;
-  std::string hay = a.question;
-  hay += ' ';
-  hay += a.asker;
-  hay += ' ';
-  hay += decided_outcome(a);
-  hay += ' ';
-  hay += class_word(c);
-  hay = lower(hay);
+  return words_.empty() || matches_lowered(lower(decided_hay(a, c)));
+}
+
+bool DecidedFilter::matches_lowered(std::string_view hay) const {
   return std::all_of(words_.begin(), words_.end(),
-                     [&](const std::string& w) { return hay.find(w) != std::string::npos; });
+                     [&](const std::string& w) { return hay.find(w) != std::string_view::npos; });
 }
 
 bool decided_matches(const api::DecidedAsk& a, DecidedChip chip, std::string_view filter) {
@@ -240,8 +251,15 @@ DecidedRow Model::decided_row(const api::DecidedAsk& a, const Zone& zone) const 
 
 std::vector<DecidedEntry> Model::fold_decided(const std::vector<const api::DecidedAsk*>& asks,
                                               const Zone& zone) const {
+  std::vector<std::uint32_t> likes;
+  for (std::size_t i = 0; i < asks.size(); ++i) {
+    const bool like = i > 0 && asks[i - 1]->asker == asks[i]->asker &&
+                      decided_class(*asks[i - 1]) == decided_class(*asks[i]) &&
+                      shape_of(asks[i - 1]->question) == shape_of(asks[i]->question);
+    likes.push_back(like ? likes.back() : static_cast<std::uint32_t>(i));
+  }
   std::vector<DecidedEntry> out;
-  for (const DecidedList::Run& run : decided_runs(*this, asks, 0, asks.size()))
+  for (const DecidedList::Run& run : decided_runs(*this, asks, likes, 0, asks.size()))
     out.push_back(decided_entry(*this, asks, run, zone));
   return out;
 }
@@ -274,7 +292,8 @@ std::vector<std::pair<DecidedChip, std::uint64_t>> Model::decided_chip_counts() 
 }
 
 std::vector<DecidedList::Run> decided_runs(const Model& m, const std::vector<const api::DecidedAsk*>& asks,
-                                           std::size_t from, std::size_t to) {
+                                           const std::vector<std::uint32_t>& likes, std::size_t from,
+                                           std::size_t to) {
   std::vector<DecidedList::Run> out;
   const auto* d = m.selected ? m.selected->as<Selected::Decided>() : nullptr;
   auto close = [&](std::size_t end) {
@@ -293,11 +312,7 @@ std::vector<DecidedList::Run> decided_runs(const Model& m, const std::vector<con
     from = end;
   };
   for (std::size_t i = from + 1; i < to; ++i) {
-    const api::DecidedAsk& last = *asks[i - 1];
-    const api::DecidedAsk& a = *asks[i];
-    bool like = last.asker == a.asker && decided_class(last) == decided_class(a) &&
-                shape_of(last.question) == shape_of(a.question);
-    if (!like) close(i);
+    if (likes[i - 1] != likes[i]) close(i);
   }
   close(to);
   return out;
@@ -319,25 +334,63 @@ DecidedEntry decided_entry(const Model& m, const std::vector<const api::DecidedA
   return DecidedEntry{std::move(fold)};
 }
 
-DecidedList decided_list(const Model& m, Time now, const Zone& zone) {
+DecidedIndex decided_index(const Model& m, const Zone& zone) {
+  DecidedIndex out;
+  out.asks.reserve(m.decided.size());
+  // Asks alike share a number: the same asker, class and shape of question.
+  std::unordered_map<std::string, std::uint32_t> likes;
+  for (const api::DecidedAsk& a : m.decided) {
+    DecidedIndex::Ask e;
+    e.c = decided_class(a);
+    e.hay = lower(decided_hay(a, e.c));
+    if (auto t = parse_time(a.since)) e.day = zone.date(*t);
+    std::string like = a.asker;
+    like += '\0';
+    like += static_cast<char>('0' + static_cast<int>(e.c));
+    like += shape_of(a.question);
+    e.like = likes.try_emplace(std::move(like), static_cast<std::uint32_t>(likes.size())).first->second;
+    out.asks.push_back(std::move(e));
+  }
+  return out;
+}
+
+DecidedList decided_list(const Model& m, const DecidedIndex& index, Time now, const Zone& zone) {
   DecidedList out;
   out.chips = no_chips();
   // One match of the typed words per ask serves the chips' counts and the shown asks.
   const DecidedFilter filter(m.decided_filter);
-  std::vector<const api::DecidedAsk*> shown;
-  for (const api::DecidedAsk& a : m.decided) {
-    const DecidedClass c = decided_class(a);
-    if (!filter.matches(a, c)) continue;
-    count_chip(out.chips, c);
-    if (!m.decided_chip || *m.decided_chip == c) shown.push_back(&a);
+  using Day = std::optional<std::chrono::year_month_day>;
+  std::vector<std::pair<Day, std::vector<std::size_t>>> days;
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < m.decided.size() && i < index.asks.size(); ++i) {
+    const DecidedIndex::Ask& e = index.asks[i];
+    if (!filter.matches_lowered(e.hay)) continue;
+    count_chip(out.chips, e.c);
+    if (m.decided_chip && *m.decided_chip != e.c) continue;
+    // Asks come mostly day by day: the day of the one before is looked at first.
+    if (last >= days.size() || days[last].first != e.day) {
+      auto it = std::find_if(days.begin(), days.end(), [&](const auto& g) { return g.first == e.day; });
+      if (it == days.end()) it = days.insert(days.end(), {e.day, {}});
+      last = static_cast<std::size_t>(it - days.begin());
+    }
+    days[last].second.push_back(i);
   }
+  std::stable_sort(days.begin(), days.end(), newest_first);
   const std::chrono::year_month_day today = zone.date(now);
-  for (auto& [day, asks] : days_of(shown, zone)) {
+  std::vector<std::uint32_t> likes;
+  for (auto& [day, asks] : days) {
     const std::size_t from = out.asks.size();
-    out.asks.insert(out.asks.end(), asks.begin(), asks.end());
-    out.days.push_back({decided_day(day, today), decided_runs(m, out.asks, from, out.asks.size())});
+    for (std::size_t i : asks) {
+      out.asks.push_back(&m.decided[i]);
+      likes.push_back(index.asks[i].like);
+    }
+    out.days.push_back({decided_day(day, today), decided_runs(m, out.asks, likes, from, out.asks.size())});
   }
   return out;
+}
+
+DecidedList decided_list(const Model& m, Time now, const Zone& zone) {
+  return decided_list(m, decided_index(m, zone), now, zone);
 }
 
 bool Model::set_decided_filter(std::string_view text) {

@@ -170,9 +170,14 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
 }
 
 std::shared_ptr<const list::DecidedRows> Cabwright::decided_rows(const model::Model& m) {
-  auto work = [&] { return list::DecidedRows(model::decided_list(m, now(), zone())); };
-  return list::kept_if(model && &m == &*model, list::kept(kept).decided, model_changes, list::day_of(now(), zone()),
-                       work);
+  const bool shown = model && &m == &*model;
+  list::Kept& k = list::kept(kept);
+  const list::Day day = list::day_of(now(), zone());
+  auto work = [&] {
+    auto index = list::kept_if(shown, k.decided_index, model_changes, day, [&] { return model::decided_index(m, zone()); });
+    return list::DecidedRows(model::decided_list(m, *index, now(), zone()));
+  };
+  return list::kept_if(shown, k.decided, model_changes, std::pair{day, m.decided_filter}, work);
 }
 
 kit::Node Cabwright::decision_row(const model::DecisionRow& row, const theme::Palette& p,

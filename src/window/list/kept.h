@@ -143,7 +143,10 @@ struct LineView {
 };
 
 struct Kept {
-  KeptValue<DecidedRows, Day> decided;
+  // The history's index is kept while the model stands; its rows while the typed filter
+  // is the same too, which changes no other kept value.
+  KeptValue<model::DecidedIndex, Day> decided_index;
+  KeptValue<DecidedRows, std::pair<Day, std::string>> decided;
   // The entries' words read the clock ("5m"): kept for a second at most.
   KeptValue<YardRows, Second> yard;
   KeptValue<TimetableRows, int> timetable;
