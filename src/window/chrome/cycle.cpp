@@ -145,7 +145,7 @@ void Cabwright::after_step(Before before, model::Effects effects, Cx& cx) {
     // Not while the words line is not drawn (the settings or the first run stand in its
     // place) or the operator writes feedback: the keys typed there would be lost.
     focus_words = old && now_sel && is_card(*old) && now_sel->is<S::Conversation>() && !settings_open && !first_run &&
-                  !feedback;
+                  !layers.feedback;
   }
   if (focus_words) {
     // After the update: the focus moves to the words line once the window has drawn it.
