@@ -41,6 +41,7 @@
 #include "window/frame/pane.h"
 #include "window/firstrun/means.h"
 #include "window/frame/overlays.h"
+#include "window/nav/reading_view.h"
 #include "window/rail/picture.h"
 #include "window/talk/thread.h"
 #include "window/bead/heard.h"
@@ -149,30 +150,14 @@ struct Cabwright {
   std::optional<std::pair<model::AskKey, std::uint64_t>> typeback_for;
   std::optional<model::AskKey> declining;
 
-  // ---- Focus, scrolling and selection ----
-  kit::ScrollHandle talk_scroll, board_scroll, drawer_scroll, list_scroll, switcher_scroll;
-  // A row the keys selected: the list brings it into view when it next draws it.
-  bool reveal_selected = false;
+  // ---- Focus, selection and reading ----
   kit::Entity<sel::Selection> selection;
   kit::FocusHandle focus, banner_focus;
-
-  // ---- The talk pane's reading state ----
-  std::optional<std::pair<std::string, kit::Point>> kept_spot;
-  std::uint64_t below = 0;
-  bool stick_bottom = false;
-  std::uint8_t keep_stage = 2;
-  std::optional<std::pair<model::Selected, float>> pending_restore;
-  bool restore_tried = false;
-  // The talk pane's kept place for a row shown again (none: at the newest), given back
-  // once the row's lines are there.
-  std::optional<std::pair<model::Selected, std::optional<state::Spot>>> pending_spot;
+  // The scroll handles, the talk pane's pin and the kept places on their way back
+  // (window/nav/reading_view.h).
+  ReadingView view;
+  // The bead open in the drawer beside the conversation.
   std::optional<std::string> drawer_bead;
-  // Set by keep_place: the row read at the top and its distance, and the correction the
-  // drawing still owes.
-  std::size_t kept_row = 0;
-  float kept_distance = 0;
-  float correction = 0;
-  kit::Size talk_size;
 
   // ---- Drafts and what is kept per yard and per place ----
   draft::Drafts drafts;
@@ -613,8 +598,6 @@ struct Cabwright {
   void pairing_close_answer(std::uint64_t yard_key, util::Status<api::Error> result, Cx& cx);
 
   // ---- The timetable: arrival board, Panel, flows, "No line" and the bead screen ----
-  // The central pane's bead screen and its "No line" list scroll here.
-  kit::ScrollHandle bead_scroll;
   void set_departures(bool value, Cx& cx);
   kit::Node toggle_word(const std::string& word, bool value, bool current, const theme::Palette& p, Cx& cx);
   kit::Node departure_row(const model::Model& m, std::size_t i, const std::optional<std::string>& font,

@@ -119,7 +119,7 @@ TEST_F(Cards, ALongHistoryBuildsTheRowsInViewAndAFarRowStillSelects) {
     ++built;
   }
   EXPECT_LT(built, 100u);
-  act([](Cabwright& c, Cabwright::Cx&) { c.list_scroll.scroll_to_end(); });
+  act([](Cabwright& c, Cabwright::Cx&) { c.view.list_scroll.scroll_to_end(); });
   redraw();
   ASSERT_TRUE(drawn("decided cw-3000 1")) << all().substr(0, 400);
   ASSERT_TRUE(click("decided cw-3000 1"));

@@ -160,12 +160,12 @@ TEST_F(Frame, AKeptPaneDistanceWhoseRowNeverComesIsDroppedAfterOneMoreFrame) {
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.model = model_with(0, 0);
     // A row that is not the one selected: its content never comes.
-    c.pending_restore = std::pair{model::Selected{model::Selected::Arrivals{}}, 120.0f};
-    c.restore_tried = false;
+    c.view.pending_restore = std::pair{model::Selected{model::Selected::Arrivals{}}, 120.0f};
+    c.view.restore_tried = false;
     cx.notify();
   });
-  EXPECT_FALSE(st().pending_restore) << "the window stopped asking for frames";
-  EXPECT_FALSE(st().restore_tried);
+  EXPECT_FALSE(st().view.pending_restore) << "the window stopped asking for frames";
+  EXPECT_FALSE(st().view.restore_tried);
 }
 
 TEST_F(Frame, TheNoticeStandsAtTheTalkColumnsFootBesideAnOpenDrawer) {

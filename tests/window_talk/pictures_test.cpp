@@ -182,7 +182,7 @@ TEST_F(Talk, PreviewsPastTheirBudgetAreLetGoOutOfSightAndComeBackWhenDrawn) {
     const auto& rows = c.thread->rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       if (rows[r].kind == talk::Row::Body && c.thread->entries[rows[r].entry].seq == static_cast<std::uint64_t>(4 + gone)) {
-        c.talk_scroll.scroll_to_item(r);
+        c.view.talk_scroll.scroll_to_item(r);
       }
     }
     cx.notify();

@@ -435,9 +435,9 @@ TEST_F(Reacting, TheRowFloatsAboveTheEntryButNeverAboveTheThread) {
     ASSERT_EQ(t.rows.size(), 4u);
     auto row = w.react_row(6, 3, {}, theme::Palette::light(), cx);
     ASSERT_TRUE(row);
-    const auto bounds = w.talk_scroll.bounds_for_item(3);
+    const auto bounds = w.view.talk_scroll.bounds_for_item(3);
     ASSERT_TRUE(bounds);
-    const float d = bounds->y - w.talk_scroll.viewport().y;
+    const float d = bounds->y - w.view.talk_scroll.viewport().y;
     EXPECT_FLOAT_EQ(row->style.inset.top.v, std::max(-d, -36.0f));
   });
   act([](Cabwright& w, Cabwright::Cx& cx) {
@@ -472,7 +472,7 @@ TEST_P(ReactingWhere, AClickAtTheMarksCentreShowsItsHoverAndSendsIt) {
       if (t.rows[i].kind == talk::Row::Head && t.entries[t.rows[i].entry].seq == 15) head = i;
     }
     ASSERT_GT(head, 4u);
-    w.talk_scroll.scroll_to_item(head - static_cast<std::size_t>(GetParam().rows_above), GetParam().into);
+    w.view.talk_scroll.scroll_to_item(head - static_cast<std::size_t>(GetParam().rows_above), GetParam().into);
     cx.notify();
   });
   driver->run_until_parked();

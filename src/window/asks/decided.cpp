@@ -47,7 +47,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
                                       p))));
   // 4. The body.
   kit::Node body = kit::div().with_id("decided").flex_col().gap(kit::rems(0.5f)).grow().shrink().min_h(kit::px(0))
-                       .overflow_y_scroll().track_scroll(talk_scroll);
+                       .overflow_y_scroll().track_scroll(view.talk_scroll);
   for (std::size_t i = 0; i < d.weight.size(); ++i) {
     const std::string w = model::weight_line(d.weight[i].class_, d.weight[i].line);
     body.child(kit::div().text_color(ink(p.accent_text)).child(sel::text(sel::key(card, "weight", i, w), w, selection)));

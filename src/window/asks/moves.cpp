@@ -107,7 +107,7 @@ void Cabwright::focus_filter(kit::Window& window, Cx& cx) {
     return none();
   });
   // The column builds only the rows in view: the filter is brought into it.
-  list_scroll.scroll_to_item(ask::filter_item(*model, now()));
+  view.list_scroll.scroll_to_item(ask::filter_item(*model, now()));
   window.focus(decided_filter.read().focus);
 }
 

@@ -70,7 +70,7 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, k
     // Only the lines in view are laid out: a yard may report thousands. Items are built
     // while the frame is laid out, after this update: each takes the window in an update of
     // its own.
-    list = kit::list(talk_scroll, rows->lines.size(),
+    list = kit::list(view.talk_scroll, rows->lines.size(),
                      [rows, weak = cx.weak(), p](std::size_t i) {
                        const auto& said = rows->lines[i].second;
                        kit::Node line = kit::div().padding_x(kit::px(16)).padding_y(kit::px(4));
