@@ -38,6 +38,7 @@
 #include "window/app/actions.h"
 #include "window/ask/texts.h"
 #include "window/chrome/writer.h"
+#include "window/decide/deciding.h"
 #include "window/frame/pane.h"
 #include "window/firstrun/means.h"
 #include "window/frame/overlays.h"
@@ -140,14 +141,9 @@ struct Cabwright {
   const kit::Image* program_icon();
 
   // ---- The input lines ----
-  kit::Entity<input::Line> words, secret_line, decided_filter, typeback_line, phone_name;
+  kit::Entity<input::Line> words;
   kit::Entity<input::Line> add_name, add_socket, add_address, add_edge_yard, add_code, add_email, add_password;
   kit::Entity<input::Line> view_line, run_line, voice_key_line, agents_note;
-  std::vector<std::string> secret_values;
-  // The ask and the yard the secret line was last made ready for.
-  std::optional<std::pair<model::AskKey, std::uint64_t>> secret_for;
-  bool secret_shown = false;
-  std::optional<std::pair<model::AskKey, std::uint64_t>> typeback_for;
   std::optional<model::AskKey> declining;
 
   // ---- Focus, selection and reading ----
@@ -282,18 +278,9 @@ struct Cabwright {
   void request_permission(Cx& cx);
 
   // ---- Deciding asks, pairing and drafts ----
-  // An ask of one yard: (yard key, bead, ask number).
-  using KeyedAsk = std::tuple<std::uint64_t, std::string, std::uint64_t>;
-  // Answers, notes, declines, gifts and put-asides on their way: keys and buttons leave
-  // such an ask alone until its result is back.
-  std::set<KeyedAsk> in_flight;
-  // Teammate removals on their way: (yard key, teammate name).
-  std::set<std::pair<std::uint64_t, std::string>> removing;
-  bool pairing_opening = false;
-  bool pairing_closing = false;
-  // How the device owner confirms a weighty decision; tests put their own.
-  std::function<bool()> owner_offered;
-  std::function<kit::Receiver<bool>(const std::string&)> owner_confirm;
+  // The deciding lines, the asks on their way, the owner's confirmation and the phone
+  // pairing under way (window/decide/deciding.h).
+  Deciding decisions;
 
   // What the shown ask is and asks for; none without a model or a shown ask.
   std::optional<model::AskKey> shown_ask() const;
@@ -354,8 +341,6 @@ struct Cabwright {
   void close_phone_pairing(Cx& cx);
   // The form of the pairing card (`pairing_open`, drawn by the central pane).
   kit::Node pairing_form(const theme::Palette& p, kit::Window& window, Cx& cx);
-  // The QR image drawn last, by its text.
-  std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> qr_image;
   void remove_teammate(const std::string& name, Cx& cx);
 
   // ---- The settings panel ----
@@ -575,8 +560,8 @@ struct Cabwright {
   // the alarm colour. `copy` gives the block a copy control holding the text as carried.
   kit::Node code_block(std::uint64_t block_key, std::string_view text, bool copy, const theme::Palette& p);
 
-  // Whether this device can confirm its owner (`owner_offered` when tests give one). Asked at
-  // every evaluation, so it never waits on the system.
+  // Whether this device can confirm its owner (`decisions.owner_offered` when tests give
+  // one). Asked at every evaluation, so it never waits on the system.
   bool owner_can_confirm() const;
   // The lines of the shown card.
   void set_secret_shown(bool on, Cx& cx);

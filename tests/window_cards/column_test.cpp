@@ -100,7 +100,7 @@ TEST_F(Cards, TheDecidedRowsAreKeptBetweenFramesAndWorkedOutAgainAfterAChange) {
   EXPECT_TRUE(drawn("decided cw-9 1")) << all();
   // A keystroke in the filter is a change too.
   const auto before = rows();
-  driver->window().focus(st().decided_filter.read().focus);
+  driver->window().focus(st().decisions.decided_filter.read().focus);
   driver->type("one more");
   driver->run_until_parked();
   EXPECT_NE(rows(), before);

@@ -34,7 +34,7 @@ TEST_F(Keys, TheRootCarriesOneContextChosenOnEveryDraw) {
       {"the decided filter focused on the yard row",
        [&](Cabwright& c, Cabwright::Cx& cx) {
          c.select(S::Yard{}, cx);
-         win().focus(c.decided_filter.read().focus);
+         win().focus(c.decisions.decided_filter.read().focus);
        },
        "Cabwright"},
       {"the settings panel", [&](Cabwright& c, Cabwright::Cx&) {
@@ -325,14 +325,14 @@ TEST_F(Keys, EscapeUndoesOneThingOnACard) {
 TEST_F(Keys, ARowChangeForgetsTheSecretAndTheKeptReadingPlace) {
   open_sample();
   act([](Cabwright& c, Cabwright::Cx&) {
-    c.secret_values = {"hunter2"};
-    c.secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("typed", lx); });
+    c.decisions.secret_values = {"hunter2"};
+    c.decisions.secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("typed", lx); });
     c.view.keep_stage = 0;
     c.view.correction = 30;
   });
   EXPECT_TRUE(driver->press("tab"));
-  EXPECT_TRUE(st().secret_values.empty());
-  EXPECT_EQ(st().secret_line.read().value(), "");
+  EXPECT_TRUE(st().decisions.secret_values.empty());
+  EXPECT_EQ(st().decisions.secret_line.read().value(), "");
   EXPECT_EQ(st().view.keep_stage, 2);
 }
 
@@ -372,7 +372,7 @@ TEST_F(Keys, CopyPutsThePlainTextAndNeverAMaskedLines) {
   EXPECT_EQ(driver->clipboard()->text, "rm -rf[2J done");
   driver->set_clipboard(kit::ClipboardItem{std::string("before"), std::nullopt});
   act([&](Cabwright& c, Cabwright::Cx& cx) {
-    win().focus(c.secret_line.read().focus);
+    win().focus(c.decisions.secret_line.read().focus);
     c.copy(win(), cx);
   });
   EXPECT_EQ(driver->clipboard()->text, "before");

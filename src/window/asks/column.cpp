@@ -261,8 +261,8 @@ kit::Node Cabwright::decided_filter_field(const theme::Palette& p, kit::Window& 
   kit::Node box = kit::div().with_id("decided filter").mt(kit::rems(0.25f)).mx(kit::rems(0.25f)).rounded(CORNER)
                       .border(1).border_color(ink(p.rule)).bg(ink(p.surface)).padding_x(kit::rems(0.5f))
                       .padding_y(kit::rems(0.25f));
-  focus_on_press(box, decided_filter);
-  return std::move(box).child(input::view(decided_filter, window, {.id = "decided filter line"}));
+  focus_on_press(box, decisions.decided_filter);
+  return std::move(box).child(input::view(decisions.decided_filter, window, {.id = "decided filter line"}));
 }
 
 kit::Node Cabwright::decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak) {

@@ -157,7 +157,7 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
     }
   }
   if (notice_text) next->notice = std::move(*notice_text);
-  next->set_decided_filter(decided_filter.read().value());
+  next->set_decided_filter(decisions.decided_filter.read().value());
   if (first) first_read(*next, effects, place, mode, cx);
   model = std::move(next);
   away_details = false;

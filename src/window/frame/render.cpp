@@ -68,8 +68,11 @@ std::string Cabwright::key_context(const kit::Window& window) const {
   const std::optional<model::Selected>* row = model ? &model->selected : nullptr;
   if (row && *row && (*row)->is<model::Selected::Conversation>()) return "Cabwright";
   auto holds = [&](const kit::Entity<input::Line>& line) { return line.read().focus.contains_focused(window); };
-  if (holds(decided_filter) || holds(phone_name)) return "Cabwright";
-  if (row && is_card_row(*row) && (holds(words) || holds(secret_line) || holds(typeback_line))) return "Cabwright";
+  if (holds(decisions.decided_filter) || holds(decisions.phone_name)) return "Cabwright";
+  if (row && is_card_row(*row) &&
+      (holds(words) || holds(decisions.secret_line) || holds(decisions.typeback_line))) {
+    return "Cabwright";
+  }
   return "CabwrightNoLine";
 }
 
@@ -212,7 +215,11 @@ void Cabwright::overlays(kit::Node& root, const theme::Palette& p, kit::Window& 
 namespace window {
 
 std::optional<kit::FocusHandle> Cabwright::focused_handle(const kit::Window& window) const {
-  const kit::Entity<input::Line>* lines[] = {&words,      &secret_line, &typeback_line, &decided_filter, &phone_name,
+  const kit::Entity<input::Line>* lines[] = {&words,
+                                             &decisions.secret_line,
+                                             &decisions.typeback_line,
+                                             &decisions.decided_filter,
+                                             &decisions.phone_name,
                                              &add_name,   &add_socket,  &add_address,   &add_edge_yard,  &add_code,
                                              &add_email,  &add_password, &view_line,    &run_line,       &voice_key_line,
                                              &agents_note};

@@ -122,7 +122,7 @@ void Cabwright::page(bool down, kit::Window& window, Cx& cx) {
 
 void Cabwright::copy(kit::Window& window, Cx& cx) {
   // A masked line's text never reaches the clipboard, whatever else is selected.
-  for (const auto* line : {&secret_line, &add_password, &voice_key_line}) {
+  for (const auto* line : {&decisions.secret_line, &add_password, &voice_key_line}) {
     if (line->read().focus.is_focused(window)) return;
   }
   const std::string text = selection.read().selected_text();

@@ -77,7 +77,7 @@ void Cabwright::show_place(Cx& cx) {
   model->texts.insert(place.texts.begin(), place.texts.end());
   model->decided_folds.insert(place.decided_folds.begin(), place.decided_folds.end());
   model->decided_chip = place.chip;
-  model->set_decided_filter(decided_filter.read().value());
+  model->set_decided_filter(decisions.decided_filter.read().value());
   if (mode == model::Mode::Timetable) {
     model->unseen_beads.clear();
     model->timetable_stamp = model->head;
@@ -173,11 +173,11 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   picture_cache.clear();
   image_full.reset();
   declining.reset();
-  for (auto* line : {&words, &secret_line}) {
+  for (auto* line : {&words, &decisions.secret_line}) {
     line->update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
   }
-  secret_values.clear();
-  secret_for.reset();
+  decisions.secret_values.clear();
+  decisions.secret_for.reset();
   cx.notify();
 }
 
