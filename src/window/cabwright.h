@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +42,7 @@
 #include "window/frame/overlays.h"
 #include "window/nav/reading_view.h"
 #include "window/rail/picture.h"
+#include "window/talk/talk_state.h"
 #include "window/talk/thread.h"
 #include "window/bead/heard.h"
 #include "api/address.h"
@@ -624,21 +623,9 @@ struct Cabwright {
   std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> image_full;
   // Set while a frame draws a file or page row; the web-view check reads it.
   bool view_wanted = false;
-  // Blob reads: those waiting their turn and those on their way, at most PICTURE_READS at once.
-  std::deque<std::string> picture_queue;
-  std::set<std::string> picture_reading;
-  std::uint64_t picture_bytes_kept = 0;
-  std::uint64_t picture_epoch = 0;
-  // Frames drawn, and uses of decoded previews counted, by which previews are let go; and
-  // the previews being decoded again.
-  std::uint64_t picture_frame = 0;
-  std::uint64_t preview_tick = 0;
-  std::set<std::string> preview_decoding;
-  // Decoded previews kept; past it, those the last frame did not draw are let go, the
-  // longest unused first. A screenful needs a few; this keeps some screens of them.
-  std::uint64_t preview_budget = 32ull << 20;
-  // The image of each attached PNG or JPEG, by attachment id.
-  std::map<std::uint64_t, std::shared_ptr<const kit::Image>> attachment_images;
+  // The pictures' reads and previews, the attachments' images and the letters on their
+  // way (window/talk/talk_state.h).
+  Talk chat;
   // The thread's rows, worked out again at the first frame after a change.
   std::shared_ptr<talk::Thread> thread;
   bool thread_changed = false;
@@ -647,8 +634,6 @@ struct Cabwright {
   // between frames until the count moves on.
   std::uint64_t model_changes = 0;
   std::shared_ptr<list::Kept> kept;
-  // Letters on their way, per (yard key, party): each goes once the one before it is done.
-  std::map<std::pair<std::uint64_t, std::string>, std::deque<talk::Letter>> letters_out;
   std::optional<std::string> voice_refusal;
   std::uint64_t talk_serial = 0;
 

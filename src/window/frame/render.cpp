@@ -133,7 +133,7 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
   view_wanted = false;
   // What the last frame drew stays decoded; the frame after it counts anew.
   let_go_previews();
-  ++picture_frame;
+  ++chat.picture_frame;
   reading_place(window);
   const theme::Palette& p = ui::palette(window, cx.app());
   auto weak = cx.weak();
