@@ -767,37 +767,24 @@ struct Engine {
 
     void refresh_heights() {
       st.is_list = true;
-      if (st.heights.size() != count) st.heights.resize(count, -1);
+      st.heights.resize(count);
       st.count = count;
       if (std::abs(st.measured_width - inner.w) > 0.5f) {
         // Kept heights become estimates until each item is measured again at the new width.
-        for (auto& h : st.heights)
-          if (h >= 0) h = -h - 2;
+        st.heights.make_stale();
         st.measured_width = inner.w;
       }
       // Unmeasured items take the average of the measured ones.
-      double sum = 0;
-      std::size_t k = 0;
-      for (float h : st.heights)
-        if (h >= 0) {
-          sum += h;
-          ++k;
-        }
-      st.estimate = k ? static_cast<float>(sum / static_cast<double>(k)) : 2 * e.cx.rem;
+      st.estimate = st.heights.average().value_or(2 * e.cx.rem);
     }
 
-    float height_of(std::size_t i) const {
-      float h = st.heights[i];
-      if (h >= 0) return h;
-      if (h <= -2) return -h - 2;  // a stale measure
-      return st.estimate;
-    }
+    float height_of(std::size_t i) const { return st.heights.at(i, st.estimate); }
 
     // Builds an item into the view and measures it.
     float measured(std::size_t i) {
       Node& c = e.build_item(list, i, built, idx);
       float h = e.measure_item(c, inner.w);
-      st.heights[i] = h;
+      st.heights.set(i, h);
       return h;
     }
 
@@ -808,7 +795,7 @@ struct Engine {
       scratch_idx.clear();
       Node& c = e.build_item(list, i, scratch, scratch_idx);
       float h = e.measure_item(c, inner.w);
-      st.heights[i] = h;
+      st.heights.set(i, h);
       return h;
     }
 
@@ -822,14 +809,9 @@ struct Engine {
         st.anchor = std::min(*st.to_item, count - 1);
         st.anchor_off = *st.to_item < count ? st.to_item_into : 0;
       } else if (st.offset_set) {
-        float y = -st.offset.y;
-        std::size_t i = 0;
-        while (i + 1 < count && y >= height_of(i)) {
-          y -= height_of(i);
-          ++i;
-        }
+        const auto [i, into] = st.heights.find(-st.offset.y, st.estimate);
         st.anchor = i;
-        st.anchor_off = std::max(0.f, y);
+        st.anchor_off = static_cast<float>(into);
       }
       st.to_item.reset();
       st.offset_set = false;
@@ -926,12 +908,8 @@ struct Engine {
 
     // The offset and extent the handle answers, from the heights known (or estimated).
     void keep_extent() {
-      double above = 0, total = 0;
-      for (std::size_t i = 0; i < count; ++i) {
-        float h = height_of(i);
-        if (i < st.anchor) above += h;
-        total += h;
-      }
+      const double above = st.heights.sum(st.anchor, st.estimate);
+      const double total = st.heights.sum(count, st.estimate);
       st.offset = {0, -static_cast<float>(above + st.anchor_off)};
       st.max = {0, std::max(0.f, static_cast<float>(total) - inner.h)};
       st.viewport = inner;

@@ -61,8 +61,7 @@ void ScrollHandle::splice(std::size_t at, std::size_t removed, std::size_t inser
   auto& h = s_->heights;
   at = std::min(at, h.size());
   removed = std::min(removed, h.size() - at);
-  h.erase(h.begin() + static_cast<std::ptrdiff_t>(at), h.begin() + static_cast<std::ptrdiff_t>(at + removed));
-  h.insert(h.begin() + static_cast<std::ptrdiff_t>(at), inserted, -1.f);
+  h.splice(at, removed, inserted);
   // The view stays on the item it showed.
   if (s_->anchor >= at + removed) {
     s_->anchor = s_->anchor - removed + inserted;
@@ -74,7 +73,7 @@ void ScrollHandle::splice(std::size_t at, std::size_t removed, std::size_t inser
 }
 
 void ScrollHandle::reset(std::size_t count) {
-  s_->heights.assign(count, -1.f);
+  s_->heights.assign(count);
   s_->count = count;
   s_->anchor = 0;
   s_->anchor_off = 0;
@@ -82,12 +81,9 @@ void ScrollHandle::reset(std::size_t count) {
 
 float list_extent(const ScrollHandle& handle, std::size_t count) {
   const auto& st = *handle.state();
-  double total = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const float h = i < st.heights.size() ? st.heights[i] : -1;
-    total += h >= 0 ? h : h <= -2 ? -h - 2 : st.estimate;
-  }
-  return static_cast<float>(total);
+  const std::size_t known = std::min(count, st.heights.size());
+  return static_cast<float>(st.heights.sum(known, st.estimate) +
+                            static_cast<double>(count - known) * st.estimate);
 }
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/element.h"
+#include "kit/heights.h"
 
 namespace kit {
 
@@ -20,10 +21,10 @@ struct ScrollHandle::State {
   float to_item_into = 0;
   bool to_end = false;
   bool offset_set = false;
-  // A virtual list: item heights (-1 unknown; a stale measure h is kept as -h-2), the item at
-  // the top of the view and how far the view's top is into it.
+  // A virtual list: its item heights, the item at the top of the view and how far the view's
+  // top is into it.
   bool is_list = false;
-  std::vector<float> heights;
+  Heights heights;
   float measured_width = -1;
   float estimate = 32;
   std::size_t anchor = 0;

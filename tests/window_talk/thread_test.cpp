@@ -132,7 +132,7 @@ TEST_F(Talk, ANewLetterJoinsTheThreadInPlaceAndAChangedOneStillShowsItsChange) {
   });
   driver->run_until_parked();
   const std::size_t rows = st().thread->rows.size();
-  const std::vector<float> heights = st().view.talk_scroll.state()->heights;
+  const std::vector<float> heights = st().view.talk_scroll.state()->heights.values();
   const auto first = st().view.talk_scroll.first_visible();
   ASSERT_TRUE(first);
   const auto place = st().view.talk_scroll.bounds_for_item(*first);
@@ -145,8 +145,8 @@ TEST_F(Talk, ANewLetterJoinsTheThreadInPlaceAndAChangedOneStillShowsItsChange) {
   EXPECT_EQ(c.thread->entries, c.model->entries_of(c.model->selected, c.now(), c.zone()))
       << "the thread as it would be worked out anew";
   ASSERT_EQ(c.thread->rows.size(), rows + 2) << "its head and its body";
-  EXPECT_EQ(std::vector<float>(c.view.talk_scroll.state()->heights.begin(),
-                               c.view.talk_scroll.state()->heights.begin() + rows),
+  EXPECT_EQ(std::vector<float>(c.view.talk_scroll.state()->heights.values().begin(),
+                               c.view.talk_scroll.state()->heights.values().begin() + rows),
             heights)
       << "the rows before it keep their heights";
   EXPECT_EQ(c.view.talk_scroll.first_visible(), first);

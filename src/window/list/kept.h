@@ -49,7 +49,9 @@ class KeptValue {
 
 // The zone with its offset now: a change of summer time moves every clock time shown.
 using Day = std::tuple<std::chrono::year_month_day, std::chrono::seconds, const model::Zone*>;
-using Second = std::tuple<std::chrono::sys_seconds, std::chrono::seconds, const model::Zone*>;
+// What a page of entries reads of the clock: the day (its "today" and "yesterday") and the
+// open asks' ages as their previews word them ("5m").
+using Ages = std::pair<Day, std::vector<std::string>>;
 using YardLines = std::vector<std::pair<std::uint64_t, yards::Said>>;
 
 // The decided history's rows: its asks by day, in runs, as filtered and chipped, and the
@@ -74,6 +76,12 @@ struct DecidedRows {
 };
 
 // The yard page's notices and letters in order, and how many notices are unread.
+// The chat list's rows: the crew, the linked yards, the people and the yard's own row.
+struct ChatRows {
+  std::vector<model::Row> crew, linked, people;
+  model::Row yard;
+};
+
 struct YardRows {
   YardLines lines;
   std::size_t unread = 0;
@@ -147,8 +155,9 @@ struct Kept {
   // is the same too, which changes no other kept value.
   KeptValue<model::DecidedIndex, Day> decided_index;
   KeptValue<DecidedRows, std::pair<Day, std::string>> decided;
-  // The entries' words read the clock ("5m"): kept for a second at most.
-  KeptValue<YardRows, Second> yard;
+  // The entries' words read the clock only through the day and the asks' ages.
+  KeptValue<YardRows, Ages> yard;
+  KeptValue<ChatRows, int> chat;
   KeptValue<TimetableRows, int> timetable;
   KeptValue<PanelFigures, int> panel_figures;
   KeptValue<PanelItems, int> panel_items;
@@ -179,6 +188,6 @@ Kept& kept(std::shared_ptr<Kept>& slot);
 state::Counts shown_counts(const std::shared_ptr<Kept>& kept, std::uint64_t changes, const model::Model* shown);
 
 Day day_of(model::Time now, const model::Zone& zone);
-Second second_of(model::Time now, const model::Zone& zone);
+Ages ages_of(const model::Model& m, model::Time now, const model::Zone& zone);
 
 }  // namespace window::list

@@ -101,22 +101,25 @@ kit::Node Cabwright::list(const model::Model* shown, const theme::Palette& p, fl
   if (mode == model::Mode::Timetable) return column(list_timetable(m, p, cx), p, band_height, cx);
   kit::Node rows = kit::div().with_id("rows").flex_col().grow().shrink().min_h(kit::px(0)).overflow_y_scroll()
                        .track_scroll(view.list_scroll).padding_y(kit::rems(0.25f));
-  const std::pair<const char*, std::vector<model::Row>> groups[] = {
-      {"This yard's crew", m.crew_rows()}, {"Linked yards", m.linked_rows()}, {"People", m.people_rows()}};
+  // Each row walks the yard's letters for its unread count: worked out once per change.
+  const auto chat = list::kept_if(model && &m == &*model, list::kept(kept).chat, model_changes, 0, [&] {
+    return list::ChatRows{m.crew_rows(), m.linked_rows(), m.people_rows(), m.yard_row()};
+  });
+  const std::pair<const char*, const std::vector<model::Row>*> groups[] = {
+      {"This yard's crew", &chat->crew}, {"Linked yards", &chat->linked}, {"People", &chat->people}};
   bool any = false;
   for (const auto& [title, group] : groups) {
-    if (group.empty()) continue;
+    if (group->empty()) continue;
     any = true;
     rows.child(ask::group_head(title));
-    for (const auto& r : group) add_row(*this, rows, row(r, S::Conversation{r.name}, p, cx), r.selected);
+    for (const auto& r : *group) add_row(*this, rows, row(r, S::Conversation{r.name}, p, cx), r.selected);
   }
   if (!any) {
     rows.child(kit::text("This yard has no crew yet, and no linked yard exposes anyone to it.")
                    .text_size(kit::rems(0.875f)).text_color(p.muted).p(kit::rems(0.75f)));
   }
   rows.child(ask::group_head("Yard"));
-  const model::Row yard_row = m.yard_row();
-  add_row(*this, rows, row(yard_row, S::Yard{}, p, cx), yard_row.selected);
+  add_row(*this, rows, row(chat->yard, S::Yard{}, p, cx), chat->yard.selected);
   return column(std::move(rows), p, band_height, cx);
 }
 

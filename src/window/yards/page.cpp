@@ -112,7 +112,7 @@ std::shared_ptr<const list::YardRows> Cabwright::yard_rows(const model::Model& m
   };
   // Kept only for the shown yard's model, whose changes are counted.
   if (!model || &m != &*model) return std::make_shared<const list::YardRows>(work());
-  return list::kept(kept).yard.get(model_changes, list::second_of(now(), zone()), work);
+  return list::kept(kept).yard.get(model_changes, list::ages_of(m, now(), zone()), work);
 }
 
 }  // namespace window
