@@ -141,12 +141,8 @@ TEST(Tray, ACountIsDrawnOnTheMark) {
 }
 
 TEST(Mark, IsTrackBlackOnTransparencyAndItsWhiteFormKeepsTheEdges) {
-  QImage black;
-  ASSERT_TRUE(black.loadFromData(tray::mark(), "PNG"));
-  auto png = tray::white();
-  ASSERT_TRUE(png.ok()) << png.error();
-  QImage white;
-  ASSERT_TRUE(white.loadFromData(*png, "PNG"));
+  const QImage black = tray::mark();
+  const QImage white = tray::white(black);
   ASSERT_EQ(black.size(), QSize(128, 128));
   ASSERT_EQ(white.size(), QSize(128, 128));
   struct Case {
