@@ -141,8 +141,9 @@ TEST(Tray, ACountIsDrawnOnTheMark) {
 }
 
 TEST(Mark, IsTrackBlackOnTransparencyAndItsWhiteFormKeepsTheEdges) {
-  const QImage black = tray::mark();
-  const QImage white = tray::white(black);
+  // Read as straight (not premultiplied) colours, as the tray host shows them.
+  const QImage black = tray::mark().convertToFormat(QImage::Format_ARGB32);
+  const QImage white = tray::white(tray::mark()).convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(black.size(), QSize(128, 128));
   ASSERT_EQ(white.size(), QSize(128, 128));
   struct Case {
