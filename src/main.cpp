@@ -2,6 +2,7 @@
 #include "files/temp.h"
 #include "input/keys.h"
 #include "kit/app.h"
+#include "kit/font_warmup.h"
 #include "kit/qt.h"
 #include "kit/window.h"
 #include "dock/dock.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(shell::NAME));
   QApplication qt_app(qt_argc, qt_argv.data());
   shell::release_display_probe();
+  // The fonts are listed while the window is made, not when its first text is laid out;
+  // the sample is the rail's and the title strip's marks and the program's name.
+  const kit::FontWarmup fonts({"cabwright \u2709 \u25c6 \u2261 \u2699 \u25be \u25b8 \u00b7"});
 
   kit::App app(kit::qt_platform());
   std::optional<QDBusConnection> bus;

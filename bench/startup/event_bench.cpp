@@ -70,7 +70,8 @@ void EventToScreen(benchmark::State& state) {
                                   "SHUNTR_HOME=" + dir};
   if (const char* arenas = std::getenv("MALLOC_ARENA_MAX")) env.push_back(std::string("MALLOC_ARENA_MAX=") + arenas);
   const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const pid_t pid = support::spawn(CABWRIGHT_PROGRAM, {CABWRIGHT_PROGRAM}, env, null, null);
+  const std::string program = startup::program_under_test(CABWRIGHT_PROGRAM);
+  const pid_t pid = support::spawn(program, {program}, env, null, null);
   const bool shown = watcher.wait(Clock::now() + 20s).has_value() && watcher.settle(1s, Clock::now() + 60s);
   const double read_mib = resident_mib(pid);
   std::vector<double> times;

@@ -5,11 +5,19 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
 
 namespace startup {
+
+// The program timed: the build's cabwright, or the one CABWRIGHT_BENCH_PROGRAM names, so
+// that two builds can be set side by side in alternating runs.
+inline std::string program_under_test(const char* built) {
+  const char* chosen = std::getenv("CABWRIGHT_BENCH_PROGRAM");
+  return chosen != nullptr && *chosen != '\0' ? chosen : built;
+}
 
 class FirstFrame {
  public:

@@ -127,12 +127,13 @@ void FirstFrame(benchmark::State& state) {
     state.SkipWithError(problem.c_str());
     return;
   }
+  const std::string program = startup::program_under_test(CABWRIGHT_PROGRAM);
   Samples bare, ours;
   bool ours_first = false;
   for (auto _ : state) {
     Sample b, o;
-    const bool fine = ours_first ? stage.start(CABWRIGHT_PROGRAM, o) && stage.start(BARE_WINDOW, b)
-                                 : stage.start(BARE_WINDOW, b) && stage.start(CABWRIGHT_PROGRAM, o);
+    const bool fine = ours_first ? stage.start(program, o) && stage.start(BARE_WINDOW, b)
+                                 : stage.start(BARE_WINDOW, b) && stage.start(program, o);
     if (!fine) {
       state.SkipWithError("a program drew no frame");
       return;

@@ -61,10 +61,10 @@ std::vector<std::pair<int, QString>> carried_sizes() {
   return out;
 }
 
-// One carried size: square, premultiplied ARGB words, as the build drew them. Copied out,
-// since the resource's bytes need not be aligned as an image's words must be. Null when
-// the resource is not such an image.
-QImage carried(int side, const QString& path) {
+}  // namespace
+
+// Copied out, since the resource's bytes need not be aligned as an image's words must be.
+QImage carried_image(int side, const QString& path) {
   const QResource pixels(path);
   if (pixels.compressionAlgorithm() != QResource::NoCompression) return {};
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -73,19 +73,17 @@ QImage carried(int side, const QString& path) {
   return image;
 }
 
-}  // namespace
-
 QIcon window_icon() {
   QIcon icon;
   for (const auto& [side, path] : carried_sizes()) {
-    QImage image = carried(side, path);
+    QImage image = carried_image(side, path);
     if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(std::move(image)));
   }
   return icon;
 }
 
 QImage icon_image(int side) {
-  return carried(side, QStringLiteral(":/cabwright/icon/%1.argb").arg(side));
+  return carried_image(side, QStringLiteral(":/cabwright/icon/%1.argb").arg(side));
 }
 
 namespace {
@@ -138,7 +136,7 @@ std::shared_ptr<const kit::Image> icon_at(int points) {
   std::vector<std::pair<int, QString>> order(it, sizes.end());
   order.insert(order.end(), std::make_reverse_iterator(it), sizes.rend());
   for (const auto& [side, path] : order) {
-    QImage image = carried(side, path);
+    QImage image = carried_image(side, path);
     if (!image.isNull()) return kit::Image::from_qimage(image);
   }
   return nullptr;

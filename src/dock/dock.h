@@ -43,6 +43,9 @@ bool icon_in_theme(const std::function<const char*(const char*)>& getenv);
 // The carried size of `side` pixels (one of 16 to 256) as an image, without the window
 // system; null when the program carries no such size.
 QImage icon_image(int side);
+// A picture the build carries as raw pixels (`side` by `side` premultiplied ARGB words, as
+// the icon's sizes are), read where it lies; null when the resource is not such a picture.
+QImage carried_image(int side, const QString& path);
 // The icon to draw `points` wide: the smallest carried size that covers it at the screen's
 // pixel ratio (the largest when none does), never the source image; null when none reads.
 std::shared_ptr<const kit::Image> icon_at(int points);

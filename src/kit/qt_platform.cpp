@@ -145,6 +145,16 @@ class QtSurface : public QRasterWindow {
     QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
   }
 
+  // A window just shown waits for the window system to expose it (a round trip through the
+  // window manager): its first frame is laid out in that wait, so that the expose only
+  // paints. A frame asked for meanwhile, or a size the expose brings, lays it out again.
+  void draw_ahead() {
+    if (isExposed()) return;
+    QTimer::singleShot(0, this, [this] {
+      if (kw_ != nullptr && !isExposed() && kw_->needs_draw()) kw_->draw();
+    });
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     posted_ = false;
@@ -348,6 +358,7 @@ class QtWindow : public PlatformWindow {
     // again (X11) and keeps it maximised or full screen where it was.
     if (s_->windowStates() & Qt::WindowMinimized) s_->setWindowStates(s_->windowStates() & ~Qt::WindowMinimized);
     s_->show();
+    s_->draw_ahead();
   }
   void hide() override { s_->hide(); }
   bool visible() const override { return s_->isVisible(); }

@@ -1,40 +1,28 @@
 #include "tray/mark.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFont>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
+#include "dock/dock.h"
+
 namespace tray {
 
-QByteArray mark() {
-  QFile file(QStringLiteral(":/cabwright/tray-mark.png"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
+QImage mark() { return dock::carried_image(MARK_SIDE, QStringLiteral(":/cabwright/tray/%1.argb").arg(MARK_SIDE)); }
 
-util::Result<QByteArray> white() {
-  QByteArray bytes = mark();
-  QBuffer in(&bytes);
-  QImageReader reader(&in, "PNG");
-  QImage image = reader.read();
-  if (image.isNull()) return util::err("the tray mark could not be read: " + reader.errorString().toStdString());
-  image = image.convertToFormat(QImage::Format_RGBA8888);
+QImage white(const QImage& mark) {
+  QImage image = mark.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  // Premultiplied, the opposite of a channel c under alpha a is a - c.
   for (int y = 0; y < image.height(); ++y) {
-    uchar* line = image.scanLine(y);
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
-      for (int c = 0; c < 3; ++c) line[x * 4 + c] = static_cast<uchar>(255 - line[x * 4 + c]);
+      const QRgb p = line[x];
+      const int a = qAlpha(p);
+      line[x] = qRgba(a - qRed(p), a - qGreen(p), a - qBlue(p), a);
     }
   }
-  QByteArray out;
-  QBuffer buffer(&out);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-    return util::err(std::string("the white tray mark could not be written as PNG"));
-  }
-  return out;
+  return image;
 }
 
 QIcon drawn(QImage image, const std::string& title, bool light) {

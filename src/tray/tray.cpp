@@ -67,20 +67,11 @@ class Tray::Item {
     QObject::connect(action, &QAction::triggered, &menu_, [this, chosen = std::move(chosen)] { chosen_.send(chosen); });
   }
 
-  // The mark of each look is decoded (and recoloured white) once: a change of what the
-  // tray says draws only its count anew. A white mark that cannot be made leaves the image
-  // as it was.
+  // The mark of each look is made once: a change of what the tray says draws only its
+  // count anew.
   void paint() {
     std::optional<QImage>& kept = light_ ? white_ : black_;
-    if (!kept) {
-      QByteArray png = mark();
-      if (light_) {
-        auto w = white();
-        if (!w) return;
-        png = std::move(*w);
-      }
-      kept = QImage::fromData(png, "PNG");
-    }
+    if (!kept) kept = light_ ? white(mark()) : mark();
     QIcon drawn_icon = drawn(*kept, title_, light_);
     if (!drawn_icon.isNull()) icon_.setIcon(drawn_icon);
   }

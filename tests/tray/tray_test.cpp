@@ -141,12 +141,9 @@ TEST(Tray, ACountIsDrawnOnTheMark) {
 }
 
 TEST(Mark, IsTrackBlackOnTransparencyAndItsWhiteFormKeepsTheEdges) {
-  QImage black;
-  ASSERT_TRUE(black.loadFromData(tray::mark(), "PNG"));
-  auto png = tray::white();
-  ASSERT_TRUE(png.ok()) << png.error();
-  QImage white;
-  ASSERT_TRUE(white.loadFromData(*png, "PNG"));
+  // Read as straight (not premultiplied) colours, as the tray host shows them.
+  const QImage black = tray::mark().convertToFormat(QImage::Format_ARGB32);
+  const QImage white = tray::white(tray::mark()).convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(black.size(), QSize(128, 128));
   ASSERT_EQ(white.size(), QSize(128, 128));
   struct Case {

@@ -1,5 +1,6 @@
 #include "window/decide/qr.h"
 
+#include <dlfcn.h>
 #include <qrencode.h>
 
 #include <algorithm>
@@ -15,11 +16,32 @@ namespace window::asks {
 
 namespace {
 
+// The two calls of libqrencode, opened at the first QR drawn (it stays open); none when
+// the library cannot be opened, and the card says that the QR would not draw.
+struct Encoder {
+  decltype(&QRcode_encodeString) encode = nullptr;
+  decltype(&QRcode_free) free = nullptr;
+};
+
+const Encoder* encoder() {
+  static const std::optional<Encoder> opened = []() -> std::optional<Encoder> {
+    void* library = ::dlopen(QRENCODE_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return std::nullopt;
+    Encoder e;
+    e.encode = reinterpret_cast<decltype(&QRcode_encodeString)>(::dlsym(library, "QRcode_encodeString"));
+    e.free = reinterpret_cast<decltype(&QRcode_free)>(::dlsym(library, "QRcode_free"));
+    if (e.encode == nullptr || e.free == nullptr) return std::nullopt;
+    return e;
+  }();
+  return opened ? &*opened : nullptr;
+}
+
 std::optional<std::string> draw(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  const Encoder* qr = encoder();
+  if (qr == nullptr) return std::nullopt;
   const std::string z(text);
-  std::unique_ptr<QRcode, void (*)(QRcode*)> code(QRcode_encodeString(z.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1),
-                                                  QRcode_free);
+  std::unique_ptr<QRcode, void (*)(QRcode*)> code(qr->encode(z.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), qr->free);
   if (!code || code->width <= 0) return std::nullopt;
   const int modules = code->width;
   constexpr int QUIET = 4;
