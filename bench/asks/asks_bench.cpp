@@ -31,7 +31,7 @@ const support::SampleRecords& sample() { return model::test::large_records(); }
 // The column beside the talk pane's cards, as the window lays them out.
 kit::Node draw(Cabwright& c, kit::Window& win, Cabwright::Cx& cx) {
   const theme::Palette& p = theme::Palette::light();
-  kit::Node talk = kit::div().flex_col().grow().gap(kit::px(8)).overflow_y_scroll().track_scroll(c.talk_scroll);
+  kit::Node talk = kit::div().flex_col().grow().gap(kit::px(8)).overflow_y_scroll().track_scroll(c.view.talk_scroll);
   if (c.model && c.model->selected) {
     if (const auto* d = c.model->selected->as<S::Decision>()) {
       if (auto detail = c.model->decision_detail(d->bead, c.now())) {

@@ -172,7 +172,7 @@ struct Talk {
   }
   // One whole frame: build, layout and paint.
   void frame() { bench::frame(driver->window()); }
-  kit::ScrollHandle& scroll() { return const_cast<Cabwright&>(w.read()).talk_scroll; }
+  kit::ScrollHandle& scroll() { return const_cast<Cabwright&>(w.read()).view.talk_scroll; }
   // Down the whole thread from its top, a screenful a frame; with `settle`, what the frame
   // set off is taken in before the next.
   std::size_t scroll_end_to_end(bool settle = false) {
@@ -191,7 +191,7 @@ struct Talk {
   void count(benchmark::State& state) {
     const Cabwright& c = w.read();
     state.counters["letters"] = static_cast<double>(c.model->letters(c.model->selected).size());
-    state.counters["rows"] = static_cast<double>(c.talk_scroll.item_count());
+    state.counters["rows"] = static_cast<double>(c.view.talk_scroll.item_count());
   }
 };
 

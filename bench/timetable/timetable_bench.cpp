@@ -48,7 +48,7 @@ struct Pane {
       if (s.is<Selected::Arrivals>()) root.child(c.talk_arrivals(m, p, win, cx));
       if (s.is<Selected::NoLine>()) root.child(c.talk_no_line(m, p, win, cx));
       if (const auto* l = s.as<Selected::Line>()) root.child(c.talk_line(m, l->name, p, win, cx));
-      if (const auto* b = s.as<Selected::Bead>()) root.child(c.talk_bead(b->name, m, c.bead_scroll, p, win, cx));
+      if (const auto* b = s.as<Selected::Bead>()) root.child(c.talk_bead(b->name, m, c.view.bead_scroll, p, win, cx));
       return root;
     });
   }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,10 +36,13 @@
 #include "window/app/actions.h"
 #include "window/ask/texts.h"
 #include "window/chrome/writer.h"
+#include "window/decide/deciding.h"
 #include "window/frame/pane.h"
 #include "window/firstrun/means.h"
 #include "window/frame/overlays.h"
+#include "window/nav/reading_view.h"
 #include "window/rail/picture.h"
+#include "window/talk/talk_state.h"
 #include "window/talk/thread.h"
 #include "window/bead/heard.h"
 #include "api/address.h"
@@ -139,40 +140,19 @@ struct Cabwright {
   const kit::Image* program_icon();
 
   // ---- The input lines ----
-  kit::Entity<input::Line> words, secret_line, decided_filter, typeback_line, phone_name;
+  kit::Entity<input::Line> words;
   kit::Entity<input::Line> add_name, add_socket, add_address, add_edge_yard, add_code, add_email, add_password;
   kit::Entity<input::Line> view_line, run_line, voice_key_line, agents_note;
-  std::vector<std::string> secret_values;
-  // The ask and the yard the secret line was last made ready for.
-  std::optional<std::pair<model::AskKey, std::uint64_t>> secret_for;
-  bool secret_shown = false;
-  std::optional<std::pair<model::AskKey, std::uint64_t>> typeback_for;
   std::optional<model::AskKey> declining;
 
-  // ---- Focus, scrolling and selection ----
-  kit::ScrollHandle talk_scroll, board_scroll, drawer_scroll, list_scroll, switcher_scroll;
-  // A row the keys selected: the list brings it into view when it next draws it.
-  bool reveal_selected = false;
+  // ---- Focus, selection and reading ----
   kit::Entity<sel::Selection> selection;
   kit::FocusHandle focus, banner_focus;
-
-  // ---- The talk pane's reading state ----
-  std::optional<std::pair<std::string, kit::Point>> kept_spot;
-  std::uint64_t below = 0;
-  bool stick_bottom = false;
-  std::uint8_t keep_stage = 2;
-  std::optional<std::pair<model::Selected, float>> pending_restore;
-  bool restore_tried = false;
-  // The talk pane's kept place for a row shown again (none: at the newest), given back
-  // once the row's lines are there.
-  std::optional<std::pair<model::Selected, std::optional<state::Spot>>> pending_spot;
+  // The scroll handles, the talk pane's pin and the kept places on their way back
+  // (window/nav/reading_view.h).
+  ReadingView view;
+  // The bead open in the drawer beside the conversation.
   std::optional<std::string> drawer_bead;
-  // Set by keep_place: the row read at the top and its distance, and the correction the
-  // drawing still owes.
-  std::size_t kept_row = 0;
-  float kept_distance = 0;
-  float correction = 0;
-  kit::Size talk_size;
 
   // ---- Drafts and what is kept per yard and per place ----
   draft::Drafts drafts;
@@ -297,18 +277,9 @@ struct Cabwright {
   void request_permission(Cx& cx);
 
   // ---- Deciding asks, pairing and drafts ----
-  // An ask of one yard: (yard key, bead, ask number).
-  using KeyedAsk = std::tuple<std::uint64_t, std::string, std::uint64_t>;
-  // Answers, notes, declines, gifts and put-asides on their way: keys and buttons leave
-  // such an ask alone until its result is back.
-  std::set<KeyedAsk> in_flight;
-  // Teammate removals on their way: (yard key, teammate name).
-  std::set<std::pair<std::uint64_t, std::string>> removing;
-  bool pairing_opening = false;
-  bool pairing_closing = false;
-  // How the device owner confirms a weighty decision; tests put their own.
-  std::function<bool()> owner_offered;
-  std::function<kit::Receiver<bool>(const std::string&)> owner_confirm;
+  // The deciding lines, the asks on their way, the owner's confirmation and the phone
+  // pairing under way (window/decide/deciding.h).
+  Deciding decisions;
 
   // What the shown ask is and asks for; none without a model or a shown ask.
   std::optional<model::AskKey> shown_ask() const;
@@ -369,8 +340,6 @@ struct Cabwright {
   void close_phone_pairing(Cx& cx);
   // The form of the pairing card (`pairing_open`, drawn by the central pane).
   kit::Node pairing_form(const theme::Palette& p, kit::Window& window, Cx& cx);
-  // The QR image drawn last, by its text.
-  std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> qr_image;
   void remove_teammate(const std::string& name, Cx& cx);
 
   // ---- The settings panel ----
@@ -590,8 +559,8 @@ struct Cabwright {
   // the alarm colour. `copy` gives the block a copy control holding the text as carried.
   kit::Node code_block(std::uint64_t block_key, std::string_view text, bool copy, const theme::Palette& p);
 
-  // Whether this device can confirm its owner (`owner_offered` when tests give one). Asked at
-  // every evaluation, so it never waits on the system.
+  // Whether this device can confirm its owner (`decisions.owner_offered` when tests give
+  // one). Asked at every evaluation, so it never waits on the system.
   bool owner_can_confirm() const;
   // The lines of the shown card.
   void set_secret_shown(bool on, Cx& cx);
@@ -613,8 +582,6 @@ struct Cabwright {
   void pairing_close_answer(std::uint64_t yard_key, util::Status<api::Error> result, Cx& cx);
 
   // ---- The timetable: arrival board, Panel, flows, "No line" and the bead screen ----
-  // The central pane's bead screen and its "No line" list scroll here.
-  kit::ScrollHandle bead_scroll;
   void set_departures(bool value, Cx& cx);
   kit::Node toggle_word(const std::string& word, bool value, bool current, const theme::Palette& p, Cx& cx);
   kit::Node departure_row(const model::Model& m, std::size_t i, const std::optional<std::string>& font,
@@ -656,21 +623,9 @@ struct Cabwright {
   std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> image_full;
   // Set while a frame draws a file or page row; the web-view check reads it.
   bool view_wanted = false;
-  // Blob reads: those waiting their turn and those on their way, at most PICTURE_READS at once.
-  std::deque<std::string> picture_queue;
-  std::set<std::string> picture_reading;
-  std::uint64_t picture_bytes_kept = 0;
-  std::uint64_t picture_epoch = 0;
-  // Frames drawn, and uses of decoded previews counted, by which previews are let go; and
-  // the previews being decoded again.
-  std::uint64_t picture_frame = 0;
-  std::uint64_t preview_tick = 0;
-  std::set<std::string> preview_decoding;
-  // Decoded previews kept; past it, those the last frame did not draw are let go, the
-  // longest unused first. A screenful needs a few; this keeps some screens of them.
-  std::uint64_t preview_budget = 32ull << 20;
-  // The image of each attached PNG or JPEG, by attachment id.
-  std::map<std::uint64_t, std::shared_ptr<const kit::Image>> attachment_images;
+  // The pictures' reads and previews, the attachments' images and the letters on their
+  // way (window/talk/talk_state.h).
+  Talk chat;
   // The thread's rows, worked out again at the first frame after a change.
   std::shared_ptr<talk::Thread> thread;
   bool thread_changed = false;
@@ -679,8 +634,6 @@ struct Cabwright {
   // between frames until the count moves on.
   std::uint64_t model_changes = 0;
   std::shared_ptr<list::Kept> kept;
-  // Letters on their way, per (yard key, party): each goes once the one before it is done.
-  std::map<std::pair<std::uint64_t, std::string>, std::deque<talk::Letter>> letters_out;
   std::optional<std::string> voice_refusal;
   std::uint64_t talk_serial = 0;
 

@@ -186,12 +186,12 @@ TEST_F(Harness, MovingToAnotherModeKeepsThePlaceAndWritesTheModeOnce) {
   EXPECT_EQ(st().settings.mode_of("this machine"), model::Mode::Decisions);
   EXPECT_NE(support::read_file(settings_path()).find("decisions"), std::string::npos);
   EXPECT_EQ(st().places.at("this machine").row(model::Mode::Chat), Selected(Selected::Conversation{"cy"}));
-  EXPECT_EQ(st().kept_spot->first, "cy");
+  EXPECT_EQ(st().view.kept_spot->first, "cy");
   // Back to the same conversation: the spot is given back and taken out.
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
   });
-  EXPECT_FALSE(st().kept_spot);
+  EXPECT_FALSE(st().view.kept_spot);
   EXPECT_EQ(st().settings.mode_of("this machine"), model::Mode::Chat);
 }
 

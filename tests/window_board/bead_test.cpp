@@ -131,12 +131,12 @@ TEST_F(Board, OpeningTheSameBeadKeepsTheDrawersPlaceAndAnotherGoesToTheTop) {
   ASSERT_TRUE(bead_read("cw-30"));
   ASSERT_TRUE(driver->wheel("bead", {0, -300}));
   driver->run_until_parked();
-  const float down = st().drawer_scroll.offset().y;
+  const float down = st().view.drawer_scroll.offset().y;
   ASSERT_LT(down, 0);
   act([&](window::Cabwright& w, window::Cabwright::Cx& cx) { w.open_bead("cw-30", win(), cx); });
-  EXPECT_EQ(st().drawer_scroll.offset().y, down);
+  EXPECT_EQ(st().view.drawer_scroll.offset().y, down);
   act([&](window::Cabwright& w, window::Cabwright::Cx& cx) { w.open_bead("cw-11", win(), cx); });
-  EXPECT_EQ(st().drawer_scroll.offset().y, 0);
+  EXPECT_EQ(st().view.drawer_scroll.offset().y, 0);
 }
 
 }  // namespace

@@ -96,13 +96,13 @@ TEST_F(Board, APanelOfManyDepotsBuildsTheCardsInViewAndScrollsToTheOthers) {
   const kit::Rect first = find("panel name depot-0 f0")->rect, second = find("panel name depot-1 f1")->rect;
   EXPECT_GT(second.y, first.y + first.h);
   // To the end: the last cards and the quiet fold, which still opens.
-  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.board_scroll.scroll_to_end(); });
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.view.board_scroll.scroll_to_end(); });
   win().request_redraw();
   ASSERT_TRUE(drawn("panel quiet"));
   EXPECT_TRUE(drawn("panel name depot-59 f59"));
   EXPECT_FALSE(drawn("panel name depot-0 f0"));
   ASSERT_TRUE(driver->click("panel quiet"));
-  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.board_scroll.scroll_to_end(); });
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.view.board_scroll.scroll_to_end(); });
   win().request_redraw();
   EXPECT_EQ(texts("panel quiet"), "▾ Quiet · still · nothing in transit");
   EXPECT_TRUE(drawn("panel name still"));
@@ -134,7 +134,7 @@ TEST_F(Board, TheTimetablesLinesAreBuiltInViewKeptAcrossFramesAndTakeAClickFarDo
   ASSERT_TRUE(drawn("row depot-0"));
   EXPECT_FALSE(worked_out()) << "kept across a frame with nothing changed";
   // To the end: the last lines and the fold, which opens.
-  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.list_scroll.scroll_to_end(); });
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.view.list_scroll.scroll_to_end(); });
   win().request_redraw();
   ASSERT_TRUE(drawn("row depot-59"));
   EXPECT_FALSE(drawn("row depot-0"));
@@ -143,7 +143,7 @@ TEST_F(Board, TheTimetablesLinesAreBuiltInViewKeptAcrossFramesAndTakeAClickFarDo
   EXPECT_EQ(find("row depot-58")->style.background, theme::Palette::light().selected)
       << "the rows are worked out anew after the change";
   ASSERT_TRUE(driver->click("quiet"));
-  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.list_scroll.scroll_to_end(); });
+  act([](window::Cabwright& c, window::Cabwright::Cx&) { c.view.list_scroll.scroll_to_end(); });
   win().request_redraw();
   EXPECT_EQ(texts("quiet"), "▾ Quiet · 1");
   EXPECT_TRUE(drawn("row still"));

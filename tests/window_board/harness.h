@@ -58,12 +58,12 @@ struct Probe {
         pane.child(c.talk_line(m, l->name, p, win, cx));
       }
       if (const auto* b = s ? s->as<model::Selected::Bead>() : nullptr) {
-        pane.child(c.talk_bead(b->name, m, c.bead_scroll, p, win, cx));
+        pane.child(c.talk_bead(b->name, m, c.view.bead_scroll, p, win, cx));
       }
       root.child(std::move(pane));
       if (c.drawer_bead) {
         root.child(kit::div().with_id("drawer").w(kit::px(270)).flex_none().flex_col().h_full()
-                       .child(c.talk_bead(*c.drawer_bead, m, c.drawer_scroll, p, win, cx)));
+                       .child(c.talk_bead(*c.drawer_bead, m, c.view.drawer_scroll, p, win, cx)));
       }
       return root;
     });

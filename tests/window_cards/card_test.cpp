@@ -79,19 +79,19 @@ TEST_F(Cards, EachKindOfAskDrawsItsBlockLineAndButtons) {
   api::OpenAsk secret = open_ask("cw-2", 1, "token?");
   secret.secret = api::Secret{"github", {"GH_TOKEN", "GH_USER"}, "the token for pushes"};
   secret.weight = {{"secret", "it can push"}};
-  w.update([](Cabwright& c, Cabwright::Cx&) { c.owner_offered = [] { return true; }; });
+  w.update([](Cabwright& c, Cabwright::Cx&) { c.decisions.owner_offered = [] { return true; }; });
   give({secret}, {}, {}, S::Decision{"cw-2"});
   EXPECT_TRUE(drawn("secret line"));
   EXPECT_TRUE(drawn("show cw-2 1"));
   EXPECT_EQ(text("give cw-2 1"), "Give GH_TOKEN after unlocking");
   with([](Cabwright& c, Cabwright::Cx& cx) {
-    c.secret_values = {"x"};
+    c.decisions.secret_values = {"x"};
     c.shown(cx);
   });
   EXPECT_EQ(text("give cw-2 1"), "Give GH_USER after unlocking");
   EXPECT_TRUE(find("decline cw-2 1")->extras->tooltip);
   // The same weighty ask on a device that cannot confirm its owner: its number typed back.
-  w.update([](Cabwright& c, Cabwright::Cx&) { c.owner_offered = [] { return false; }; });
+  w.update([](Cabwright& c, Cabwright::Cx&) { c.decisions.owner_offered = [] { return false; }; });
   redraw();
   EXPECT_TRUE(has("type the ask's number, 1, to give this weighty card"));
   EXPECT_EQ(find("typeback box")->context, "CabwrightSetupSecret");
@@ -142,10 +142,10 @@ TEST_F(Cards, ASecondAskEndsWithALinkThatMakesItCurrent) {
 TEST_F(Cards, AnAnswerOnItsWayLeavesNoSendButtonToPressAgain) {
   give({open_ask("cw-1", 1, "go?")}, {with_options(1, {"A"}, 1)}, {}, S::Decision{"cw-1"});
   EXPECT_TRUE(clickable("send cw-1 1"));
-  with([](Cabwright& c, Cabwright::Cx&) { c.in_flight.insert({c.key, "cw-1", 1}); });
+  with([](Cabwright& c, Cabwright::Cx&) { c.decisions.in_flight.insert({c.key, "cw-1", 1}); });
   EXPECT_FALSE(clickable("send cw-1 1"));
   // Another yard's answer on its way leaves this yard's card alone.
-  with([](Cabwright& c, Cabwright::Cx&) { c.in_flight = {{c.key + 1, "cw-1", 1}}; });
+  with([](Cabwright& c, Cabwright::Cx&) { c.decisions.in_flight = {{c.key + 1, "cw-1", 1}}; });
   EXPECT_TRUE(clickable("send cw-1 1"));
 }
 

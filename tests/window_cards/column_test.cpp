@@ -100,7 +100,7 @@ TEST_F(Cards, TheDecidedRowsAreKeptBetweenFramesAndWorkedOutAgainAfterAChange) {
   EXPECT_TRUE(drawn("decided cw-9 1")) << all();
   // A keystroke in the filter is a change too.
   const auto before = rows();
-  driver->window().focus(st().decided_filter.read().focus);
+  driver->window().focus(st().decisions.decided_filter.read().focus);
   driver->type("one more");
   driver->run_until_parked();
   EXPECT_NE(rows(), before);
@@ -119,7 +119,7 @@ TEST_F(Cards, ALongHistoryBuildsTheRowsInViewAndAFarRowStillSelects) {
     ++built;
   }
   EXPECT_LT(built, 100u);
-  act([](Cabwright& c, Cabwright::Cx&) { c.list_scroll.scroll_to_end(); });
+  act([](Cabwright& c, Cabwright::Cx&) { c.view.list_scroll.scroll_to_end(); });
   redraw();
   ASSERT_TRUE(drawn("decided cw-3000 1")) << all().substr(0, 400);
   ASSERT_TRUE(click("decided cw-3000 1"));

@@ -123,24 +123,24 @@ TEST_F(Moves, TheSecretLineCountsItsNamesAndStartsMaskedOnEveryCard) {
   api::OpenAsk b = open_ask("cw-2", 1, "one?");
   b.secret = api::Secret{"npm", {"NPM"}, "one value"};
   give({a, b}, {}, {}, S::Decision{"cw-1"});
-  EXPECT_EQ(st().secret_line.read().placeholder, "GH_TOKEN for the source github (1 of 2)");
-  EXPECT_FALSE(st().secret_shown);
-  EXPECT_TRUE(st().secret_line.read().shows_bullets());
+  EXPECT_EQ(st().decisions.secret_line.read().placeholder, "GH_TOKEN for the source github (1 of 2)");
+  EXPECT_FALSE(st().decisions.secret_shown);
+  EXPECT_TRUE(st().decisions.secret_line.read().shows_bullets());
   run([](Cabwright& c, Cabwright::Cx& cx) {
-    c.secret_values = {"t"};
+    c.decisions.secret_values = {"t"};
     c.shown(cx);
   });
-  EXPECT_EQ(st().secret_line.read().placeholder, "GH_USER for the source github (2 of 2)");
+  EXPECT_EQ(st().decisions.secret_line.read().placeholder, "GH_USER for the source github (2 of 2)");
   // Show holds on the same card, and ends with it.
   ASSERT_TRUE(click("show cw-1 1"));
-  EXPECT_TRUE(st().secret_shown);
+  EXPECT_TRUE(st().decisions.secret_shown);
   EXPECT_EQ(text("show cw-1 1"), "Hide");
   run([](Cabwright& c, Cabwright::Cx& cx) { c.shown(cx); });
-  EXPECT_TRUE(st().secret_shown);
+  EXPECT_TRUE(st().decisions.secret_shown);
   run([](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Decision{"cw-2"}, cx); });
-  EXPECT_FALSE(st().secret_shown);
-  EXPECT_TRUE(st().secret_values.empty());
-  EXPECT_EQ(st().secret_line.read().placeholder, "NPM for the source npm");
+  EXPECT_FALSE(st().decisions.secret_shown);
+  EXPECT_TRUE(st().decisions.secret_values.empty());
+  EXPECT_EQ(st().decisions.secret_line.read().placeholder, "NPM for the source npm");
 }
 
 TEST_F(Moves, TheSameAskOfAnotherYardStartsBothLinesAfresh) {
@@ -148,19 +148,19 @@ TEST_F(Moves, TheSameAskOfAnotherYardStartsBothLinesAfresh) {
   a.secret = api::Secret{"github", {"A", "B"}, "x"};
   give({a}, {}, {}, S::Decision{"cw-1"});
   run([](Cabwright& c, Cabwright::Cx& cx) {
-    c.secret_values = {"v"};
-    c.secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("typed", lx); });
-    c.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("1", lx); });
+    c.decisions.secret_values = {"v"};
+    c.decisions.secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("typed", lx); });
+    c.decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("1", lx); });
     c.shown(cx);
   });
-  EXPECT_EQ(st().secret_line.read().value(), "typed");
+  EXPECT_EQ(st().decisions.secret_line.read().value(), "typed");
   run([](Cabwright& c, Cabwright::Cx& cx) {
     ++c.key;
     c.shown(cx);
   });
-  EXPECT_TRUE(st().secret_values.empty());
-  EXPECT_EQ(st().secret_line.read().value(), "");
-  EXPECT_EQ(st().typeback_line.read().value(), "");
+  EXPECT_TRUE(st().decisions.secret_values.empty());
+  EXPECT_EQ(st().decisions.secret_line.read().value(), "");
+  EXPECT_EQ(st().decisions.typeback_line.read().value(), "");
 }
 
 TEST_F(Moves, TheSecretLineKeepsItsTextFromTheClipboardAndTheInputMethod) {
@@ -171,7 +171,7 @@ TEST_F(Moves, TheSecretLineKeepsItsTextFromTheClipboardAndTheInputMethod) {
   ASSERT_TRUE(driver->mouse_down("secret box cw-1 1"));
   driver->mouse_up("secret box cw-1 1");
   driver->run_until_parked();
-  ASSERT_TRUE(focused(st().secret_line));
+  ASSERT_TRUE(focused(st().decisions.secret_line));
   // The input method is told the text is hidden: it offers no suggestions and keeps none.
   EXPECT_TRUE(driver->window().ime_hints().secret);
   driver->type("hunter2");
@@ -181,7 +181,7 @@ TEST_F(Moves, TheSecretLineKeepsItsTextFromTheClipboardAndTheInputMethod) {
   driver->run_until_parked();
   EXPECT_EQ(driver->clipboard()->text, "before");
   EXPECT_NE(driver->primary().value_or(""), "hunter2");
-  EXPECT_EQ(st().secret_line.read().value(), "hunter2");
+  EXPECT_EQ(st().decisions.secret_line.read().value(), "hunter2");
 }
 
 TEST_F(Moves, ARunCardTakesTheFocusOffTheWordsLineUnlessItIsDeclined) {
@@ -219,12 +219,12 @@ TEST_F(Moves, IFocusesTheLineTheCardWants) {
   };
   // Kind 2: the number first, then the secret.
   i();
-  EXPECT_TRUE(focused(st().typeback_line));
+  EXPECT_TRUE(focused(st().decisions.typeback_line));
   run([](Cabwright& c, Cabwright::Cx&) {
-    c.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(" 1 ", lx); });
+    c.decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(" 1 ", lx); });
   });
   i();
-  EXPECT_TRUE(focused(st().secret_line));
+  EXPECT_TRUE(focused(st().decisions.secret_line));
   // Declining it: the words line.
   run([](Cabwright& c, Cabwright::Cx&) { c.declining = model::AskKey{"cw-1", 1}; });
   i();
@@ -235,7 +235,7 @@ TEST_F(Moves, IFocusesTheLineTheCardWants) {
     c.select(S::Decision{"cw-2"}, cx);
   });
   i();
-  EXPECT_FALSE(focused(st().words) || focused(st().secret_line) || focused(st().typeback_line));
+  EXPECT_FALSE(focused(st().words) || focused(st().decisions.secret_line) || focused(st().decisions.typeback_line));
   run([](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Decision{"cw-3"}, cx); });
   i();
   EXPECT_TRUE(focused(st().words));
@@ -318,7 +318,7 @@ TEST_F(Moves, SlashOpensTheHistoryInTheDecisionsModeOnly) {
   });
   EXPECT_TRUE(st().model->show_decided);
   redraw();
-  EXPECT_TRUE(focused(st().decided_filter));
+  EXPECT_TRUE(focused(st().decisions.decided_filter));
   run([&](Cabwright& c, Cabwright::Cx& cx) { c.focus_filter(win, cx); });
   EXPECT_TRUE(st().model->show_decided);
 }
@@ -379,21 +379,21 @@ TEST_F(Moves, EndingAPairingIsMarkedOnlyWhileAnAnswerCanCome) {
   run([](Cabwright& c, Cabwright::Cx& cx) {
     c.model->pairing = api::DevicePairing{};
     c.close_pairing_in(c.key, cx);
-    EXPECT_TRUE(c.pairing_closing);
+    EXPECT_TRUE(c.decisions.pairing_closing);
   });
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.pairing_closing; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.decisions.pairing_closing; }));
   // It may or may not have ended: the pairing is read again.
   driver->run_until_parked();
   EXPECT_EQ(yard->bodies("DevicePairState").size(), reads + 1);
   // A yard no longer open: nothing is sent, and nothing stays marked.
   run([](Cabwright& c, Cabwright::Cx& cx) { c.close_pairing_in(c.key + 100, cx); });
-  EXPECT_FALSE(st().pairing_closing);
+  EXPECT_FALSE(st().decisions.pairing_closing);
   yard->result("DevicePairClose", "null");
   run([](Cabwright& c, Cabwright::Cx& cx) {
     c.model->pairing_notice = "old";
     c.close_pairing_in(c.key, cx);
   });
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.pairing_closing; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.decisions.pairing_closing; }));
   EXPECT_FALSE(st().model->pairing);
   EXPECT_EQ(st().model->pairing_notice, "");
 }

@@ -13,7 +13,7 @@ TEST_F(Deciding, OnlyTheNumberItselfTypedBackConfirms) {
       {"1 2", false}};
   for (const auto& [typed, ok] : cases) {
     SCOPED_TRACE(typed);
-    type(&W::typeback_line, typed);
+    type(&window::Deciding::typeback_line, typed);
     EXPECT_EQ(st().typeback_ok(12), ok);
   }
 }
@@ -42,16 +42,16 @@ TEST_F(Deciding, AnApprovalWaitsForTheOwnerAndARefusalClearsItsMark) {
     SCOPED_TRACE(c.name);
     owner.push_back(c.answer);
     show("cw-2");
-    type(&W::typeback_line, "2");
+    type(&window::Deciding::typeback_line, "2");
     run([](W& w, W::Cx& cx) { w.approve(cx); });
     ASSERT_TRUE(settled());
     EXPECT_EQ(yard->bodies("ApproveAsk").size(), c.sent ? 1u : 0u);
     if (c.sent) {
       // The approved ask's card is gone, and the line starts empty for the card shown now.
       EXPECT_NE(st().shown_ask(), std::optional<model::AskKey>(model::AskKey{"cw-2", 2}));
-      EXPECT_EQ(text(&W::typeback_line), "");
+      EXPECT_EQ(text(&window::Deciding::typeback_line), "");
     } else {
-      EXPECT_EQ(text(&W::typeback_line), "2") << "the typed-back line is not read";
+      EXPECT_EQ(text(&window::Deciding::typeback_line), "2") << "the typed-back line is not read";
     }
   }
   // The yard's socket takes an approval positionally.
@@ -62,16 +62,16 @@ TEST_F(Deciding, AnApprovalWaitsForTheOwnerAndARefusalClearsItsMark) {
 TEST_F(Deciding, AnAskTheYardWillNotTakeApprovalsForIsSentNoMore) {
   yard->refuse("ApproveAsk", "error", "no such method: ApproveAsk");
   show("cw-2");
-  type(&W::typeback_line, "2");
+  type(&window::Deciding::typeback_line, "2");
   run([](W& c, W::Cx& cx) { c.approve(cx); });
   ASSERT_TRUE(settled());
   EXPECT_TRUE(st().refused_approvals.count({"cw-2", 2}));
   EXPECT_FALSE(st().refusals.count({"cw-2", 2}));
-  type(&W::typeback_line, "2");
+  type(&window::Deciding::typeback_line, "2");
   run([](W& c, W::Cx& cx) { c.approve(cx); });
   driver->run_until_parked();
   EXPECT_EQ(yard->bodies("ApproveAsk").size(), 1u);
-  EXPECT_EQ(text(&W::typeback_line), "2");
+  EXPECT_EQ(text(&window::Deciding::typeback_line), "2");
 }
 
 TEST_F(Deciding, AWhoIsAnswerIsConfirmedAndAConfirmationAfterMovingOnLeavesTheLineAlone) {
@@ -81,14 +81,14 @@ TEST_F(Deciding, AWhoIsAnswerIsConfirmedAndAConfirmationAfterMovingOnLeavesTheLi
   kit::Sender<bool>* held_answer = nullptr;
   std::optional<kit::Sender<bool>> keep;
   act([&](W& c, W::Cx&) {
-    c.owner_confirm = [&](const std::string& reason) {
+    c.decisions.owner_confirm = [&](const std::string& reason) {
       reasons.push_back(reason);
       auto [tx, rx] = kit::bounded<bool>();
       keep.emplace(std::move(tx));
       held_answer = &*keep;
       return std::move(rx);
     };
-    c.owner_offered = [] { return true; };
+    c.decisions.owner_offered = [] { return true; };
     c.model->choose("cw-5", 5, 1);
   });
   type(&W::words, "it is zed");
@@ -111,8 +111,8 @@ TEST_F(Deciding, ARefusedGiftConfirmationPutsTheValuesBackOnlyIntoItsOwnCard) {
   std::optional<kit::Sender<bool>> answer;
   act([&](W& c, W::Cx&) {
     c.model->open_asks[2].weight = {{"secret", "gives keys"}};
-    c.owner_offered = [] { return true; };
-    c.owner_confirm = [&](const std::string& reason) {
+    c.decisions.owner_offered = [] { return true; };
+    c.decisions.owner_confirm = [&](const std::string& reason) {
       reasons.push_back(reason);
       auto [tx, rx] = kit::bounded<bool>();
       answer.emplace(std::move(tx));
@@ -123,7 +123,7 @@ TEST_F(Deciding, ARefusedGiftConfirmationPutsTheValuesBackOnlyIntoItsOwnCard) {
     SCOPED_TRACE(moved ? "moved to another card" : "same card");
     show("cw-3");
     for (const char* v : {"k1", "k2"}) {
-      type(&W::secret_line, v);
+      type(&window::Deciding::secret_line, v);
       run([](W& c, W::Cx& cx) { c.give(cx); });
     }
     ASSERT_TRUE(answer);
@@ -132,11 +132,11 @@ TEST_F(Deciding, ARefusedGiftConfirmationPutsTheValuesBackOnlyIntoItsOwnCard) {
     answer.reset();
     driver->run_until_parked();
     if (moved) {
-      EXPECT_TRUE(st().secret_values.empty());
-      EXPECT_EQ(text(&W::secret_line), "");
+      EXPECT_TRUE(st().decisions.secret_values.empty());
+      EXPECT_EQ(text(&window::Deciding::secret_line), "");
     } else {
-      EXPECT_EQ(st().secret_values, std::vector<std::string>{"k1"});
-      EXPECT_EQ(text(&W::secret_line), "k2") << "one Enter asks again";
+      EXPECT_EQ(st().decisions.secret_values, std::vector<std::string>{"k1"});
+      EXPECT_EQ(text(&window::Deciding::secret_line), "k2") << "one Enter asks again";
     }
     act([](W& c, W::Cx&) { c.forget_typed_secret(); });
   }

@@ -28,23 +28,23 @@ TEST_F(Deciding, EveryCallCarriesItsKeysInOrder) {
   show("cw-2");
   run([](W& c, W::Cx& cx) { c.approve(cx); });
   EXPECT_EQ(notice_shown(), "ask 2's number was not typed back, so nothing was done");
-  type(&W::typeback_line, " 2 ");
+  type(&window::Deciding::typeback_line, " 2 ");
   run([](W& c, W::Cx& cx) { c.approve(cx); });
   ASSERT_TRUE(got("ApproveAsk"));
   // The yard's socket takes an approval positionally.
   EXPECT_EQ(yard->bodies("ApproveAsk")[0], R"(["cw-2",2,"ann",true])");
   ASSERT_TRUE(until([](const W& c) { return c.model->notice.rfind("approved, ran: ", 0) == 0; }));
-  EXPECT_EQ(text(&W::typeback_line), "");
+  EXPECT_EQ(text(&window::Deciding::typeback_line), "");
 
   show("cw-3");
   for (const char* v : {" k1 ", "k2"}) {
-    type(&W::secret_line, v);
+    type(&window::Deciding::secret_line, v);
     run([](W& c, W::Cx& cx) { c.decide(cx); });
   }
   ASSERT_TRUE(got("GiveSecret"));
   EXPECT_EQ(yard->bodies("GiveSecret")[0], R"({"bead":"cw-3","ask":3,"values":{"A":"k1","B":"k2"},"actor":"ann"})");
   ASSERT_TRUE(until([](const W& c) { return c.model->notice.rfind("gave ", 0) == 0; }));
-  EXPECT_TRUE(st().secret_values.empty());
+  EXPECT_TRUE(st().decisions.secret_values.empty());
 
   show("cw-5");
   type(&W::words, "thinking");
@@ -169,13 +169,13 @@ TEST_F(Deciding, WithoutAClientNothingIsTakenFromTheOperator) {
        }) {
     run(op);
     EXPECT_EQ(text(&W::words), "keep me");
-    EXPECT_TRUE(st().in_flight.empty());
+    EXPECT_TRUE(st().decisions.in_flight.empty());
   }
   show("cw-2");
   run([](W& c, W::Cx& cx) { c.send_approve_in(c.key, "cw-2", 2, false, cx); });
   EXPECT_FALSE(st().approving) << "no mark without a request to clear it";
   run([](W& c, W::Cx& cx) { c.remove_teammate("bo", cx); });
-  EXPECT_TRUE(st().removing.empty());
+  EXPECT_TRUE(st().decisions.removing.empty());
 }
 
 TEST_F(Deciding, AnAnswerThatFailsAfterTheEntryChangedRestoresNothing) {
@@ -234,9 +234,9 @@ TEST_F(Deciding, ASetupIsCheckedInOrderAndSendsValuesOrTheAccountNeverBoth) {
     show("cw-4");
     run([&](W& w, W::Cx& cx) {
       w.forget_typed_secret();
-      w.secret_values = c.values;
+      w.decisions.secret_values = c.values;
       if (c.take) w.take_account_for("cw-4", 4, "env ada", cx);
-      w.secret_line.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(c.line, lx); });
+      w.decisions.secret_line.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(c.line, lx); });
       w.model->notice.clear();
       w.approve(cx);
     });
@@ -260,7 +260,7 @@ TEST_F(Deciding, AFailureLineNeverShowsATypedValue) {
     show("cw-3");
     const std::string second = echoed == "bad k1" ? "zz" : echoed.find('"') != std::string::npos ? "a\"b" : "1234567890";
     for (const std::string& v : {std::string("k1"), second}) {
-      type(&W::secret_line, v);
+      type(&window::Deciding::secret_line, v);
       run([](W& c, W::Cx& cx) { c.give(cx); });
     }
     ASSERT_TRUE(settled());

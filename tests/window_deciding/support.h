@@ -64,8 +64,8 @@ class Deciding : public Harness {
     watch(env_at(yard->server().socket_path()), std::move(m), settings_path());
     ASSERT_TRUE(until([](const Cabwright& c) { return c.model && c.model->open_asks.size() == 5; }));
     act([this](Cabwright& c, Cabwright::Cx&) {
-      c.owner_offered = [this] { return offered; };
-      c.owner_confirm = [this](const std::string& reason) {
+      c.decisions.owner_offered = [this] { return offered; };
+      c.decisions.owner_confirm = [this](const std::string& reason) {
         reasons.push_back(reason);
         auto [tx, rx] = kit::bounded<bool>();
         std::optional<bool> a;
@@ -98,6 +98,15 @@ class Deciding : public Harness {
     });
   }
   std::string text(const kit::Entity<input::Line> Cabwright::*line) { return (st().*line).read().value(); }
+  // The lines of the deciding slice.
+  void type(const kit::Entity<input::Line> window::Deciding::*line, const std::string& text) {
+    act([&](Cabwright& c, Cabwright::Cx&) {
+      (c.decisions.*line).update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(text, lx); });
+    });
+  }
+  std::string text(const kit::Entity<input::Line> window::Deciding::*line) {
+    return (st().decisions.*line).read().value();
+  }
   template <class Op>
   void run(Op op) {
     act([&](Cabwright& c, Cabwright::Cx& cx) { op(c, cx); });
@@ -107,7 +116,9 @@ class Deciding : public Harness {
     return driver->run_until([&] { return yard->bodies(kind).size() >= n; }, 10000ms);
   }
   bool settled() {
-    return until([](const Cabwright& c) { return c.in_flight.empty() && !c.approving && c.removing.empty(); });
+    return until([](const Cabwright& c) {
+      return c.decisions.in_flight.empty() && !c.approving && c.decisions.removing.empty();
+    });
   }
   std::string notice_shown() { return st().model->notice; }
 };

@@ -104,14 +104,14 @@ TEST_F(Timers, APairingEndingInThreeSecondsIsReadAgainAfterEight) {
   open_with("");
   yard->result("DevicePairOpen", pairing);
   yard->result("DevicePairState", pairing);
-  type(&W::phone_name, "  phone ");
+  type(&window::Deciding::phone_name, "  phone ");
   run([](W& c, W::Cx& cx) {
     c.open_phone_pairing(cx);
-    EXPECT_TRUE(c.pairing_opening);
+    EXPECT_TRUE(c.decisions.pairing_opening);
   });
-  ASSERT_TRUE(until([](const W& c) { return !c.pairing_opening && c.model->pairing; }));
+  ASSERT_TRUE(until([](const W& c) { return !c.decisions.pairing_opening && c.model->pairing; }));
   EXPECT_EQ(yard->bodies("DevicePairOpen")[0], R"({"user":"ann","name":"phone","actor":"ann"})");
-  EXPECT_EQ(text(&W::phone_name), "");
+  EXPECT_EQ(text(&window::Deciding::phone_name), "");
   ASSERT_TRUE(driver->run_until([&] { return !yard->bodies("DevicePairState").empty(); }));
   settle();
   const std::size_t n = yard->bodies("DevicePairState").size();
@@ -129,12 +129,12 @@ TEST_F(Timers, EndingAPairingClearsItsMarkWhateverTheAnswer) {
   act([](W& c, W::Cx&) { c.model->pairing = api::DevicePairing{"ann", "phone", "C1", "2026-12-27T13:00:00Z", "x"}; });
   yard->refuse("DevicePairClose", "bad", "no");
   run([](W& c, W::Cx& cx) { c.close_phone_pairing(cx); });
-  ASSERT_TRUE(until([](const W& c) { return !c.pairing_closing; }));
+  ASSERT_TRUE(until([](const W& c) { return !c.decisions.pairing_closing; }));
   EXPECT_EQ(st().model->pairing_notice, "not ended: no");
   EXPECT_TRUE(st().model->pairing);
   yard->result("DevicePairClose", "null");
   run([](W& c, W::Cx& cx) { c.close_phone_pairing(cx); });
-  ASSERT_TRUE(until([](const W& c) { return !c.pairing_closing && !c.model->pairing; }));
+  ASSERT_TRUE(until([](const W& c) { return !c.decisions.pairing_closing && !c.model->pairing; }));
   EXPECT_EQ(st().model->pairing_notice, "");
 }
 
@@ -143,7 +143,7 @@ TEST_F(Timers, ATeammateRemovalIsFiledAndItsMarkClears) {
   yard->result("UninviteTeammate", R"({"bead":"b-12","ask":3})");
   run([](W& c, W::Cx& cx) {
     c.remove_teammate("bo", cx);
-    EXPECT_TRUE(c.removing.count({c.key, "bo"}));
+    EXPECT_TRUE(c.decisions.removing.count({c.key, "bo"}));
     c.remove_teammate("bo", cx);
   });
   ASSERT_TRUE(settled());
@@ -180,10 +180,10 @@ TEST_F(Deciding, ThePairingCardOpensShowsItsCodeAndEnds) {
   EXPECT_TRUE(driver->click("pairing open"));
   driver->run_until_parked();
   EXPECT_TRUE(yard->bodies("DevicePairOpen").empty()) << "no name, no opening";
-  type(&W::phone_name, "phone");
+  type(&window::Deciding::phone_name, "phone");
   yard->result("DevicePairState", pairing);
   EXPECT_TRUE(driver->click("pairing open"));
-  ASSERT_TRUE(until([](const W& c) { return c.model->pairing.has_value() && !c.pairing_opening; }));
+  ASSERT_TRUE(until([](const W& c) { return c.model->pairing.has_value() && !c.decisions.pairing_opening; }));
   driver->run_until_parked();
   auto qr = driver->bounds("pairing qr");
   ASSERT_TRUE(qr) << driver->dump();
@@ -192,7 +192,7 @@ TEST_F(Deciding, ThePairingCardOpensShowsItsCodeAndEnds) {
   yard->result("DevicePairClose", "null");
   yard->refuse("DevicePairState", "not-found", "no pairing");
   EXPECT_TRUE(driver->click("pairing end"));
-  ASSERT_TRUE(until([](const W& c) { return !c.model->pairing && !c.pairing_closing; }));
+  ASSERT_TRUE(until([](const W& c) { return !c.model->pairing && !c.decisions.pairing_closing; }));
   EXPECT_EQ(yard->bodies("DevicePairClose")[0], R"({"actor":"ann"})");
 }
 

@@ -41,9 +41,9 @@ TEST_F(Frame, TheRootCarriesOneKeyContextChosenForEachDraw) {
       {"a conversation", [](Cabwright& c, kit::Window&) { c.model->selected = Selected::Conversation{"cy"}; },
        "Cabwright"},
       {"the filter line has the focus",
-       [](Cabwright& c, kit::Window& w) { w.focus(c.decided_filter.read().focus); }, "Cabwright"},
-      {"the device line has the focus", [](Cabwright& c, kit::Window& w) { w.focus(c.phone_name.read().focus); },
-       "Cabwright"},
+       [](Cabwright& c, kit::Window& w) { w.focus(c.decisions.decided_filter.read().focus); }, "Cabwright"},
+      {"the device line has the focus",
+       [](Cabwright& c, kit::Window& w) { w.focus(c.decisions.phone_name.read().focus); }, "Cabwright"},
       {"a decision and the words line",
        [](Cabwright& c, kit::Window& w) {
          c.model->selected = Selected::Decision{"b-1"};
@@ -53,7 +53,7 @@ TEST_F(Frame, TheRootCarriesOneKeyContextChosenForEachDraw) {
       {"a decided ask and the type-back line",
        [](Cabwright& c, kit::Window& w) {
          c.model->selected = Selected::Decided{"b-1", 1};
-         w.focus(c.typeback_line.read().focus);
+         w.focus(c.decisions.typeback_line.read().focus);
        },
        "Cabwright"},
       {"a decision, the window's own focus",
@@ -160,12 +160,12 @@ TEST_F(Frame, AKeptPaneDistanceWhoseRowNeverComesIsDroppedAfterOneMoreFrame) {
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.model = model_with(0, 0);
     // A row that is not the one selected: its content never comes.
-    c.pending_restore = std::pair{model::Selected{model::Selected::Arrivals{}}, 120.0f};
-    c.restore_tried = false;
+    c.view.pending_restore = std::pair{model::Selected{model::Selected::Arrivals{}}, 120.0f};
+    c.view.restore_tried = false;
     cx.notify();
   });
-  EXPECT_FALSE(st().pending_restore) << "the window stopped asking for frames";
-  EXPECT_FALSE(st().restore_tried);
+  EXPECT_FALSE(st().view.pending_restore) << "the window stopped asking for frames";
+  EXPECT_FALSE(st().view.restore_tried);
 }
 
 TEST_F(Frame, TheNoticeStandsAtTheTalkColumnsFootBesideAnOpenDrawer) {
@@ -283,8 +283,8 @@ TEST_F(Frame, TheLinesAreMadeInOrderWithTheirPlaceholders) {
   open_frame();
   const Cabwright& c = st();
   const std::vector<std::pair<const kit::Entity<input::Line>*, std::string>> lines = {
-      {&c.decided_filter, "Filter decided ( / )"},
-      {&c.phone_name, "iphone"},
+      {&c.decisions.decided_filter, "Filter decided ( / )"},
+      {&c.decisions.phone_name, "iphone"},
       {&c.add_socket, "/home/ada/.shuntr/yard.sock"},
       {&c.add_edge_yard, "airy"},
       {&c.add_code, "R3WN-8TBH"},
@@ -293,15 +293,20 @@ TEST_F(Frame, TheLinesAreMadeInOrderWithTheirPlaceholders) {
       {&c.run_line, "http://127.0.0.1:8789"},
       {&c.agents_note, "I teach history and do not read code"},
       {&c.words, ""},
-      {&c.secret_line, ""},
+      {&c.decisions.secret_line, ""},
       {&c.add_password, ""},
   };
   for (const auto& [line, placeholder] : lines) EXPECT_EQ(line->read().placeholder, placeholder);
-  EXPECT_TRUE(c.secret_line.read().masked() && c.add_password.read().masked() && c.voice_key_line.read().masked());
+  EXPECT_TRUE(c.decisions.secret_line.read().masked() && c.add_password.read().masked() &&
+              c.voice_key_line.read().masked());
   EXPECT_FALSE(c.words.read().masked());
   // Made in the table's order: each entity after the one before it.
   const std::vector<kit::EntityId> order = {
-      c.words.id(),    c.secret_line.id(), c.typeback_line.id(), c.decided_filter.id(), c.phone_name.id(),
+      c.words.id(),
+      c.decisions.secret_line.id(),
+      c.decisions.typeback_line.id(),
+      c.decisions.decided_filter.id(),
+      c.decisions.phone_name.id(),
       c.add_name.id(), c.add_socket.id(),  c.add_address.id(),   c.add_edge_yard.id(),  c.add_code.id(),
       c.add_email.id(), c.add_password.id(), c.view_line.id(),   c.run_line.id(),       c.voice_key_line.id(),
       c.agents_note.id(), c.selection.id()};
@@ -326,7 +331,7 @@ TEST_F(Frame, TypingASecretForgetsTheAccountOfTheShownAskOnly) {
       cx.notify();
     });
     const auto frames = win().frames();
-    set_line(st().secret_line, "s");
+    set_line(st().decisions.secret_line, "s");
     EXPECT_EQ(st().model->accounts.count({"b-1", 1}), k.forgets ? 0u : 1u) << k.what;
     EXPECT_GT(win().frames(), frames) << k.what << ": redrawn";
   }
@@ -335,24 +340,24 @@ TEST_F(Frame, TypingASecretForgetsTheAccountOfTheShownAskOnly) {
     c.model->selected = Selected::Decided{"b-1", 1};
     c.model->accounts[{"b-1", 1}] = "deploy";
   });
-  set_line(st().secret_line, "");
+  set_line(st().decisions.secret_line, "");
   EXPECT_EQ(st().model->accounts.count({"b-1", 1}), 1u);
 }
 
 TEST_F(Frame, TheDecidedFilterReachesTheModelAndACaretMoveDrawsNothing) {
   open_frame();
   act([&](Cabwright& c, Cabwright::Cx&) { c.model.reset(); });
-  set_line(st().decided_filter, "x");
+  set_line(st().decisions.decided_filter, "x");
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.model = model_with(0, 0);
     cx.notify();
   });
   EXPECT_EQ(st().model->decided_filter, "") << "without a model nothing was kept";
-  set_line(st().decided_filter, "xy");
+  set_line(st().decisions.decided_filter, "xy");
   EXPECT_EQ(st().model->decided_filter, "xy");
   int notified = 0;
   auto counting = driver->app().observe(w, [&] { ++notified; });
-  st().decided_filter.update([](input::Line& l, kit::Context<input::Line>& lx) { l.move_cursor_to(0, lx); });
+  st().decisions.decided_filter.update([](input::Line& l, kit::Context<input::Line>& lx) { l.move_cursor_to(0, lx); });
   driver->run_until_parked();
   EXPECT_EQ(notified, 0) << "the filter as it was: nothing stored, the window not told";
 }

@@ -79,9 +79,9 @@ TEST_F(Drawn, TabStepsThroughTheDecisionsAsDrawnAndEachStaysInView) {
   EXPECT_EQ(*selected(), order.back());
   EXPECT_TRUE(within(id_of(order.back()), "rows"));
   // The wheel moves the list away again: the selection is not pulled back into view.
-  const float offset = st().list_scroll.offset().y;
+  const float offset = st().view.list_scroll.offset().y;
   ASSERT_TRUE(driver->wheel("rows", {0, 400}));
-  EXPECT_NE(st().list_scroll.offset().y, offset);
+  EXPECT_NE(st().view.list_scroll.offset().y, offset);
 }
 
 TEST_F(Drawn, TheChatAndTimetableListsKeepTheRowTheKeysReachInView) {
@@ -187,7 +187,7 @@ TEST_F(Drawn, TheSwitcherBuildsTheRowsInViewAndAFarOneTakesItsClick) {
   const std::string name = st().settings.yards[far].name;
   EXPECT_FALSE(driver->bounds("switch " + name));
   act([&](Cabwright& c, Cabwright::Cx& cx) {
-    c.switcher_scroll.scroll_to_item(far);
+    c.view.switcher_scroll.scroll_to_item(far);
     cx.notify();
   });
   ASSERT_TRUE(driver->click("switch " + name));

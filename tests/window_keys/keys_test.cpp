@@ -34,7 +34,7 @@ TEST_F(Keys, TheRootCarriesOneContextChosenOnEveryDraw) {
       {"the decided filter focused on the yard row",
        [&](Cabwright& c, Cabwright::Cx& cx) {
          c.select(S::Yard{}, cx);
-         win().focus(c.decided_filter.read().focus);
+         win().focus(c.decisions.decided_filter.read().focus);
        },
        "Cabwright"},
       {"the settings panel", [&](Cabwright& c, Cabwright::Cx&) {
@@ -325,15 +325,15 @@ TEST_F(Keys, EscapeUndoesOneThingOnACard) {
 TEST_F(Keys, ARowChangeForgetsTheSecretAndTheKeptReadingPlace) {
   open_sample();
   act([](Cabwright& c, Cabwright::Cx&) {
-    c.secret_values = {"hunter2"};
-    c.secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("typed", lx); });
-    c.keep_stage = 0;
-    c.correction = 30;
+    c.decisions.secret_values = {"hunter2"};
+    c.decisions.secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("typed", lx); });
+    c.view.keep_stage = 0;
+    c.view.correction = 30;
   });
   EXPECT_TRUE(driver->press("tab"));
-  EXPECT_TRUE(st().secret_values.empty());
-  EXPECT_EQ(st().secret_line.read().value(), "");
-  EXPECT_EQ(st().keep_stage, 2);
+  EXPECT_TRUE(st().decisions.secret_values.empty());
+  EXPECT_EQ(st().decisions.secret_line.read().value(), "");
+  EXPECT_EQ(st().view.keep_stage, 2);
 }
 
 TEST_F(Keys, WordsStayWithTheirRow) {
@@ -372,7 +372,7 @@ TEST_F(Keys, CopyPutsThePlainTextAndNeverAMaskedLines) {
   EXPECT_EQ(driver->clipboard()->text, "rm -rf[2J done");
   driver->set_clipboard(kit::ClipboardItem{std::string("before"), std::nullopt});
   act([&](Cabwright& c, Cabwright::Cx& cx) {
-    win().focus(c.secret_line.read().focus);
+    win().focus(c.decisions.secret_line.read().focus);
     c.copy(win(), cx);
   });
   EXPECT_EQ(driver->clipboard()->text, "before");
@@ -382,13 +382,13 @@ TEST_F(Keys, JumpsAndPagesNeedASelectionAndAClosedPanel) {
   open_sample();
   select(S::Yard{});
   act([](Cabwright& c, Cabwright::Cx&) { c.settings_open = true; });
-  const auto before = st().talk_scroll.offset();
+  const auto before = st().view.talk_scroll.offset();
   EXPECT_TRUE(driver->press("secondary-home"));
   EXPECT_TRUE(driver->press("pageup"));
-  EXPECT_EQ(st().talk_scroll.offset(), before);
+  EXPECT_EQ(st().view.talk_scroll.offset(), before);
   act([](Cabwright& c, Cabwright::Cx&) { c.settings_open = false; });
   EXPECT_TRUE(driver->press("secondary-home"));
-  EXPECT_EQ(st().talk_scroll.offset().y, 0.0f);
+  EXPECT_EQ(st().view.talk_scroll.offset().y, 0.0f);
 }
 
 TEST_F(Keys, EnterReachesTheAwayDetailsOnlyWhereNoContextTakesIt) {
@@ -419,13 +419,13 @@ TEST_F(Keys, TheNewestLetterIsJumpedToOnlyInAConversation) {
   EXPECT_TRUE(st().focus.is_focused(win()));
   select(S::Conversation{"able"});
   act([&](Cabwright& c, Cabwright::Cx& cx) {
-    c.below = 3;
+    c.view.below = 3;
     win().focus(c.focus);
     // The panel open does not stop it.
     c.settings_open = true;
     c.jump_newest(win(), cx);
   });
-  EXPECT_EQ(st().below, 0u);
+  EXPECT_EQ(st().view.below, 0u);
   EXPECT_TRUE(st().words.read().focus.is_focused(win()));
 }
 

@@ -32,7 +32,7 @@ TEST_F(List, ChatShowsItsGroupsThenTheYardRow) {
   EXPECT_TRUE(shows("Yard"));
   EXPECT_NE(win().find("row yard"), nullptr);
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.list_scroll.scroll_to_end();
+    c.view.list_scroll.scroll_to_end();
     cx.notify();
   });
   EXPECT_TRUE(driver->click("row yard"));

@@ -150,7 +150,7 @@ TEST_F(Talk, PreviewsPastTheirBudgetAreLetGoOutOfSightAndComeBackWhenDrawn) {
   }));
   // Room for three decoded previews, while the thread shows the last ones.
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.preview_budget = 3 * 40 * 30 * 4;
+    c.chat.preview_budget = 3 * 40 * 30 * 4;
     cx.notify();
   });
   driver->run_until_parked();
@@ -182,7 +182,7 @@ TEST_F(Talk, PreviewsPastTheirBudgetAreLetGoOutOfSightAndComeBackWhenDrawn) {
     const auto& rows = c.thread->rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       if (rows[r].kind == talk::Row::Body && c.thread->entries[rows[r].entry].seq == static_cast<std::uint64_t>(4 + gone)) {
-        c.talk_scroll.scroll_to_item(r);
+        c.view.talk_scroll.scroll_to_item(r);
       }
     }
     cx.notify();
@@ -202,7 +202,7 @@ TEST_F(Talk, AReadOfALeftYardIsDroppedAndReadAgainLater) {
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.picture_cache.clear();
     c.pictures(cx);
-    ASSERT_EQ(c.picture_reading.size(), 1u);
+    ASSERT_EQ(c.chat.picture_reading.size(), 1u);
     // Leaving the yard while the read is on its way.
     ++c.leave_count;
     c.picture_cache.clear();
@@ -221,7 +221,7 @@ TEST_F(Talk, AYardWithoutAClientLeavesItsImagesBeingRead) {
     cx.notify();
   });
   EXPECT_TRUE(shows("image, 70 bytes…")) << dump();
-  EXPECT_TRUE(st().picture_reading.empty());
+  EXPECT_TRUE(st().chat.picture_reading.empty());
 }
 
 TEST_F(Talk, TheDrawersBeadHasItsPicturesRead) {

@@ -252,10 +252,10 @@ TEST_F(Sending, LettersOfOneConversationGoInTheOrderWritten) {
 TEST_F(Sending, APastedImageShowsItsThumbnailAndOtherBytesTheirName) {
   start();
   act([](Cabwright& w, Cabwright::Cx& cx) { w.paste(kit::ClipboardImage{"png", png()}, cx); });
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.attachment_images.count(1) == 1; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.chat.attachment_images.count(1) == 1; }));
   act([](Cabwright& w, Cabwright::Cx& cx) { w.paste(kit::ClipboardImage{"gif", "GIF89a..."}, cx); });
   driver->run_until_parked();
-  EXPECT_EQ(st().attachment_images.count(2), 0u);
+  EXPECT_EQ(st().chat.attachment_images.count(2), 0u);
   EXPECT_EQ(draft_files().size(), 2u);
   EXPECT_EQ(draft_files()[1].name, "what was pasted");
   EXPECT_TRUE(shows("chip 2"));
@@ -266,7 +266,7 @@ TEST_F(Sending, APastedImageShowsItsThumbnailAndOtherBytesTheirName) {
   for (int i : {16, 20}) huge.replace(i, 4, std::string("\x00\x00\xff\xff", 4));
   act([&](Cabwright& w, Cabwright::Cx& cx) { w.paste(kit::ClipboardImage{"png", huge}, cx); });
   driver->run_until_parked();
-  EXPECT_EQ(st().attachment_images.count(3), 0u);
+  EXPECT_EQ(st().chat.attachment_images.count(3), 0u);
   EXPECT_TRUE(shows("chip 3"));
 }
 
@@ -320,7 +320,7 @@ TEST_F(Sending, BackspaceInTheEmptyLineRemovesTheLastAttachment) {
     w.attach("cy", found("a", "1"), cx);
     w.attach("cy", found("b", png()), cx);
   });
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.attachment_images.count(2) == 1; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.chat.attachment_images.count(2) == 1; }));
   act([](Cabwright& w, Cabwright::Cx& cx) {
     if (auto* win = cx.app().window(w.window_handle)) win->focus(w.words.read().focus);
   });
@@ -328,7 +328,7 @@ TEST_F(Sending, BackspaceInTheEmptyLineRemovesTheLastAttachment) {
   driver->run_until_parked();
   ASSERT_EQ(draft_files().size(), 1u);
   EXPECT_EQ(draft_files()[0].name, "a");
-  EXPECT_EQ(st().attachment_images.count(2), 0u);
+  EXPECT_EQ(st().chat.attachment_images.count(2), 0u);
   ASSERT_TRUE(driver->click("remove 1"));
   driver->run_until_parked();
   EXPECT_TRUE(draft_files().empty());
@@ -360,7 +360,8 @@ TEST_F(Sending, ADroppedPictureShowsItsThumbnailInProportionAndNamesKeepTheirEnd
   const auto picture = home / "wide.png";
   support::write_file(picture, png(320, 200));
   act([&](Cabwright& w, Cabwright::Cx& cx) { w.dropped({picture.string()}, cx); });
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.attachment_images.empty(); })) << "the drop is shown as a picture";
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.chat.attachment_images.empty(); }))
+      << "the drop is shown as a picture";
   ASSERT_EQ(draft_files().size(), 1u);
   const std::string chip = "chip " + std::to_string(draft_files()[0].id);
   const kit::Node* box = driver->window().find(chip);
@@ -435,9 +436,9 @@ TEST_F(Reacting, TheRowFloatsAboveTheEntryButNeverAboveTheThread) {
     ASSERT_EQ(t.rows.size(), 4u);
     auto row = w.react_row(6, 3, {}, theme::Palette::light(), cx);
     ASSERT_TRUE(row);
-    const auto bounds = w.talk_scroll.bounds_for_item(3);
+    const auto bounds = w.view.talk_scroll.bounds_for_item(3);
     ASSERT_TRUE(bounds);
-    const float d = bounds->y - w.talk_scroll.viewport().y;
+    const float d = bounds->y - w.view.talk_scroll.viewport().y;
     EXPECT_FLOAT_EQ(row->style.inset.top.v, std::max(-d, -36.0f));
   });
   act([](Cabwright& w, Cabwright::Cx& cx) {
@@ -472,7 +473,7 @@ TEST_P(ReactingWhere, AClickAtTheMarksCentreShowsItsHoverAndSendsIt) {
       if (t.rows[i].kind == talk::Row::Head && t.entries[t.rows[i].entry].seq == 15) head = i;
     }
     ASSERT_GT(head, 4u);
-    w.talk_scroll.scroll_to_item(head - static_cast<std::size_t>(GetParam().rows_above), GetParam().into);
+    w.view.talk_scroll.scroll_to_item(head - static_cast<std::size_t>(GetParam().rows_above), GetParam().into);
     cx.notify();
   });
   driver->run_until_parked();

@@ -127,15 +127,15 @@ TEST_F(Talk, ANewLetterJoinsTheThreadInPlaceAndAChangedOneStillShowsItsChange) {
   start(many);
   // Reading in the middle of the thread, away from its end.
   act([](Cabwright& w, Cabwright::Cx& cx) {
-    w.talk_scroll.scroll_to_item(40);
+    w.view.talk_scroll.scroll_to_item(40);
     cx.notify();
   });
   driver->run_until_parked();
   const std::size_t rows = st().thread->rows.size();
-  const std::vector<float> heights = st().talk_scroll.state()->heights.values();
-  const auto first = st().talk_scroll.first_visible();
+  const std::vector<float> heights = st().view.talk_scroll.state()->heights.values();
+  const auto first = st().view.talk_scroll.first_visible();
   ASSERT_TRUE(first);
-  const auto place = st().talk_scroll.bounds_for_item(*first);
+  const auto place = st().view.talk_scroll.bounds_for_item(*first);
   ASSERT_TRUE(place);
 
   feed->push(mail_event(61, "cy", "ann", "a new letter"));
@@ -145,12 +145,12 @@ TEST_F(Talk, ANewLetterJoinsTheThreadInPlaceAndAChangedOneStillShowsItsChange) {
   EXPECT_EQ(c.thread->entries, c.model->entries_of(c.model->selected, c.now(), c.zone()))
       << "the thread as it would be worked out anew";
   ASSERT_EQ(c.thread->rows.size(), rows + 2) << "its head and its body";
-  EXPECT_EQ(std::vector<float>(c.talk_scroll.state()->heights.values().begin(),
-                               c.talk_scroll.state()->heights.values().begin() + rows),
+  EXPECT_EQ(std::vector<float>(c.view.talk_scroll.state()->heights.values().begin(),
+                               c.view.talk_scroll.state()->heights.values().begin() + rows),
             heights)
       << "the rows before it keep their heights";
-  EXPECT_EQ(c.talk_scroll.first_visible(), first);
-  EXPECT_EQ(c.talk_scroll.bounds_for_item(*first)->y, place->y) << "the reading place holds";
+  EXPECT_EQ(c.view.talk_scroll.first_visible(), first);
+  EXPECT_EQ(c.view.talk_scroll.bounds_for_item(*first)->y, place->y) << "the reading place holds";
 
   // A reaction changes a shown letter without moving a row: the letter shows it.
   const std::uint64_t shown = c.thread->entries[c.thread->rows[*first + 1].entry].seq;
@@ -158,7 +158,7 @@ TEST_F(Talk, ANewLetterJoinsTheThreadInPlaceAndAChangedOneStillShowsItsChange) {
              std::to_string(shown) + ",\"emoji\":\"👍\"}}");
   ASSERT_TRUE(eventually_shows("👍 bo")) << dump();
   EXPECT_EQ(st().thread->rows.size(), rows + 2);
-  EXPECT_EQ(st().talk_scroll.first_visible(), first);
+  EXPECT_EQ(st().view.talk_scroll.first_visible(), first);
 }
 
 TEST_F(Talk, TheHeaderNamesTheCrewMembersStateAndTheAboutLines) {
@@ -243,13 +243,13 @@ TEST_F(Talk, TheJumpButtonShowsOnlyAwayFromTheEnd) {
   start(many);
   EXPECT_FALSE(shows("jump newest")) << "at the end";
   act([](Cabwright& w, Cabwright::Cx& cx) {
-    w.talk_scroll.set_offset({0, -w.talk_scroll.max_offset().y + 1});
+    w.view.talk_scroll.set_offset({0, -w.view.talk_scroll.max_offset().y + 1});
     cx.notify();
   });
   EXPECT_FALSE(shows("jump newest")) << "exactly 1 point from the end";
   act([](Cabwright& w, Cabwright::Cx& cx) {
-    w.talk_scroll.set_offset({0, 0});
-    w.below = 3;
+    w.view.talk_scroll.set_offset({0, 0});
+    w.view.below = 3;
     cx.notify();
   });
   EXPECT_TRUE(shows("↓ 3")) << dump();

@@ -266,7 +266,7 @@ class Reading : public Listed {
   }
   void scroll_up(float by) {
     act([&](Cabwright& w, Cabwright::Cx& cx) {
-      w.talk_scroll.set_offset({0, w.talk_scroll.offset().y + by});
+      w.view.talk_scroll.set_offset({0, w.view.talk_scroll.offset().y + by});
       cx.notify();
     });
   }
@@ -286,7 +286,7 @@ class Reading : public Listed {
     EXPECT_TRUE(st().at_bottom());
     const auto* last = driver->window().find("body " + std::to_string(seq));
     ASSERT_NE(last, nullptr);
-    EXPECT_LE(last->rect.bottom(), st().talk_scroll.viewport().bottom() + 0.5);
+    EXPECT_LE(last->rect.bottom(), st().view.talk_scroll.viewport().bottom() + 0.5);
     driver->window().request_redraw();
     driver->run_until_parked();
     EXPECT_TRUE(st().at_bottom()) << "and held there as the next frames settle";
@@ -295,7 +295,7 @@ class Reading : public Listed {
   std::pair<std::string, float> top_letter() {
     for (std::uint64_t seq = 1; seq < 100; ++seq) {
       if (const auto* n = driver->window().find("body " + std::to_string(seq))) {
-        return {n->id, n->rect.y - st().talk_scroll.viewport().y};
+        return {n->id, n->rect.y - st().view.talk_scroll.viewport().y};
       }
     }
     return {};
@@ -332,7 +332,7 @@ TEST_F(Reading, AThreadLeftAtTheNewestComesBackAtTheNewest) {
 TEST_F(Reading, ANoticeThatComesAtTheNewestKeepsTheNewestInView) {
   on_cy();
   ASSERT_TRUE(st().at_bottom());
-  const float tall = st().talk_scroll.viewport().h;
+  const float tall = st().view.talk_scroll.viewport().h;
   // The new letter is drawn at the newest at once; the mark of it as read fails only at the
   // client's read limit, frames later.
   yard->handle("AckUserInbox", [](const support::Request&, support::Peer& peer) { peer.hold(); });
@@ -340,7 +340,7 @@ TEST_F(Reading, ANoticeThatComesAtTheNewestKeepsTheNewestInView) {
   ASSERT_TRUE(until([](const Cabwright& c) { return c.model && !c.model->notice.empty(); }));
   driver->run_until_parked();
   ASSERT_NE(driver->window().find("talk notice"), nullptr);
-  EXPECT_LT(st().talk_scroll.viewport().h, tall) << "the notice takes room from the pane";
+  EXPECT_LT(st().view.talk_scroll.viewport().h, tall) << "the notice takes room from the pane";
   expect_held_at_newest(41);
 }
 
@@ -405,7 +405,7 @@ TEST_F(Reading, TheJumpToTheNewestReachesItWhenTheLettersBelowAreTallerThanThose
   EXPECT_TRUE(st().at_bottom());
   const auto* last = driver->window().find("body 600");
   ASSERT_NE(last, nullptr) << "one press reaches the newest";
-  EXPECT_LE(last->rect.bottom(), st().talk_scroll.viewport().bottom() + 0.5);
+  EXPECT_LE(last->rect.bottom(), st().view.talk_scroll.viewport().bottom() + 0.5);
 }
 
 TEST_F(Reading, AYardOpenedAnewGivesThePlaceBackOnceTheThreadIsReadAgain) {

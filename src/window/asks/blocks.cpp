@@ -177,8 +177,8 @@ kit::Node Cabwright::typeback_lines(std::uint64_t ask, std::string_view verb, co
   kit::Node box = kit::div().key_context("CabwrightSetupSecret").padding_y(kit::rems(0.5f))
                       .padding_x(kit::rems(0.75f)).rounded(CORNER).border(1).border_color(ink(p.rule))
                       .bg(ink(p.surface)).with_id("typeback box");
-  focus_on_press(box, typeback_line);
-  box.child(input::view(typeback_line, window, {.id = "typeback line"}));
+  focus_on_press(box, decisions.typeback_line);
+  box.child(input::view(decisions.typeback_line, window, {.id = "typeback line"}));
   return kit::div().flex_col().gap(kit::rems(0.25f))
       .child(kit::text("type the ask's number, " + std::to_string(ask) + ", to " + std::string(verb) +
                        " this weighty card"))

@@ -158,7 +158,7 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
   const bool secret = (a.secret || a.setup) && !being_declined && kind != Elsewhere;
   const bool hidden_line = !being_declined && ((a.run && !a.setup) || kind == Elsewhere);
   if (!hidden_line) {
-    const auto& line = secret ? secret_line : words;
+    const auto& line = secret ? decisions.secret_line : words;
     kit::Node row = kit::div().with_id(element_id(secret ? "secret box" : "words box", bead, n)).flex_row()
                         .items_center().gap(kit::px(8)).bg(ink(p.rule)).rounded(CORNER).padding_x(kit::px(8))
                         .padding_y(kit::px(6));
@@ -166,7 +166,7 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
     focus_on_press(row, line);
     row.child(kit::div().grow().shrink().min_w(kit::px(0))
                   .child(input::view(line, window, {.id = secret ? "secret line" : "words line"})));
-    if (secret) row.child(show_button(element_id("show", bead, n), secret_shown, p, cx));
+    if (secret) row.child(show_button(element_id("show", bead, n), decisions.secret_shown, p, cx));
     c.child(std::move(row));
   }
   // 13. The files dropped on this card.
@@ -200,9 +200,9 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
                                 sendable && !words.read().empty(), p, cx));
     }
   } else if (a.secret && kind != Elsewhere && giving()) {
-    buttons.child(send_button(element_id("give", bead, n), give_label(a.secret->env, secret_values.size(),
-                                                                      kind == Unlock),
-                              sendable && !secret_line.read().empty(), p, cx));
+    buttons.child(send_button(element_id("give", bead, n),
+                              give_label(a.secret->env, decisions.secret_values.size(), kind == Unlock),
+                              sendable && !decisions.secret_line.read().empty(), p, cx));
   }
   if (approval && kind != Elsewhere) {
     buttons.child(approve_button(element_id("approve", bead, n), yard_name, kind == Unlock, answers && !approving,

@@ -136,7 +136,7 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
   }
   const std::size_t middle = decided ? decided->items.size() : 0;
   const std::size_t count = head->size() + middle + tail->size();
-  if (reveal_selected) {
+  if (view.reveal_selected) {
     const auto* d = m.selected ? m.selected->as<S::Decided>() : nullptr;
     for (std::size_t k = 0; d != nullptr && !chosen && k < middle; ++k) {
       const auto* r = std::get_if<list::DecidedRows::Row>(&decided->items[k]);
@@ -145,8 +145,8 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
     }
     if (!chosen && chosen_tail) chosen = head->size() + middle + *chosen_tail;
     if (chosen) {
-      reveal_selected = false;
-      list_scroll.reveal_item(*chosen);
+      view.reveal_selected = false;
+      view.list_scroll.reveal_item(*chosen);
     }
   }
   // A row's words are made as it comes into view.
@@ -158,7 +158,7 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
     const model::DecidedEntry e = model::decided_entry(m, rows.list.asks, rows.list.days[f.day].runs[f.run], zone());
     return decided_fold(*e.as<model::DecidedEntry::Fold>(), pal, weak);
   };
-  kit::Node rows = kit::list(list_scroll, count,
+  kit::Node rows = kit::list(view.list_scroll, count,
                              [head, tail, decided, middle, decided_item](std::size_t i) {
                                if (i < head->size()) return (*head)[i]();
                                i -= head->size();
@@ -261,8 +261,8 @@ kit::Node Cabwright::decided_filter_field(const theme::Palette& p, kit::Window& 
   kit::Node box = kit::div().with_id("decided filter").mt(kit::rems(0.25f)).mx(kit::rems(0.25f)).rounded(CORNER)
                       .border(1).border_color(ink(p.rule)).bg(ink(p.surface)).padding_x(kit::rems(0.5f))
                       .padding_y(kit::rems(0.25f));
-  focus_on_press(box, decided_filter);
-  return std::move(box).child(input::view(decided_filter, window, {.id = "decided filter line"}));
+  focus_on_press(box, decisions.decided_filter);
+  return std::move(box).child(input::view(decisions.decided_filter, window, {.id = "decided filter line"}));
 }
 
 kit::Node Cabwright::decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak) {

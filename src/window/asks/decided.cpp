@@ -47,7 +47,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
                                       p))));
   // 4. The body.
   kit::Node body = kit::div().with_id("decided").flex_col().gap(kit::rems(0.5f)).grow().shrink().min_h(kit::px(0))
-                       .overflow_y_scroll().track_scroll(talk_scroll);
+                       .overflow_y_scroll().track_scroll(view.talk_scroll);
   for (std::size_t i = 0; i < d.weight.size(); ++i) {
     const std::string w = model::weight_line(d.weight[i].class_, d.weight[i].line);
     body.child(kit::div().text_color(ink(p.accent_text)).child(sel::text(sel::key(card, "weight", i, w), w, selection)));
@@ -150,7 +150,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
     }
   }
   if (drawn) {
-    const auto& line = masked ? secret_line : words;
+    const auto& line = masked ? decisions.secret_line : words;
     kit::Node row = kit::div().with_id(element_id(masked ? "secret box" : "words box", bead, n)).flex_row()
                         .items_center().gap(kit::px(8)).bg(ink(p.rule)).rounded(CORNER).padding_x(kit::px(8))
                         .padding_y(kit::px(6));
@@ -158,7 +158,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
     focus_on_press(row, line);
     row.child(kit::div().grow().shrink().min_w(kit::px(0))
                   .child(input::view(line, window, {.id = masked ? "secret line" : "words line"})));
-    if (masked) row.child(show_button(element_id("show", bead, n), secret_shown, p, cx));
+    if (masked) row.child(show_button(element_id("show", bead, n), decisions.secret_shown, p, cx));
     body.child(std::move(row));
   }
   // 18. The kept refusal.
@@ -169,8 +169,9 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
   if (!taken_back) {
     std::optional<kit::Node> button;
     if (d.secret && secret_open && !elsewhere) {
-      button = send_button(element_id("give", bead, n), give_label(d.secret->env, secret_values.size(), kind == Unlock),
-                           answers && !secret_line.read().empty(), p, cx);
+      button = send_button(element_id("give", bead, n),
+                           give_label(d.secret->env, decisions.secret_values.size(), kind == Unlock),
+                           answers && !decisions.secret_line.read().empty(), p, cx);
     } else if (!d.secret && !approval && !d.options.empty()) {
       for (const auto& o : d.options) {
         if (o.number == d.choice) {

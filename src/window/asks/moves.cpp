@@ -107,8 +107,8 @@ void Cabwright::focus_filter(kit::Window& window, Cx& cx) {
     return none();
   });
   // The column builds only the rows in view: the filter is brought into it.
-  list_scroll.scroll_to_item(ask::filter_item(*model, now()));
-  window.focus(decided_filter.read().focus);
+  view.list_scroll.scroll_to_item(ask::filter_item(*model, now()));
+  window.focus(decisions.decided_filter.read().focus);
 }
 
 void Cabwright::focus_words(kit::Window& window, Cx&) {
@@ -118,7 +118,7 @@ void Cabwright::focus_words(kit::Window& window, Cx&) {
   const auto& [bead, ask] = *shown_card;
   if (model->taken_back(bead, ask)) return;
   if (!declining && card_approval(bead, ask) == ask::TypeBack && !typeback_ok(ask)) {
-    window.focus(typeback_line.read().focus);
+    window.focus(decisions.typeback_line.read().focus);
     return;
   }
   if (model->run(bead, ask) != nullptr) {
@@ -127,12 +127,12 @@ void Cabwright::focus_words(kit::Window& window, Cx&) {
     return;
   }
   const bool secret = !declining && (giving() || setup_approvable());
-  window.focus((secret ? secret_line : words).read().focus);
+  window.focus((secret ? decisions.secret_line : words).read().focus);
 }
 
 void Cabwright::set_secret_shown(bool on, Cx&) {
-  secret_shown = on;
-  secret_line.update([on](input::Line& l, kit::Context<input::Line>& lx) { l.set_revealed(on, lx); });
+  decisions.secret_shown = on;
+  decisions.secret_line.update([on](input::Line& l, kit::Context<input::Line>& lx) { l.set_revealed(on, lx); });
 }
 
 bool Cabwright::current_options_empty() const {

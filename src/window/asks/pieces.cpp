@@ -38,7 +38,7 @@ kit::Node approve_button(std::string id, std::string_view yard, bool unlocks, bo
 
 kit::Node show_button(std::string id, bool shown, const theme::Palette& p, Cx& cx) {
   return ui::small_button(shown ? "Hide" : "Show", p).with_id(std::move(id))
-      .on_click(clicks(cx, [](Cabwright& w, Cx& c) { w.set_secret_shown(!w.secret_shown, c); }));
+      .on_click(clicks(cx, [](Cabwright& w, Cx& c) { w.set_secret_shown(!w.decisions.secret_shown, c); }));
 }
 
 kit::Node muted(std::string text, const theme::Palette& p, float size) {

@@ -18,7 +18,7 @@ void Cabwright::close_pairing_in(std::uint64_t yard_key, Cx& cx) {
   const model::Model* m = model_of(yard_key);
   if (client_of(yard_key) == nullptr) return;
   // The flag stands only while a close is on its way: what is never sent is never answered.
-  pairing_closing = true;
+  decisions.pairing_closing = true;
   cx.notify();
   ask_in(yard_key, cx,
          [actor = m ? m->who : std::string()](const api::Client& c, const std::string&) {
@@ -30,7 +30,7 @@ void Cabwright::close_pairing_in(std::uint64_t yard_key, Cx& cx) {
 }
 
 void Cabwright::pairing_close_answer(std::uint64_t yard_key, util::Status<api::Error> result, Cx& cx) {
-  pairing_closing = false;
+  decisions.pairing_closing = false;
   cx.notify();
   if (result) {
     change_in(yard_key, cx, [](model::Model& m) {

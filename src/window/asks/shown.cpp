@@ -22,7 +22,9 @@ const Api* find_ask(const std::vector<Api>& list, const model::AskKey& k) {
 
 }  // namespace
 
-bool Cabwright::owner_can_confirm() const { return owner_offered ? owner_offered() : unlock::offered(); }
+bool Cabwright::owner_can_confirm() const {
+  return decisions.owner_offered ? decisions.owner_offered() : unlock::offered();
+}
 
 void Cabwright::shown(Cx& cx) {
   const std::optional<model::AskKey> card_now = shown_ask();
@@ -56,15 +58,15 @@ void Cabwright::shown(Cx& cx) {
   // 2. The secret line starts empty and masked for every card of every yard.
   std::optional<std::pair<model::AskKey, std::uint64_t>> mark;
   if (card_now) mark = std::pair{*card_now, key};
-  if (mark != secret_for) {
+  if (mark != decisions.secret_for) {
     forget_typed_secret();
-    secret_for = mark;
+    decisions.secret_for = mark;
     set_secret_shown(false, cx);
   }
   // 3. The type-back line starts empty for every card of every yard.
-  if (mark != typeback_for) {
-    typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
-    typeback_for = mark;
+  if (mark != decisions.typeback_for) {
+    decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
+    decisions.typeback_for = mark;
   }
   // 4, 5. The focus leaves a line the card does not use, once the change is drawn.
   auto release = [&](const kit::Entity<input::Line>& line) {
@@ -83,10 +85,10 @@ void Cabwright::shown(Cx& cx) {
     }
   }
   if (!(card_now && !settings_open && card_approval(card_now->first, card_now->second) == ask::TypeBack)) {
-    release(typeback_line);
+    release(decisions.typeback_line);
   }
   // 6. The secret line's placeholder names the value wanted next.
-  const std::size_t k = secret_values.size();
+  const std::size_t k = decisions.secret_values.size();
   auto counter = [k](std::size_t n) {
     return n >= 2 ? " (" + std::to_string(k + 1) + " of " + std::to_string(n) + ")" : std::string();
   };
@@ -101,7 +103,8 @@ void Cabwright::shown(Cx& cx) {
                                                 counter(names.size())
                                           : "typed — " + std::string(ask::APPROVE_KEY) + " approves";
   }
-  secret_line.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_placeholder(secret_placeholder, lx); });
+  decisions.secret_line.update(
+      [&](input::Line& l, kit::Context<input::Line>& lx) { l.set_placeholder(secret_placeholder, lx); });
 }
 
 }  // namespace window

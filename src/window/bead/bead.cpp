@@ -164,7 +164,7 @@ void Cabwright::open_bead(const std::string& id, kit::Window& window, Cx& cx) {
     select(model::Selected::Bead{id}, cx);
     return;
   }
-  if (drawer_bead != id) drawer_scroll.scroll_to_top();
+  if (drawer_bead != id) view.drawer_scroll.scroll_to_top();
   drawer_bead = id;
   if (model) change(cx, [&id](model::Model& m) { return m.read_bead(id); });
 }

@@ -92,7 +92,7 @@ kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& 
       table.child(departures_heading(p));
       // Only the rows in view are drawn: a large yard's board holds thousands.
       // The rows are built while the frame is laid out, from the model drawn now.
-      table.child(kit::list(board_scroll, m.arrivals.size(),
+      table.child(kit::list(view.board_scroll, m.arrivals.size(),
                             [this, &m, p, font, c = cx](std::size_t i) mutable { return departure_row(m, i, font, p, c); })
                       .with_id("arrival rows")
                       .flex_1()

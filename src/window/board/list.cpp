@@ -46,7 +46,7 @@ kit::Node Cabwright::talk_no_line(const model::Model& m, const theme::Palette& p
   } else {
     // Only the rows in view are drawn: a large yard has hundreds on no line.
     pane.child(kit::div().flex_col().flex_1().min_h(kit::px(0)).padding_x(kit::rems(1)).child(
-        kit::list(bead_scroll, m.flows.unassigned.size(),
+        kit::list(view.bead_scroll, m.flows.unassigned.size(),
                   [this, &m, p, &window, c = cx](std::size_t i) mutable {
                     return kit::div().flex_col().padding_y(kit::rems(0.375)).child(
                         no_line_bead_row(m.flows.unassigned[i], p, window, c));

@@ -34,7 +34,7 @@ std::string lower(std::string word) {
 
 void Cabwright::set_departures(bool value, Cx& cx) {
   // The two views share the scroll handle: the heights one list measured are not the other's.
-  if (model && model->departures != value) board_scroll.reset(0);
+  if (model && model->departures != value) view.board_scroll.reset(0);
   change(cx, [value](model::Model& m) -> model::Effects {
     m.departures = value;
     return {};
@@ -141,7 +141,7 @@ kit::Node Cabwright::panel_body(const model::Model& m, const theme::Palette& p, 
   const auto items = list::kept_if(model && &m == &*model, list::kept(kept).panel_items, model_changes, 0, work);
   const bool open = m.show_quiet;
   const std::size_t first_quiet = items->first_quiet(open);
-  return kit::list(board_scroll, items->count(open),
+  return kit::list(view.board_scroll, items->count(open),
                    [this, &m, items, open, first_quiet, font = sel::mono(), pal = p, c = cx](std::size_t i) mutable {
                      kit::Node item = panel_item(*this, m, *items, i, open, font, pal, c);
                      // The cards stand apart as the gap of a column would set them; the quiet

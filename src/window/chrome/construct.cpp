@@ -94,27 +94,27 @@ void Cabwright::make_lines(Cx& cx) {
   cx.subscribe<input::Pasted>(words, [](Cabwright& w, Cx& cx, const input::Pasted& p) { w.paste(p.image, cx); })
       .detach();
   cx.subscribe<input::Emptied>(words, [](Cabwright& w, Cx& cx, const input::Emptied&) { w.remove_last(cx); }).detach();
-  secret_line = input::Line::masked(app);
-  on(secret_line, &Cabwright::give);
-  typeback_line = input::Line::make(app);
+  decisions.secret_line = input::Line::masked(app);
+  on(decisions.secret_line, &Cabwright::give);
+  decisions.typeback_line = input::Line::make(app);
   cx.observe(words, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
-  cx.observe(secret_line, [](Cabwright& w, Cx& cx) {
+  cx.observe(decisions.secret_line, [](Cabwright& w, Cx& cx) {
       // Typed values take over from a candidate taken, on a decided ask's card too.
-      if (!w.secret_line.read().value().empty() && w.model) {
+      if (!w.decisions.secret_line.read().value().empty() && w.model) {
         if (auto ask = w.shown_ask()) w.model->clear_account(ask->first, ask->second);
       }
       cx.notify();
     }).detach();
-  decided_filter = line_with(app, "Filter decided ( / )");
+  decisions.decided_filter = line_with(app, "Filter decided ( / )");
   // The line's own change redraws the window, and the history's kept rows follow the typed
   // text: a keystroke is no change of the yard's state, so it leaves every other kept value
   // (the counts, the history's index) standing.
-  cx.observe(decided_filter, [](Cabwright& w, Cx&) {
-      if (w.model) w.model->set_decided_filter(w.decided_filter.read().value());
+  cx.observe(decisions.decided_filter, [](Cabwright& w, Cx&) {
+      if (w.model) w.model->set_decided_filter(w.decisions.decided_filter.read().value());
     }).detach();
-  phone_name = line_with(app, "iphone");
-  on(phone_name, &Cabwright::open_phone_pairing);
-  cx.observe(phone_name, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
+  decisions.phone_name = line_with(app, "iphone");
+  on(decisions.phone_name, &Cabwright::open_phone_pairing);
+  cx.observe(decisions.phone_name, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
   add_name = line_with(app, "studio");
   add_socket = line_with(app, "/home/ada/.shuntr/yard.sock");
   add_address = line_with(app, "https://yard.example.net");

@@ -38,7 +38,7 @@ Before Cabwright::before_step() const {
   const auto& sel = model->selected;
   b.selection = sel;
   if (sel && sel->is<S::Conversation>()) {
-    b.offset = talk_scroll.offset();
+    b.offset = view.talk_scroll.offset();
     auto letters = model->letters(sel);
     if (!letters.empty()) {
       b.span = std::pair{letters.front()->seq, letters.back()->seq};
@@ -59,9 +59,9 @@ std::size_t Cabwright::yard_row_size() const {
 }
 
 void Cabwright::pin_talk() {
-  talk_scroll.scroll_to_end();
-  stick_bottom = true;
-  keep_stage = 2;
+  view.talk_scroll.scroll_to_end();
+  view.stick_bottom = true;
+  view.keep_stage = 2;
 }
 
 void Cabwright::same_conversation(const Before& before) {
@@ -77,39 +77,39 @@ void Cabwright::same_conversation(const Before& before) {
     }
   }
   if (above == 0 && below_now == 0) return;
-  if (stick_bottom || at_bottom()) {
+  if (view.stick_bottom || at_bottom()) {
     pin_talk();
     return;
   }
   if (above > 0) keep_place(above, before.floor);
-  below += below_now;
+  view.below += below_now;
 }
 
 void Cabwright::same_yard_row(const Before& before) {
   if (yard_row_size() != before.yard_size) {
     pin_talk();
-  } else if (model->delivered_count() != before.delivered && (stick_bottom || at_bottom())) {
+  } else if (model->delivered_count() != before.delivered && (view.stick_bottom || at_bottom())) {
     pin_talk();
   }
 }
 
 void Cabwright::row_changed(const model::Selected* now_row, std::optional<kit::Point> restore) {
-  pending_restore.reset();
-  pending_spot.reset();
+  view.pending_restore.reset();
+  view.pending_spot.reset();
   // A kept reading place belongs to the thread it was taken in: applied after a change of
   // row it would move another one.
-  keep_stage = 2;
-  correction = 0;
+  view.keep_stage = 2;
+  view.correction = 0;
   if (now_row && now_row->is<S::Bead>()) drawer_bead.reset();
   hovered_part = 255;
   hovered_mark.reset();
   if (now_row && on_board(*now_row)) {
-    board_scroll.scroll_to_item(0);
+    view.board_scroll.scroll_to_item(0);
   } else if (restore) {
-    talk_scroll.set_offset(*restore);
+    view.talk_scroll.set_offset(*restore);
   } else {
-    kept_spot.reset();
-    below = 0;
+    view.kept_spot.reset();
+    view.below = 0;
     pin_talk();
   }
 }
@@ -119,7 +119,7 @@ void Cabwright::keep_mode(const model::Selected& old, const model::Selected& now
   if (was == is) return;
   state::Place place = places.count(yard_name) ? places[yard_name] : state::Place{};
   place.rows[static_cast<std::size_t>(was)] = old;
-  place.list[static_cast<std::size_t>(was)] = std::max(0.0f, -list_scroll.offset().y);
+  place.list[static_cast<std::size_t>(was)] = std::max(0.0f, -view.list_scroll.offset().y);
   places[yard_name] = std::move(place);
   if (settings.mode_of(yard_name) != is) set(settings.with_mode(yard_name, is), cx);
 }
@@ -132,9 +132,9 @@ void Cabwright::after_step(Before before, model::Effects effects, Cx& cx) {
     std::optional<kit::Point> restore;
     bool changed = true;
     if (old && now_sel && old->is<S::Conversation>() && now_sel->is<S::Decision>()) {
-      kept_spot = std::pair{old->as<S::Conversation>()->name, before.offset};
+      view.kept_spot = std::pair{old->as<S::Conversation>()->name, before.offset};
     } else if (old && now_sel && is_card(*old) && now_sel->is<S::Conversation>()) {
-      auto kept = std::exchange(kept_spot, std::nullopt);
+      auto kept = std::exchange(view.kept_spot, std::nullopt);
       if (kept && kept->first == now_sel->as<S::Conversation>()->name) restore = kept->second;
     } else if (old && now_sel && *old == *now_sel) {
       changed = false;

@@ -157,7 +157,7 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
     }
   }
   if (notice_text) next->notice = std::move(*notice_text);
-  next->set_decided_filter(decided_filter.read().value());
+  next->set_decided_filter(decisions.decided_filter.read().value());
   if (first) first_read(*next, effects, place, mode, cx);
   model = std::move(next);
   away_details = false;
@@ -175,9 +175,9 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
     if (!kept.empty()) take_words(std::move(kept));
   }
   turned(old, cx);
-  below = 0;
+  view.below = 0;
   pin_talk();
-  if (!pending_restore) board_scroll.scroll_to_item(0);
+  if (!view.pending_restore) view.board_scroll.scroll_to_item(0);
   std::erase_if(picture_cache, [](const auto& entry) { return !entry.second.shown(); });
   shown(cx);
   pictures(cx);

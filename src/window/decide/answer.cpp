@@ -85,7 +85,7 @@ void Cabwright::send_answer(const std::string& bead, std::uint64_t ask, std::uin
         notice("ask " + std::to_string(ask) + "'s number was not typed back, so nothing was done", cx);
         return;
       }
-      typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
+      decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
       send_answer_in(k, bead, ask, option, std::move(text), true, name, turn, cx);
       return;
     case 1: {
@@ -106,7 +106,7 @@ void Cabwright::send_answer_in(std::uint64_t yard_key, const std::string& bead, 
                                std::uint64_t option, std::string text, bool weighed, const std::string& yard_of,
                                std::uint64_t turn, Cx& cx) {
   // Without a client nothing goes, so nothing is taken from the operator either.
-  if (client_of(yard_key) == nullptr || in_flight.count({yard_key, bead, ask})) return;
+  if (client_of(yard_key) == nullptr || decisions.in_flight.count({yard_key, bead, ask})) return;
   const model::AskKey which{bead, ask};
   if (yard_key == key) {
     // Only the words of this very ask: a confirmation may end after the operator moved on.
@@ -120,7 +120,7 @@ void Cabwright::send_answer_in(std::uint64_t yard_key, const std::string& bead, 
     h->second.refusals.erase(which);
     notice_in(yard_key, "", cx);
   }
-  in_flight.insert({yard_key, bead, ask});
+  decisions.in_flight.insert({yard_key, bead, ask});
   ask_in(
       yard_key, cx,
       [bead, ask, option, text, weighed, actor = user_of(yard_key)](const api::Client& c, const std::string&) {
@@ -128,7 +128,7 @@ void Cabwright::send_answer_in(std::uint64_t yard_key, const std::string& bead, 
       },
       [=, identity = yard_identity(yard_of)](Cabwright& w, std::uint64_t k, util::Result<util::Done, api::Error> r,
                                               Cx& cx) mutable {
-        w.in_flight.erase({k, bead, ask});
+        w.decisions.in_flight.erase({k, bead, ask});
         if (r) {
           w.change_in(k, cx, [&](model::Model& m) { return m.picked(bead, ask, option, text); });
           w.schedule_return_in(k, cx);

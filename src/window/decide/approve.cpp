@@ -68,7 +68,7 @@ void Cabwright::approve(Cx& cx) {
         notice(not_typed_back(ask), cx);
         return;
       }
-      typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
+      decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
       send_approve_in(key, bead, ask, true, cx);
       return;
     default: {
@@ -130,8 +130,8 @@ void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx
   auto setup = setup_approvable();
   if (!setup) return;
   const std::vector<std::string>& names = setup->missing.empty() ? setup->account : setup->missing;
-  std::vector<std::string> typed_values = secret_values;
-  const std::string line(model::trim(secret_line.read().value()));
+  std::vector<std::string> typed_values = decisions.secret_values;
+  const std::string line(model::trim(decisions.secret_line.read().value()));
   if (!line.empty()) typed_values.push_back(line);
   auto done_with_values = [&] { decide::wipe(typed_values); };
   if (names.empty()) {
@@ -177,7 +177,7 @@ void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx
         notice(not_typed_back(ask), cx);
         return;
       }
-      typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
+      decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
       send_approve_setup_in(key, bead, ask, option, std::move(values), std::move(account), std::move(*setup), true,
                             cx);
       return;
@@ -237,7 +237,7 @@ void Cabwright::send_approve_setup_in(std::uint64_t yard_key, const std::string&
           const std::string line = model::setup_approved_line(setup, *back.answer);
           // The typed account is forgotten only where it still stands for this ask: values
           // typed meanwhile for another card are the operator's.
-          if (k == w.key && w.secret_for == std::pair{which, k}) w.forget_typed_secret();
+          if (k == w.key && w.decisions.secret_for == std::pair{which, k}) w.forget_typed_secret();
           w.change_in(k, cx, [&](model::Model& m) { return m.setup_approved(bead, ask, option, *back.answer); });
           w.schedule_return_in(k, cx);
           w.notice_in(k, line, cx);

@@ -40,7 +40,7 @@ void Cabwright::send_decline(const std::string& bead, std::uint64_t ask, std::st
   typed.erase(which);
   declining.reset();
   notice("", cx);
-  in_flight.insert({key, bead, ask});
+  decisions.in_flight.insert({key, bead, ask});
   ask_in(
       key, cx,
       [bead, ask, text](const api::Client& c, const std::string& actor) {
@@ -48,7 +48,7 @@ void Cabwright::send_decline(const std::string& bead, std::uint64_t ask, std::st
       },
       [which, text, yard_of = yard_name, turn = leave_count, identity = yard_identity(yard_name)](
           Cabwright& w, std::uint64_t k, util::Result<util::Done, api::Error> r, Cx& cx) mutable {
-        w.in_flight.erase({k, which.first, which.second});
+        w.decisions.in_flight.erase({k, which.first, which.second});
         if (r) {
           w.change_in(k, cx, [&](model::Model& m) { return m.declined(which.first, which.second, text); });
           w.schedule_return_in(k, cx);

@@ -69,7 +69,7 @@ void Cabwright::later_now(Cx& cx) {
 void Cabwright::send_later(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, std::string text,
                            Cx& cx) {
   if (client_of(yard_key) == nullptr) return;
-  in_flight.insert({yard_key, bead, ask});
+  decisions.in_flight.insert({yard_key, bead, ask});
   cx.notify();
   ask_in(
       yard_key, cx,
@@ -77,7 +77,7 @@ void Cabwright::send_later(std::uint64_t yard_key, const std::string& bead, std:
       [bead, ask, text = std::move(text), yard_of = yard_name, turn = leave_count,
        identity = yard_identity(yard_name)](Cabwright& w, std::uint64_t k, util::Result<util::Done, api::Error> r,
                                             Cx& cx) mutable {
-        w.in_flight.erase({k, bead, ask});
+        w.decisions.in_flight.erase({k, bead, ask});
         if (!r) {
           // The words taken from the line come back, as those of every other decision do.
           if (!text.empty() && w.yard_identity(yard_of) == identity) {

@@ -59,7 +59,7 @@ void Cabwright::send_note(const std::string& bead, std::uint64_t ask, std::strin
   words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
   typed.erase(which);
   notice("", cx);
-  in_flight.insert({key, bead, ask});
+  decisions.in_flight.insert({key, bead, ask});
   ask_in(
       key, cx,
       [bead, text, files = std::move(files)](const api::Client& c, const std::string& actor) mutable {
@@ -67,7 +67,7 @@ void Cabwright::send_note(const std::string& bead, std::uint64_t ask, std::strin
       },
       [which, yard_of = yard_name, turn = leave_count, identity = yard_identity(yard_name)](
           Cabwright& w, std::uint64_t k, std::optional<rail::Unsent> back, Cx& cx) mutable {
-        w.in_flight.erase({k, which.first, which.second});
+        w.decisions.in_flight.erase({k, which.first, which.second});
         if (!back) return;
         if (!(w.yard_identity(yard_of) == identity)) {
           w.notice("not noted in " + yard_of + ": that yard entry was removed or changed, so its words were not restored",

@@ -49,19 +49,20 @@ kit::Async<> pairing_timer(kit::App& app, kit::Weak<Cabwright> weak, std::uint64
 }  // namespace
 
 void Cabwright::open_phone_pairing(Cx& cx) {
-  if (pairing_opening || pairing_closing || !model || !model->pair_offered() || model->no_pairing || model->pairing) {
+  if (decisions.pairing_opening || decisions.pairing_closing || !model || !model->pair_offered() ||
+      model->no_pairing || model->pairing) {
     return;
   }
-  const std::string device(model::trim(phone_name.read().value()));
+  const std::string device(model::trim(decisions.phone_name.read().value()));
   // The flag is set only with a request that will clear it.
   if (device.empty() || !client) return;
-  pairing_opening = true;
+  decisions.pairing_opening = true;
   cx.notify();
   ask_in(
       key, cx,
       [device](const api::Client& c, const std::string& user) { return c.device_pair_open(user, device, user); },
       [](Cabwright& w, std::uint64_t k, util::Result<api::DevicePairing, api::Error> r, Cx& cx) {
-        w.pairing_opening = false;
+        w.decisions.pairing_opening = false;
         cx.notify();
         if (!r) {
           w.change_in(k, cx, [&](model::Model& m) { return m.pairing_open_failed(r.error()); });
@@ -69,7 +70,7 @@ void Cabwright::open_phone_pairing(Cx& cx) {
         }
         if (w.model_of(k) == nullptr) return;
         if (k == w.key) {
-          w.phone_name.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
+          w.decisions.phone_name.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
         }
         w.change_in(k, cx, [&](model::Model& m) {
           m.pairing = *r;
@@ -92,7 +93,9 @@ void Cabwright::schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx) {
 }
 
 void Cabwright::close_phone_pairing(Cx& cx) {
-  if (pairing_opening || pairing_closing || !model || !model->pair_offered() || !model->pairing) return;
+  if (decisions.pairing_opening || decisions.pairing_closing || !model || !model->pair_offered() || !model->pairing) {
+    return;
+  }
   close_pairing_in(key, cx);
 }
 

@@ -18,7 +18,7 @@ using asks::small;
 
 kit::Node Cabwright::pairing_form(const theme::Palette& p, kit::Window& window, Cx& cx) {
   kit::Node form = kit::div().flex_col().gap(kit::px(6));
-  const kit::FocusHandle line_focus = phone_name.read().focus;
+  const kit::FocusHandle line_focus = decisions.phone_name.read().focus;
   form.child(kit::div().flex_row().items_center().gap(kit::px(8))
                  .child(kit::text("device").flex_none())
                  .child(kit::div().with_id("pairing name").grow().border(1).border_color(ink(p.rule))
@@ -27,12 +27,12 @@ kit::Node Cabwright::pairing_form(const theme::Palette& p, kit::Window& window, 
                                            [line_focus](const kit::MouseDownEvent&, kit::Window& w, kit::App&) {
                                              line_focus.focus(w);
                                            })
-                            .child(input::view(phone_name, window, {"pairing line"}))));
+                            .child(input::view(decisions.phone_name, window, {"pairing line"}))));
   form.child(small("names the phone: Open shows its code and QR for 10 minutes", p));
-  if (pairing_opening) {
+  if (decisions.pairing_opening) {
     form.child(small("Opening…", p));
   } else {
-    const bool named = !model::trim(phone_name.read().value()).empty();
+    const bool named = !model::trim(decisions.phone_name.read().value()).empty();
     form.child(button("Open", "pairing open", p, cx.weak(), named ? &Cabwright::open_phone_pairing : nullptr));
   }
   return form;
@@ -57,11 +57,11 @@ kit::Node Cabwright::pairing_open(const model::Model& m, const theme::Palette& p
     } else if (open.qr->empty()) {
       area.child(small("this yard names no address: type the code", p));
     } else if (auto png = asks::qr_png(*open.qr)) {
-      if (!qr_image || qr_image->first != *open.qr) {
+      if (!decisions.qr_image || decisions.qr_image->first != *open.qr) {
         auto decoded = kit::Image::decode(*png);
-        qr_image.emplace(*open.qr, decoded ? *decoded : nullptr);
+        decisions.qr_image.emplace(*open.qr, decoded ? *decoded : nullptr);
       }
-      area.child(kit::img(qr_image->second, small("the QR would not draw: type the code", p))
+      area.child(kit::img(decisions.qr_image->second, small("the QR would not draw: type the code", p))
                      .with_id("pairing qr").w(kit::px(240)).h(kit::px(240)).flex_none());
     } else {
       area.child(small("the QR would not draw: type the code", p));
@@ -69,7 +69,7 @@ kit::Node Cabwright::pairing_open(const model::Model& m, const theme::Palette& p
     area.child(sel::text(sel::key(std::string("pairing"), std::string("code"), open.code),
                             "```\n" + open.code + "\n```", selection));
     area.child(small(model::pairing_left(open.expires, now()), p));
-    if (pairing_closing) {
+    if (decisions.pairing_closing) {
       area.child(small("Ending…", p));
     } else {
       area.child(button("End", "pairing end", p, cx.weak(), &Cabwright::close_phone_pairing));

@@ -39,36 +39,36 @@ void Cabwright::give(Cx& cx) {
     return;
   }
   std::string taken;
-  secret_line.update([&](input::Line& l, kit::Context<input::Line>& lx) { taken = l.take_text(lx); });
+  decisions.secret_line.update([&](input::Line& l, kit::Context<input::Line>& lx) { taken = l.take_text(lx); });
   std::string value(model::trim(taken));
   decide::wipe(taken);
-  if (secret_values.size() >= names.size()) {
+  if (decisions.secret_values.size() >= names.size()) {
     decide::wipe(value);
     forget_typed_secret();
     return;
   }
   if (value.empty()) {
-    notice("nothing is typed for " + names[secret_values.size()], cx);
+    notice("nothing is typed for " + names[decisions.secret_values.size()], cx);
     return;
   }
-  secret_values.push_back(std::move(value));
+  decisions.secret_values.push_back(std::move(value));
   notice("", cx);
   refusals.erase(*sel);
-  if (!secret || secret_values.size() < names.size()) {
+  if (!secret || decisions.secret_values.size() < names.size()) {
     shown(cx);
     return;
   }
   const std::string reason = unlock::give_reason(secret->env, yard_name);
   api::Values gift;
-  for (std::size_t i = 0; i < names.size(); ++i) gift.emplace_back(names[i], std::move(secret_values[i]));
-  decide::wipe(secret_values);
+  for (std::size_t i = 0; i < names.size(); ++i) gift.emplace_back(names[i], std::move(decisions.secret_values[i]));
+  decide::wipe(decisions.secret_values);
   shown(cx);
   switch (card_approval(bead, ask)) {
     case 0:
       send_give_in(key, bead, ask, std::move(gift), false, cx);
       return;
     case 2:
-      typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
+      decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
       send_give_in(key, bead, ask, std::move(gift), true, cx);
       return;
     case 1: {
@@ -85,9 +85,10 @@ void Cabwright::give(Cx& cx) {
         if (w.key == k && w.leave_count == turn && w.shown_ask() == which && !gift.empty()) {
           std::string last = std::move(gift.back().second);
           gift.pop_back();
-          decide::wipe(w.secret_values);
-          for (auto& [name, value] : gift) w.secret_values.push_back(std::move(value));
-          w.secret_line.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(last), lx); });
+          decide::wipe(w.decisions.secret_values);
+          for (auto& [name, value] : gift) w.decisions.secret_values.push_back(std::move(value));
+          w.decisions.secret_line.update(
+              [&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(last), lx); });
           decide::wipe(last);
         }
         decide::wipe(gift);
@@ -96,7 +97,7 @@ void Cabwright::give(Cx& cx) {
       return;
     }
     default:
-      for (auto& [name, value] : gift) secret_values.push_back(std::move(value));
+      for (auto& [name, value] : gift) decisions.secret_values.push_back(std::move(value));
       decide::wipe(gift);
       shown(cx);
       return;
@@ -105,11 +106,11 @@ void Cabwright::give(Cx& cx) {
 
 void Cabwright::send_give_in(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, api::Values gift,
                              bool weighed, Cx& cx) {
-  if (client_of(yard_key) == nullptr || in_flight.count({yard_key, bead, ask})) {
+  if (client_of(yard_key) == nullptr || decisions.in_flight.count({yard_key, bead, ask})) {
     decide::wipe(gift);
     return;
   }
-  in_flight.insert({yard_key, bead, ask});
+  decisions.in_flight.insert({yard_key, bead, ask});
   cx.notify();
   // The failure line is made beside the call, so the values never leave the job.
   using Back = util::Result<api::Given, std::string>;
@@ -125,7 +126,7 @@ void Cabwright::send_give_in(std::uint64_t yard_key, const std::string& bead, st
         return back;
       },
       [bead, ask](Cabwright& w, std::uint64_t k, Back back, Cx& cx) {
-        w.in_flight.erase({k, bead, ask});
+        w.decisions.in_flight.erase({k, bead, ask});
         if (!back) {
           w.refused_in(k, {bead, ask}, back.error(), cx);
           return;

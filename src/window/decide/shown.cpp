@@ -42,7 +42,7 @@ std::optional<api::Secret> Cabwright::giving() const {
 }
 
 bool Cabwright::deciding(const std::string& bead, std::uint64_t ask) const {
-  return in_flight.count({key, bead, ask}) > 0;
+  return decisions.in_flight.count({key, bead, ask}) > 0;
 }
 
 std::uint8_t Cabwright::card_approval(const std::string& bead, std::uint64_t ask) const {
@@ -64,7 +64,7 @@ std::uint8_t Cabwright::card_approval(const std::string& bead, std::uint64_t ask
 }
 
 bool Cabwright::typeback_ok(std::uint64_t ask) const {
-  return model::trim(typeback_line.read().value()) == std::to_string(ask);
+  return model::trim(decisions.typeback_line.read().value()) == std::to_string(ask);
 }
 
 namespace {
@@ -79,7 +79,7 @@ kit::Async<> confirming(kit::Receiver<bool> answer, kit::Weak<Cabwright> weak, C
 
 void Cabwright::unlock_then(std::uint64_t, std::string reason, Cx& cx, Confirmed step) {
   const std::string shown_reason = decide::prompt_reason(reason);
-  auto answer = owner_confirm ? owner_confirm(shown_reason) : unlock::evaluate(shown_reason);
+  auto answer = decisions.owner_confirm ? decisions.owner_confirm(shown_reason) : unlock::evaluate(shown_reason);
   cx.spawn(confirming(std::move(answer), cx.weak(), std::move(step))).detach();
 }
 

@@ -37,16 +37,16 @@ std::optional<std::pair<std::size_t, float>> top_line(const kit::ScrollHandle& s
 }
 
 kit::LayoutFn hold_newest(const Cabwright& c, kit::Window& window, kit::Weak<Cabwright> weak) {
-  const auto top = top_line(c.talk_scroll);
-  if (c.stick_bottom || c.pending_spot || !top || !c.at_bottom()) return {};
-  return [&window, weak = std::move(weak), was = c.talk_scroll.viewport().size(), top](const kit::Node&) {
+  const auto top = top_line(c.view.talk_scroll);
+  if (c.view.stick_bottom || c.view.pending_spot || !top || !c.at_bottom()) return {};
+  return [&window, weak = std::move(weak), was = c.view.talk_scroll.viewport().size(), top](const kit::Node&) {
     weak.update([&](Cabwright& w, Cabwright::Cx&) {
-      if (w.talk_scroll.viewport().size() == was || w.at_bottom() || w.pending_spot) return;
-      const auto now = top_line(w.talk_scroll);
+      if (w.view.talk_scroll.viewport().size() == was || w.at_bottom() || w.view.pending_spot) return;
+      const auto now = top_line(w.view.talk_scroll);
       if (!now || now->first != top->first || std::abs(now->second - top->second) > 0.5f) return;
       // At its end again before the next frame, which then holds it there as after any
       // resize at the end.
-      w.talk_scroll.set_offset({w.talk_scroll.offset().x, -w.talk_scroll.max_offset().y});
+      w.view.talk_scroll.set_offset({w.view.talk_scroll.offset().x, -w.view.talk_scroll.max_offset().y});
       window.request_redraw();
     });
   };
@@ -68,8 +68,11 @@ std::string Cabwright::key_context(const kit::Window& window) const {
   const std::optional<model::Selected>* row = model ? &model->selected : nullptr;
   if (row && *row && (*row)->is<model::Selected::Conversation>()) return "Cabwright";
   auto holds = [&](const kit::Entity<input::Line>& line) { return line.read().focus.contains_focused(window); };
-  if (holds(decided_filter) || holds(phone_name)) return "Cabwright";
-  if (row && is_card_row(*row) && (holds(words) || holds(secret_line) || holds(typeback_line))) return "Cabwright";
+  if (holds(decisions.decided_filter) || holds(decisions.phone_name)) return "Cabwright";
+  if (row && is_card_row(*row) &&
+      (holds(words) || holds(decisions.secret_line) || holds(decisions.typeback_line))) {
+    return "Cabwright";
+  }
   return "CabwrightNoLine";
 }
 
@@ -82,42 +85,43 @@ bool Cabwright::strip_draggable(const kit::Window& window) const {
 // below cleared at the end, a board row's distance given back once its content is there,
 // and a kept place in a thread or on the yard page once its lines are.
 void Cabwright::reading_place(kit::Window& window) {
-  const kit::Size size{talk_scroll.viewport().w, talk_scroll.viewport().h};
-  if (stick_bottom) {
-    talk_size = size;
-    talk_scroll.scroll_to_end();
-    stick_bottom = false;
-  } else if (!(size == talk_size) && at_bottom()) {
-    talk_size = size;
-    talk_scroll.scroll_to_end();
+  const kit::Size size{view.talk_scroll.viewport().w, view.talk_scroll.viewport().h};
+  if (view.stick_bottom) {
+    view.talk_size = size;
+    view.talk_scroll.scroll_to_end();
+    view.stick_bottom = false;
+  } else if (!(size == view.talk_size) && at_bottom()) {
+    view.talk_size = size;
+    view.talk_scroll.scroll_to_end();
     // Held at the end for the next frame, as the rows rewrap to the new width; that frame
     // is asked for here, so that the hold ends with it and not with the next move.
-    stick_bottom = true;
-    keep_stage = 2;
+    view.stick_bottom = true;
+    view.keep_stage = 2;
     window.request_redraw();
   }
-  if (keep_stage == 0) {
-    keep_stage = 1;
+  if (view.keep_stage == 0) {
+    view.keep_stage = 1;
     window.request_redraw();
-  } else if (keep_stage == 1) {
-    const kit::Point at = talk_scroll.offset();
-    talk_scroll.set_offset({at.x, std::min(0.0f, at.y - correction)});
-    keep_stage = 2;
+  } else if (view.keep_stage == 1) {
+    const kit::Point at = view.talk_scroll.offset();
+    view.talk_scroll.set_offset({at.x, std::min(0.0f, at.y - view.correction)});
+    view.keep_stage = 2;
   }
-  if (!stick_bottom && at_bottom()) below = 0;
-  if (pending_restore) {
-    if (model && model->selected && *model->selected == pending_restore->first && board_scroll.item_count() > 0) {
-      board_scroll.set_offset({0, -pending_restore->second});
-      pending_restore.reset();
-      restore_tried = false;
-    } else if (!restore_tried) {
+  if (!view.stick_bottom && at_bottom()) view.below = 0;
+  if (view.pending_restore) {
+    if (model && model->selected && *model->selected == view.pending_restore->first &&
+        view.board_scroll.item_count() > 0) {
+      view.board_scroll.set_offset({0, -view.pending_restore->second});
+      view.pending_restore.reset();
+      view.restore_tried = false;
+    } else if (!view.restore_tried) {
       // The row's content may come with the next frame: one more try, then it is dropped,
       // so that a row whose pane stays empty never keeps the window drawing.
-      restore_tried = true;
+      view.restore_tried = true;
       window.request_redraw();
     } else {
-      pending_restore.reset();
-      restore_tried = false;
+      view.pending_restore.reset();
+      view.restore_tried = false;
     }
   }
   give_back_spot();
@@ -129,7 +133,7 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
   view_wanted = false;
   // What the last frame drew stays decoded; the frame after it counts anew.
   let_go_previews();
-  ++picture_frame;
+  ++chat.picture_frame;
   reading_place(window);
   const theme::Palette& p = ui::palette(window, cx.app());
   auto weak = cx.weak();
@@ -211,7 +215,11 @@ void Cabwright::overlays(kit::Node& root, const theme::Palette& p, kit::Window& 
 namespace window {
 
 std::optional<kit::FocusHandle> Cabwright::focused_handle(const kit::Window& window) const {
-  const kit::Entity<input::Line>* lines[] = {&words,      &secret_line, &typeback_line, &decided_filter, &phone_name,
+  const kit::Entity<input::Line>* lines[] = {&words,
+                                             &decisions.secret_line,
+                                             &decisions.typeback_line,
+                                             &decisions.decided_filter,
+                                             &decisions.phone_name,
                                              &add_name,   &add_socket,  &add_address,   &add_edge_yard,  &add_code,
                                              &add_email,  &add_password, &view_line,    &run_line,       &voice_key_line,
                                              &agents_note};

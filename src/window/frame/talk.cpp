@@ -58,20 +58,20 @@ kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) 
     if (auto detail = m.decision_detail(d->bead, now())) {
       for (const auto& ask : detail->asks) cards.child(decision_card(*detail, ask, p, window, cx));
     }
-    return scrolled(std::move(cards), board_scroll);
+    return scrolled(std::move(cards), view.board_scroll);
   }
   if (const auto* d = row.as<Selected::Decided>()) {
-    return scrolled(talk_decided(m, d->bead, d->ask, p, window, cx), board_scroll);
+    return scrolled(talk_decided(m, d->bead, d->ask, p, window, cx), view.board_scroll);
   }
-  if (row.is<Selected::Grants>()) return scrolled(grants_pane(m, p), board_scroll);
-  if (row.is<Selected::Teammates>()) return scrolled(talk_teammates(m, p, window, cx), board_scroll);
-  if (row.is<Selected::Pairing>()) return scrolled(pairing_open(m, p, window, cx), board_scroll);
+  if (row.is<Selected::Grants>()) return scrolled(grants_pane(m, p), view.board_scroll);
+  if (row.is<Selected::Teammates>()) return scrolled(talk_teammates(m, p, window, cx), view.board_scroll);
+  if (row.is<Selected::Pairing>()) return scrolled(pairing_open(m, p, window, cx), view.board_scroll);
   if (const auto* c = row.as<Selected::Conversation>()) return talk_conversation(c->name, p, window, cx);
   if (row.is<Selected::Yard>()) return yard_page(p, window, cx);
   if (row.is<Selected::Arrivals>()) return talk_arrivals(m, p, window, cx);
   if (const auto* l = row.as<Selected::Line>()) return talk_line(m, l->name, p, window, cx);
   if (row.is<Selected::NoLine>()) return talk_no_line(m, p, window, cx);
-  if (const auto* b = row.as<Selected::Bead>()) return talk_bead(b->name, m, bead_scroll, p, window, cx);
+  if (const auto* b = row.as<Selected::Bead>()) return talk_bead(b->name, m, view.bead_scroll, p, window, cx);
   return kit::div().grow();
 }
 
@@ -111,7 +111,7 @@ kit::Node Cabwright::talk_drawer(const theme::Palette& p, kit::Window& window, C
                          .border_color(p.rule)
                          .bg(p.background)
                          .child(std::move(head));
-  if (model) drawer.child(talk_bead(bead, *model, drawer_scroll, p, window, cx).grow().min_h(px(0)));
+  if (model) drawer.child(talk_bead(bead, *model, view.drawer_scroll, p, window, cx).grow().min_h(px(0)));
   drawer.child(kit::div().padding_x(rems(0.75)).padding_y(rems(0.375)).flex_none().child(
       ui::keys_hint("drawer keys", p, weak)));
   return drawer;

@@ -112,7 +112,7 @@ void Cabwright::choice(std::int64_t by, Cx& cx) {
     } else {
       switcher_at = std::min(*switcher_at + 1, last);
     }
-    switcher_scroll.reveal_item(*switcher_at);
+    view.switcher_scroll.reveal_item(*switcher_at);
     cx.notify();
     return;
   }
@@ -167,7 +167,7 @@ void Cabwright::jump_newest(kit::Window& window, Cx& cx) {
     return;
   }
   if (settings_open) return;
-  kit::ScrollHandle& scroll = model->selected->is<S::Yard>() ? talk_scroll : board_scroll;
+  kit::ScrollHandle& scroll = model->selected->is<S::Yard>() ? view.talk_scroll : view.board_scroll;
   scroll.set_offset({scroll.offset().x, -scroll.max_offset().y});
   cx.notify();
 }
@@ -175,7 +175,7 @@ void Cabwright::jump_newest(kit::Window& window, Cx& cx) {
 void Cabwright::jump_oldest(kit::Window&, Cx& cx) {
   if (!model || !model->selected || settings_open) return;
   const bool thread = model->selected->is<S::Conversation>() || model->selected->is<S::Yard>();
-  kit::ScrollHandle& scroll = thread ? talk_scroll : board_scroll;
+  kit::ScrollHandle& scroll = thread ? view.talk_scroll : view.board_scroll;
   scroll.set_offset({scroll.offset().x, 0});
   cx.notify();
 }

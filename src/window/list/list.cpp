@@ -63,7 +63,7 @@ kit::Node unread_mark(const model::Row& r, bool yard, const theme::Palette& p) {
 
 // A row of a scrolled list; the selected one is brought into view after the keys moved to it.
 void add_row(Cabwright& w, kit::Node& rows, kit::Node item, bool selected) {
-  if (selected && std::exchange(w.reveal_selected, false)) w.list_scroll.reveal_item(rows.children.size());
+  if (selected && std::exchange(w.view.reveal_selected, false)) w.view.list_scroll.reveal_item(rows.children.size());
   rows.child(std::move(item));
 }
 
@@ -100,7 +100,7 @@ kit::Node Cabwright::list(const model::Model* shown, const theme::Palette& p, fl
   if (mode == model::Mode::Decisions) return list_decisions(m, p, band_height, cx);
   if (mode == model::Mode::Timetable) return column(list_timetable(m, p, cx), p, band_height, cx);
   kit::Node rows = kit::div().with_id("rows").flex_col().grow().shrink().min_h(kit::px(0)).overflow_y_scroll()
-                       .track_scroll(list_scroll).padding_y(kit::rems(0.25f));
+                       .track_scroll(view.list_scroll).padding_y(kit::rems(0.25f));
   // Each row walks the yard's letters for its unread count: worked out once per change.
   const auto chat = list::kept_if(model && &m == &*model, list::kept(kept).chat, model_changes, 0, [&] {
     return list::ChatRows{m.crew_rows(), m.linked_rows(), m.people_rows(), m.yard_row()};
@@ -145,15 +145,15 @@ kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette&
   auto work = [&] { return list::TimetableRows(m); };
   const auto rows = list::kept_if(model && &m == &*model, list::kept(kept).timetable, model_changes, 0, work);
   const std::size_t count = rows->count(m.show_quiet);
-  if (reveal_selected) {
+  if (view.reveal_selected) {
     if (auto at = rows->selected(m.show_quiet)) {
-      reveal_selected = false;
-      list_scroll.reveal_item(*at);
+      view.reveal_selected = false;
+      view.list_scroll.reveal_item(*at);
     }
   }
   const theme::Palette pal = p;
   const bool open = m.show_quiet;
-  return kit::list(list_scroll, count,
+  return kit::list(view.list_scroll, count,
                    [this, rows, pal, open, c = cx](std::size_t i) mutable -> kit::Node {
                      using Kind = list::TimetableRows::Kind;
                      const auto [kind, r] = rows->at(i);
@@ -176,7 +176,7 @@ kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette&
 
 kit::Node Cabwright::column(kit::Node list_element, const theme::Palette& p, float band_height, Cx& cx) {
   // The list is built: a row the keys reached that it does not hold is not looked for later.
-  reveal_selected = false;
+  view.reveal_selected = false;
   std::vector<kit::Node> status = switch_rows(p, cx);
   kit::Node col = kit::div().with_id("list").flex_col().w(kit::rems(16.875f)).max_w(kit::percent(48)).h_full()
                       .flex_none().bg(p.surface).border_r(1).border_color(p.rule);

@@ -89,7 +89,7 @@ void Cabwright::leave(kit::Window& window, Cx& cx) {
     cx.notify();
     return;
   }
-  if (focused(decided_filter, window)) {
+  if (focused(decisions.decided_filter, window)) {
     window.focus(focus);
     return;
   }
@@ -100,13 +100,13 @@ void Cabwright::leave(kit::Window& window, Cx& cx) {
   }
   const auto shown_card = card();
   if (!shown_card) return;
-  if (focused(secret_line, window)) {
+  if (focused(decisions.secret_line, window)) {
     forget_typed_secret();
     shown(cx);
     window.focus(focus);
     return;
   }
-  if (focused(typeback_line, window) || focused(words, window)) {
+  if (focused(decisions.typeback_line, window) || focused(words, window)) {
     window.focus(focus);
     return;
   }
@@ -125,10 +125,10 @@ void Cabwright::leave(kit::Window& window, Cx& cx) {
 
 void Cabwright::forget_typed_secret() {
   // Overwritten, not only dropped: they are secrets.
-  decide::wipe(secret_values);
-  secret_for.reset();
-  if (!secret_line.read().value().empty()) {
-    secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
+  decide::wipe(decisions.secret_values);
+  decisions.secret_for.reset();
+  if (!decisions.secret_line.read().value().empty()) {
+    decisions.secret_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
   }
 }
 

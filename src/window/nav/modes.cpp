@@ -13,7 +13,7 @@ void Cabwright::set_mode(model::Mode mode, Cx& cx) {
   if (model->selected) {
     state::Place place = places.count(yard_name) ? places[yard_name] : state::Place{};
     place.rows[static_cast<std::size_t>(was)] = model->selected;
-    place.list[static_cast<std::size_t>(was)] = std::max(0.0f, -list_scroll.offset().y);
+    place.list[static_cast<std::size_t>(was)] = std::max(0.0f, -view.list_scroll.offset().y);
     places[yard_name] = std::move(place);
   }
   settings::Settings next = settings.with_mode(yard_name, mode);
@@ -30,7 +30,7 @@ void Cabwright::set_mode(model::Mode mode, Cx& cx) {
   change(cx, [mode, land](model::Model& m) { return m.show(mode, land); });
   kept = places.find(yard_name);
   const float distance = kept != places.end() ? kept->second.list[static_cast<std::size_t>(mode)] : 0.0f;
-  list_scroll.set_offset({list_scroll.offset().x, -distance});
+  view.list_scroll.set_offset({view.list_scroll.offset().x, -distance});
   if (kit::Window* window = cx.app().window(window_handle)) focus_after_move(*window);
 }
 

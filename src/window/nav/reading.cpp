@@ -19,7 +19,7 @@ bool on_thread(const S& row) { return row.is<S::Conversation>() || row.is<S::Yar
 
 }  // namespace
 
-bool Cabwright::at_bottom() const { return talk_scroll.offset().y + talk_scroll.max_offset().y <= 1.0f; }
+bool Cabwright::at_bottom() const { return view.talk_scroll.offset().y + view.talk_scroll.max_offset().y <= 1.0f; }
 
 std::vector<state::Mark> Cabwright::talk_marks() {
   std::vector<state::Mark> marks;
@@ -39,61 +39,61 @@ std::vector<state::Mark> Cabwright::talk_marks() {
 }
 
 std::optional<state::Spot> Cabwright::talk_spot() {
-  if (stick_bottom || at_bottom()) return std::nullopt;
-  const auto first = talk_scroll.first_visible();
-  const auto bounds = first ? talk_scroll.bounds_for_item(*first) : std::nullopt;
+  if (view.stick_bottom || at_bottom()) return std::nullopt;
+  const auto first = view.talk_scroll.first_visible();
+  const auto bounds = first ? view.talk_scroll.bounds_for_item(*first) : std::nullopt;
   if (!bounds) return std::nullopt;
   const std::vector<state::Mark> marks = talk_marks();
   // Laid out last for another list than this row's: its items say nothing of these.
-  if (talk_scroll.item_count() != marks.size()) return std::nullopt;
-  return state::spot_at(marks, *first, talk_scroll.viewport().y - bounds->y);
+  if (view.talk_scroll.item_count() != marks.size()) return std::nullopt;
+  return state::spot_at(marks, *first, view.talk_scroll.viewport().y - bounds->y);
 }
 
 void Cabwright::want_place(const std::optional<model::Selected>& selected, const state::Place& place,
                            model::Mode mode) {
-  pending_restore.reset();
-  pending_spot.reset();
-  restore_tried = false;
-  list_scroll.set_offset({list_scroll.offset().x, -place.list[static_cast<std::size_t>(mode)]});
+  view.pending_restore.reset();
+  view.pending_spot.reset();
+  view.restore_tried = false;
+  view.list_scroll.set_offset({view.list_scroll.offset().x, -place.list[static_cast<std::size_t>(mode)]});
   const auto row = place.row(mode);
   if (!row || !selected || !(*row == *selected)) return;
   if (!on_thread(*row)) {
-    pending_restore = std::pair{*row, place.central};
+    view.pending_restore = std::pair{*row, place.central};
   } else {
-    pending_spot = std::pair{*row, place.thread};
+    view.pending_spot = std::pair{*row, place.thread};
   }
 }
 
 void Cabwright::give_back_spot() {
-  if (!pending_spot) return;
-  if (!model || !model->selected || !(*model->selected == pending_spot->first)) {
-    pending_spot.reset();
+  if (!view.pending_spot) return;
+  if (!model || !model->selected || !(*model->selected == view.pending_spot->first)) {
+    view.pending_spot.reset();
     return;
   }
   const std::vector<state::Mark> marks = talk_marks();
   // The row's lines come with a read, whose change draws again.
   if (marks.empty()) return;
-  const std::optional<state::Spot> spot = std::exchange(pending_spot, std::nullopt)->second;
+  const std::optional<state::Spot> spot = std::exchange(view.pending_spot, std::nullopt)->second;
   // At the newest: held there over the frames the lines take to settle.
   const auto at = spot ? state::find_spot(marks, *spot) : std::nullopt;
   if (!at) return pin_talk();
   // The heights the pane kept were measured for the list it showed before.
-  talk_scroll.reset(marks.size());
-  talk_scroll.scroll_to_item(at->first, at->second);
-  stick_bottom = false;
-  keep_stage = 2;
+  view.talk_scroll.reset(marks.size());
+  view.talk_scroll.scroll_to_item(at->first, at->second);
+  view.stick_bottom = false;
+  view.keep_stage = 2;
 }
 
 void Cabwright::keep_place(std::uint64_t rows_above, std::size_t floor) {
-  if (keep_stage == 2) {
-    kept_row = std::max(talk_scroll.first_visible().value_or(floor), floor);
-    auto bounds = talk_scroll.bounds_for_item(kept_row);
-    kept_distance = bounds ? bounds->y - talk_scroll.viewport().y : 0;
+  if (view.keep_stage == 2) {
+    view.kept_row = std::max(view.talk_scroll.first_visible().value_or(floor), floor);
+    auto bounds = view.talk_scroll.bounds_for_item(view.kept_row);
+    view.kept_distance = bounds ? bounds->y - view.talk_scroll.viewport().y : 0;
   }
-  kept_row += static_cast<std::size_t>(rows_above);
-  talk_scroll.scroll_to_item(kept_row);
-  correction = kept_distance;
-  keep_stage = 0;
+  view.kept_row += static_cast<std::size_t>(rows_above);
+  view.talk_scroll.scroll_to_item(view.kept_row);
+  view.correction = view.kept_distance;
+  view.keep_stage = 0;
 }
 
 void Cabwright::jump(kit::Window& window, Cx& cx) {
@@ -101,9 +101,9 @@ void Cabwright::jump(kit::Window& window, Cx& cx) {
   // To the end as the list lays it out, from the newest letter up: an offset worked out
   // from the heights known now falls short wherever letters not measured yet are taller.
   pin_talk();
-  below = 0;
-  pending_restore.reset();
-  pending_spot.reset();
+  view.below = 0;
+  view.pending_restore.reset();
+  view.pending_spot.reset();
   window.focus(words.read().focus);
   cx.notify();
 }
@@ -111,19 +111,19 @@ void Cabwright::jump(kit::Window& window, Cx& cx) {
 void Cabwright::page(bool down, kit::Window& window, Cx& cx) {
   if (settings_open || !model || !model->selected) return;
   const bool thread = model->selected->is<S::Conversation>() || model->selected->is<S::Yard>();
-  kit::ScrollHandle& scroll = thread ? talk_scroll : board_scroll;
+  kit::ScrollHandle& scroll = thread ? view.talk_scroll : view.board_scroll;
   const float line = window.rem_size() * 1.5f;
   const float step = std::max(0.0f, scroll.viewport().h - 2 * line);
   const float at = scroll.offset().y + (down ? -step : step);
   scroll.set_offset({scroll.offset().x, std::clamp(at, -scroll.max_offset().y, 0.0f)});
-  pending_restore.reset();
-  pending_spot.reset();
+  view.pending_restore.reset();
+  view.pending_spot.reset();
   cx.notify();
 }
 
 void Cabwright::copy(kit::Window& window, Cx& cx) {
   // A masked line's text never reaches the clipboard, whatever else is selected.
-  for (const auto* line : {&secret_line, &add_password, &voice_key_line}) {
+  for (const auto* line : {&decisions.secret_line, &add_password, &voice_key_line}) {
     if (line->read().focus.is_focused(window)) return;
   }
   const std::string text = selection.read().selected_text();

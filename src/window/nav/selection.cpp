@@ -34,7 +34,7 @@ void Cabwright::step(std::int64_t by, kit::Window& window, Cx& cx) {
     return;
   }
   change(cx, [mode, by, z = &zone()](model::Model& m) { return m.step_in(mode, by, z); });
-  reveal_selected = true;
+  view.reveal_selected = true;
   focus_after_move(window);
 }
 

@@ -63,7 +63,7 @@ kit::Async<> decode_attached(kit::App& app, kit::Weak<Cabwright> weak, std::uint
     if (!decoded) return;
     // Removed or sent meanwhile: nothing to show it on.
     if (!still_attached(w, id)) return;
-    w.attachment_images[id] = std::move(decoded.value());
+    w.chat.attachment_images[id] = std::move(decoded.value());
     cx.notify();
   });
 }
@@ -71,7 +71,7 @@ kit::Async<> decode_attached(kit::App& app, kit::Weak<Cabwright> weak, std::uint
 }  // namespace
 
 void talk::picture_of_attached(Cabwright& w, std::uint64_t id, const std::string& bytes, Cabwright::Cx& cx) {
-  w.attachment_images.erase(id);
+  w.chat.attachment_images.erase(id);
   if (!rail::image_format(bytes)) return;
   cx.spawn(decode_attached(cx.app(), cx.weak(), id, bytes)).detach();
 }
@@ -137,15 +137,15 @@ void Cabwright::send(Cx& cx) {
   letter.epoch = leave_count;
   words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
   notice("", cx);
-  auto& line = letters_out[{key, party}];
+  auto& line = chat.letters_out[{key, party}];
   line.push_back(std::move(letter));
   // Letters of one conversation go in the order written: the next waits for this one.
   if (line.size() == 1) post_next(key, party, cx);
 }
 
 void Cabwright::post_next(std::uint64_t yard_key, const std::string& party, Cx& cx) {
-  auto it = letters_out.find({yard_key, party});
-  if (it == letters_out.end() || it->second.empty()) return;
+  auto it = chat.letters_out.find({yard_key, party});
+  if (it == chat.letters_out.end() || it->second.empty()) return;
   const talk::Letter& letter = it->second.front();
   if (client_of(yard_key) == nullptr) {
     letter_back(letter, util::err(rail::Unsent{std::nullopt, {}, {}, "this yard cannot be reached now"}), cx);
@@ -156,8 +156,8 @@ void Cabwright::post_next(std::uint64_t yard_key, const std::string& party, Cx& 
       [target = letter.target, actor = letter.actor, words = letter.words, files = letter.attachments](
           const api::Client& c, const std::string&) { return rail::post(c, actor, target, words, files); },
       [party](Cabwright& w, std::uint64_t yard_key, util::Result<std::vector<api::BlobRef>, rail::Unsent> r, Cx& cx) {
-        auto line = w.letters_out.find({yard_key, party});
-        if (line == w.letters_out.end() || line->second.empty()) return;
+        auto line = w.chat.letters_out.find({yard_key, party});
+        if (line == w.chat.letters_out.end() || line->second.empty()) return;
         w.letter_back(line->second.front(), std::move(r), cx);
       });
 }
@@ -165,9 +165,9 @@ void Cabwright::post_next(std::uint64_t yard_key, const std::string& party, Cx& 
 void Cabwright::letter_back(talk::Letter letter, util::Result<std::vector<api::BlobRef>, rail::Unsent> result,
                             Cx& cx) {
   const std::pair<std::uint64_t, std::string> line_key{letter.yard_key, letter.party};
-  if (auto line = letters_out.find(line_key); line != letters_out.end() && !line->second.empty()) {
+  if (auto line = chat.letters_out.find(line_key); line != chat.letters_out.end() && !line->second.empty()) {
     line->second.pop_front();
-    if (line->second.empty()) letters_out.erase(line);
+    if (line->second.empty()) chat.letters_out.erase(line);
   }
   const std::string recipient = rail::written(letter.target);
   if (result) {
@@ -178,11 +178,11 @@ void Cabwright::letter_back(talk::Letter letter, util::Result<std::vector<api::B
     }
     const auto& refs = result.value();
     for (std::size_t i = 0; i < refs.size() && i < letter.attachments.size(); ++i) {
-      auto image = attachment_images.find(letter.attachments[i].id);
-      if (image == attachment_images.end()) continue;
+      auto image = chat.attachment_images.find(letter.attachments[i].id);
+      if (image == chat.attachment_images.end()) continue;
       // Shown at once from the image already held, unless the yard was left since.
       if (leave_count == letter.epoch) picture_cache[refs[i].hash] = rail::Picture{rail::Picture::Shown{image->second, {}}};
-      attachment_images.erase(image);
+      chat.attachment_images.erase(image);
     }
     const std::string party = letter.party;
     change_in(letter.yard_key, cx, [party](model::Model& m) { return m.sent(party); });
@@ -253,7 +253,7 @@ void Cabwright::paste(kit::ClipboardImage image, Cx& cx) {
 void Cabwright::remove(std::uint64_t id, Cx& cx) {
   drafts.remove(id);
   for (auto& [ask, files] : attached) std::erase_if(files, [&](const draft::Attachment& a) { return a.id == id; });
-  attachment_images.erase(id);
+  chat.attachment_images.erase(id);
   cx.notify();
 }
 
@@ -261,7 +261,7 @@ void Cabwright::remove_last(Cx& cx) {
   if (auto card = card_shown()) {
     auto it = attached.find(*card);
     if (it != attached.end() && !it->second.empty()) {
-      attachment_images.erase(it->second.back().id);
+      chat.attachment_images.erase(it->second.back().id);
       it->second.pop_back();
       cx.notify();
       return;
@@ -271,7 +271,7 @@ void Cabwright::remove_last(Cx& cx) {
   if (!conversation) return;
   drafts.yard = yard_name;
   if (auto id = drafts.remove_last(conversation->first)) {
-    attachment_images.erase(*id);
+    chat.attachment_images.erase(*id);
     cx.notify();
   }
 }
@@ -290,8 +290,8 @@ kit::Node Cabwright::attachment(const draft::Attachment& a, const theme::Palette
   kit::Node frame = kit::div().size_full().rounded(6).overflow_hidden().border(1)
                         .border_color(marked ? p.alarm : p.rule);
   if (marked) frame.opacity(0.5f);
-  auto image = attachment_images.find(a.id);
-  if (image != attachment_images.end()) {
+  auto image = chat.attachment_images.find(a.id);
+  if (image != chat.attachment_images.end()) {
     // The thumbnail keeps the picture's proportions, its longer side across the chip.
     const kit::Size size = image->second->size();
     kit::Node thumb = kit::img(image->second, label());

@@ -49,7 +49,9 @@ const talk::Thread& Cabwright::thread_rows() {
   // The list's kept heights stay with the rows they were measured for: letters put in
   // front or added at the end move or keep the others, so the reading place holds.
   if (same) {
-    if (auto s = talk::row_splice(before, talk::row_keys(*thread))) talk_scroll.splice(s->at, s->removed, s->inserted);
+    if (auto s = talk::row_splice(before, talk::row_keys(*thread))) {
+      view.talk_scroll.splice(s->at, s->removed, s->inserted);
+    }
   }
   return *thread;
 }
@@ -97,11 +99,11 @@ kit::Node Cabwright::composer_control(std::uint8_t kind, const std::string& name
 }
 
 kit::Node Cabwright::jump_button(const theme::Palette& p, Cx& cx) {
-  const bool counted = below > 0;
+  const bool counted = view.below > 0;
   kit::Node b = kit::div().with_id("jump newest").absolute().right(kit::rems(0.75)).bottom(kit::rems(0.75))
                     .padding_y(kit::rems(0.25)).padding_x(kit::rems(0.75)).rounded_full().border(1)
                     .cursor(kit::Cursor::Pointer)
-                    .child(kit::text(counted ? "↓ " + std::to_string(below) : "↓"));
+                    .child(kit::text(counted ? "↓ " + std::to_string(view.below) : "↓"));
   if (counted) {
     b.bg(p.accent).border_color(p.accent).text_color(p.on_accent).weight(600);
   } else {
@@ -194,15 +196,15 @@ kit::Node Cabwright::talk_conversation(const std::string& name, const theme::Pal
   const std::string party = name;
   // Items are built while the frame is laid out, after this update: each takes the window
   // in an update of its own.
-  kit::Node list = kit::list(talk_scroll, count, [weak = cx.weak(), shared, palette, party](std::size_t i) {
+  kit::Node list = kit::list(view.talk_scroll, count, [weak = cx.weak(), shared, palette, party](std::size_t i) {
     kit::Node row;
     weak.update([&](Cabwright& w, Cx& cx) { row = w.thread_row(*shared, i, party, palette, cx); });
     return row;
   });
   list.with_id("conversation").grow().min_h(kit::px(0)).padding_y(kit::rems(1)).padding_x(kit::rems(0.75));
   kit::Node area = kit::div().with_id("thread area").flex_col().grow().min_h(kit::px(0)).child(std::move(list));
-  const bool far = talk_scroll.max_offset().y + talk_scroll.offset().y > 1.0f;
-  if (m && m->selected && m->selected->is<S::Conversation>() && !stick_bottom && !settings_open && far) {
+  const bool far = view.talk_scroll.max_offset().y + view.talk_scroll.offset().y > 1.0f;
+  if (m && m->selected && m->selected->is<S::Conversation>() && !view.stick_bottom && !settings_open && far) {
     area.child(jump_button(p, cx));
   }
   screen.child(std::move(area));

@@ -48,14 +48,14 @@ kit::Async<> decode_preview(kit::App& app, kit::Weak<Cabwright> weak, std::strin
   auto running = app.background().run(std::move(job));
   auto decoded = co_await running;
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
-    w.preview_decoding.erase(id);
+    w.chat.preview_decoding.erase(id);
     auto it = w.picture_cache.find(id);
     auto* shown = it == w.picture_cache.end() ? nullptr : std::get_if<P::Shown>(&it->second.value);
     // Read again since, or decoded already.
     if (!shown || shown->preview != png || shown->image) return;
     if (decoded) {
       shown->image = std::move(decoded.value());
-      shown->used = ++w.preview_tick;
+      shown->used = ++w.chat.preview_tick;
     } else {
       shown->preview.reset();
     }
@@ -79,19 +79,19 @@ void Cabwright::pictures(Cx& cx) {
   // The thread's rows follow every change.
   thread_changed = true;
   if (!model) return;
-  if (picture_epoch != leave_count) {
+  if (chat.picture_epoch != leave_count) {
     // The map was emptied when the yard was left: what was queued or read for it is gone.
-    picture_epoch = leave_count;
-    picture_queue.clear();
-    picture_reading.clear();
-    picture_bytes_kept = 0;
+    chat.picture_epoch = leave_count;
+    chat.picture_queue.clear();
+    chat.picture_reading.clear();
+    chat.picture_bytes_kept = 0;
   }
   std::vector<std::string> ids = model->images();
   drawer_images(*model, drawer_bead, ids);
   for (const auto& id : ids) {
     if (picture_cache.count(id)) continue;
     picture_cache.emplace(id, P{P::Reading{}});
-    if (client) picture_queue.push_back(id);
+    if (client) chat.picture_queue.push_back(id);
   }
   read_pictures(cx);
   view_probe(cx);
@@ -103,19 +103,19 @@ void Cabwright::read_pictures(Cx& cx) {
     kit::Window* win = cx.app().window(window_handle);
     return static_cast<int>(rail::PREVIEW_HEIGHT * (win ? win->scale() : 1.0f));
   }();
-  while (picture_reading.size() < PICTURE_READS && !picture_queue.empty()) {
-    std::string id = std::move(picture_queue.front());
-    picture_queue.pop_front();
+  while (chat.picture_reading.size() < PICTURE_READS && !chat.picture_queue.empty()) {
+    std::string id = std::move(chat.picture_queue.front());
+    chat.picture_queue.pop_front();
     auto entry = picture_cache.find(id);
     if (entry == picture_cache.end() || !std::holds_alternative<P::Reading>(entry->second.value)) continue;
-    if (!picture_reading.insert(id).second) continue;
+    if (!chat.picture_reading.insert(id).second) continue;
     const std::uint64_t epoch = leave_count;
     ask_in(
         key, cx,
         [id, preview_px](const api::Client& c, const std::string&) { return P::of(id, c.blob(id), preview_px); },
         [id, epoch](Cabwright& w, std::uint64_t, P picture, Cx& cx) {
           if (w.leave_count != epoch) return;
-          w.picture_reading.erase(id);
+          w.chat.picture_reading.erase(id);
           w.keep_picture(id, std::move(picture));
           w.read_pictures(cx);
           cx.notify();
@@ -127,13 +127,13 @@ void Cabwright::keep_picture(const std::string& id, rail::Picture picture) {
   if (auto* shown = std::get_if<P::Shown>(&picture.value)) {
     if (shown->bytes) {
       // Past the budget the overlay draws the preview.
-      if (picture_bytes_kept + shown->bytes->size() > KEPT_BYTES) {
+      if (chat.picture_bytes_kept + shown->bytes->size() > KEPT_BYTES) {
         shown->bytes.reset();
       } else {
-        picture_bytes_kept += shown->bytes->size();
+        chat.picture_bytes_kept += shown->bytes->size();
       }
     }
-    shown->used = ++preview_tick;
+    shown->used = ++chat.preview_tick;
   }
   picture_cache[id] = std::move(picture);
   let_go_previews();
@@ -147,21 +147,21 @@ void Cabwright::let_go_previews() {
     // One without its PNG could not be decoded again: it stays.
     if (!s || !s->image || !s->preview) continue;
     held += decoded_bytes(*s->image);
-    if (s->drawn_in == 0 || s->drawn_in != picture_frame) idle.push_back(s);
+    if (s->drawn_in == 0 || s->drawn_in != chat.picture_frame) idle.push_back(s);
   }
-  if (held <= preview_budget) return;
+  if (held <= chat.preview_budget) return;
   std::sort(idle.begin(), idle.end(), [](const P::Shown* a, const P::Shown* b) { return a->used < b->used; });
   for (P::Shown* s : idle) {
-    if (held <= preview_budget) break;
+    if (held <= chat.preview_budget) break;
     held -= decoded_bytes(*s->image);
     s->image.reset();
   }
 }
 
 std::shared_ptr<const kit::Image> Cabwright::drawn_preview(const std::string& id, rail::Picture::Shown& shown, Cx& cx) {
-  shown.drawn_in = picture_frame;
-  shown.used = ++preview_tick;
-  if (shown.let_go() && preview_decoding.insert(id).second) {
+  shown.drawn_in = chat.picture_frame;
+  shown.used = ++chat.preview_tick;
+  if (shown.let_go() && chat.preview_decoding.insert(id).second) {
     cx.spawn(decode_preview(cx.app(), cx.weak(), id, shown.preview)).detach();
   }
   return shown.image;

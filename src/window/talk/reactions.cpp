@@ -47,8 +47,8 @@ std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row
                                               const std::vector<api::Reaction>& reactions, const theme::Palette& p,
                                               Cx& cx) {
   float top = -ROW_LIFT;
-  if (auto bounds = talk_scroll.bounds_for_item(row)) {
-    const float d = bounds->y - talk_scroll.viewport().y;
+  if (auto bounds = view.talk_scroll.bounds_for_item(row)) {
+    const float d = bounds->y - view.talk_scroll.viewport().y;
     if (d + bounds->h <= 0) return std::nullopt;
     top = std::max(-d, -ROW_LIFT);
   }

@@ -77,7 +77,7 @@ void Cabwright::show_place(Cx& cx) {
   model->texts.insert(place.texts.begin(), place.texts.end());
   model->decided_folds.insert(place.decided_folds.begin(), place.decided_folds.end());
   model->decided_chip = place.chip;
-  model->set_decided_filter(decided_filter.read().value());
+  model->set_decided_filter(decisions.decided_filter.read().value());
   if (mode == model::Mode::Timetable) {
     model->unseen_beads.clear();
     model->timetable_stamp = model->head;
@@ -91,10 +91,10 @@ void Cabwright::show_place(Cx& cx) {
   want_place(model->selected, place, mode);
   std::string words_kept = typed_for(model->selected);
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(words_kept), lx); });
-  below = 0;
+  view.below = 0;
   pin_talk();
-  kept_spot.reset();
-  if (!pending_restore) board_scroll.scroll_to_item(0);
+  view.kept_spot.reset();
+  if (!view.pending_restore) view.board_scroll.scroll_to_item(0);
   shown(cx);
   if (!trouble) {
     pictures(cx);
@@ -109,17 +109,17 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   if (model && model->selected) {
     const S row = *model->selected;
     // A place not given back yet is still the one to come back to.
-    if (!pending_restore && !pending_spot) {
+    if (!view.pending_restore && !view.pending_spot) {
       state::Place place = places.count(yard_name) ? places[yard_name] : state::Place{};
       const auto mode = static_cast<std::size_t>(settings.mode_of(yard_name));
       place.rows[mode] = row;
-      place.list[mode] = std::max(0.0f, -list_scroll.offset().y);
+      place.list[mode] = std::max(0.0f, -view.list_scroll.offset().y);
       if (row.is<S::Conversation>() || row.is<S::Yard>()) {
         place.thread = talk_spot();
         place.central = 0;
       } else {
         place.thread.reset();
-        place.central = std::max(0.0f, -board_scroll.offset().y);
+        place.central = std::max(0.0f, -view.board_scroll.offset().y);
       }
       place.expanded = model->expanded;
       place.texts = model->texts;
@@ -130,8 +130,8 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
     }
     keep_typed(row);
   }
-  pending_restore.reset();
-  pending_spot.reset();
+  view.pending_restore.reset();
+  view.pending_spot.reset();
   hovered_mark.reset();
   hovered_part = 255;
   drawer_bead.reset();
@@ -173,11 +173,11 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   picture_cache.clear();
   image_full.reset();
   declining.reset();
-  for (auto* line : {&words, &secret_line}) {
+  for (auto* line : {&words, &decisions.secret_line}) {
     line->update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
   }
-  secret_values.clear();
-  secret_for.reset();
+  decisions.secret_values.clear();
+  decisions.secret_for.reset();
   cx.notify();
 }
 

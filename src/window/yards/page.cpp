@@ -54,7 +54,7 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, k
     // Only the lines in view are laid out, and only they are made into words: a yard may
     // report thousands. Items are built while the frame is laid out, after this update and
     // before the model can change: each takes the window in an update of its own.
-    list = kit::list(talk_scroll, rows->page.lines.size(),
+    list = kit::list(view.talk_scroll, rows->page.lines.size(),
                      [rows, weak = cx.weak(), shown = &m, p](std::size_t i) {
                        const yards::Line& said = rows->page.lines[i];
                        kit::Node line = kit::div().padding_x(kit::px(16)).padding_y(kit::px(4));

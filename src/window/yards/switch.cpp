@@ -127,7 +127,7 @@ void Cabwright::toggle_switcher(kit::Window& window, Cx& cx) {
   const auto& list = settings.yards;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& y) { return y.name == yard_name; });
   switcher_at = it == list.end() ? 0 : static_cast<std::size_t>(it - list.begin());
-  switcher_scroll.reveal_item(*switcher_at);
+  view.switcher_scroll.reveal_item(*switcher_at);
   window.focus(focus);
 }
 

@@ -192,14 +192,14 @@ kit::Node Cabwright::switcher(const theme::Palette& p, kit::Window& window, Cx& 
   // known, and shrinks to what the window holds above the foot; once the rows it drew are
   // measured, a height that was only estimated is drawn again.
   const std::size_t count = settings.yards.size();
-  const float extent = kit::list_extent(switcher_scroll, count);
+  const float extent = kit::list_extent(view.switcher_scroll, count);
   if (std::exchange(list::kept(kept).switcher_extent, extent) != extent) {
-    window.on_next_frame([rows = switcher_scroll, count, extent](kit::Window& win, kit::App&) {
+    window.on_next_frame([rows = view.switcher_scroll, count, extent](kit::Window& win, kit::App&) {
       const float now = kit::list_extent(rows, count);
       if (std::abs(now - extent) > 0.5f && rows.viewport().h + 0.5f >= std::min(now, extent)) win.request_redraw();
     });
   }
-  kit::Node panel = kit::list(switcher_scroll, count,
+  kit::Node panel = kit::list(view.switcher_scroll, count,
                               [this, pal = p, weak](std::size_t i) { return switcher_row(*this, i, pal, weak); })
                         .with_id("switcher rows")
                         .h(kit::px(extent))
