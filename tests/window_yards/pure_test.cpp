@@ -155,19 +155,20 @@ TEST(YardPage, EachLineMadeAloneReadsAsThePageWorkedOutWhole) {
   s.who = "ann";
   s.operator_ = "ann";
   s.users = {api::User{"ann"}};
-  s.letters = {letter(10, "zed", "ann", "2026-12-26T23:58:00Z"), letter(12, "zed", "ann", "2026-12-26T23:59:00Z"),
-               letter(14, "zed", "ann", "2026-12-27T00:01:00Z"), letter(15, "yuri", "ann", "2026-12-27T00:02:00Z"),
-               letter(17, "yuri", "ann", "2026-12-27T00:03:00Z"), letter(20, "zed", "ann", "2026-12-27T09:00:00Z")};
   s.notifications = {notification(11, false), notification(13, true), notification(20, false),
                      notification(16, false)};
-  const model::Model m = model::Model::of(std::move(s), {});
+  model::Model m = model::Model::of(std::move(s), {});
+  // Two writers with no row of their own, their letters across midnight in the zone below.
+  m.mail["zed"] = {letter(10, "zed", "ann", "2026-12-26T22:58:00Z"), letter(12, "zed", "ann", "2026-12-26T22:59:00Z"),
+                   letter(14, "zed", "ann", "2026-12-26T23:01:00Z"), letter(20, "zed", "ann", "2026-12-27T09:00:00Z")};
+  m.mail["yuri"] = {letter(15, "yuri", "ann", "2026-12-26T23:02:00Z"), letter(17, "yuri", "ann", "2026-12-26T23:03:00Z")};
   const model::FixedZone zone(std::chrono::hours{1});
   const model::Time now = *model::parse_time("2026-12-27T12:00:00Z");
 
   const yards::Lines page = yards::lines_of(m);
   const std::vector<model::Entry> whole = m.entries_of(Selected::Yard{}, now, zone);
   const std::vector<model::Notice> notices = m.notices();
-  ASSERT_FALSE(whole.empty());
+  ASSERT_EQ(whole.size(), 6u) << "every letter of the two writers is on the page";
   ASSERT_EQ(page.letters.size(), whole.size());
   ASSERT_EQ(page.lines.size(), whole.size() + notices.size());
   EXPECT_EQ(page.unread, 3u);
