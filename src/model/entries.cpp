@@ -215,6 +215,17 @@ std::vector<Entry> Model::entries_in(const std::vector<const api::Letter*>& list
   return out;
 }
 
+Entry Model::entry_between(const api::Letter* before, const api::Letter& letter, const api::Letter* after,
+                           const std::optional<Selected>& selection, Time now, const Zone& zone,
+                           const KnownBeads& known) const {
+  std::vector<const api::Letter*> list;
+  if (before != nullptr) list.push_back(before);
+  const std::size_t at = list.size();
+  list.push_back(&letter);
+  if (after != nullptr) list.push_back(after);
+  return std::move(entries_in(list, at, at + 1, selection, now, zone, known).front());
+}
+
 EntryContext Model::entry_context(const std::optional<Selected>& selection, Time now, const Zone& zone) const {
   EntryContext c;
   c.selection = selection;

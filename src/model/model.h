@@ -593,6 +593,11 @@ struct Model {
   Effects read_back();
   std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
   std::vector<Entry> entries_of(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
+  // The entry of one letter of a selection as entries_of gives it, from the letters in front
+  // of it and behind it there (none at either end).
+  Entry entry_between(const api::Letter* before, const api::Letter& letter, const api::Letter* after,
+                      const std::optional<Selected>& selection, Time now, const Zone& zone,
+                      const KnownBeads& known) const;
   // Brings kept entries up to date: the entries of letters that changed and of their
   // neighbours are worked out again, every one when anything else they read changed.
   // Answers where they changed; none when nothing did.
@@ -621,6 +626,7 @@ struct Model {
   Effects on_notifications(std::vector<api::Notification> notifications);
   void notice_news(const std::vector<const api::Notification*>& fresh);
   std::vector<Notice> notices() const;
+  Notice notice_of(const api::Notification& n) const;
   std::uint64_t yard_unread() const;
   std::vector<std::uint64_t> unseen() const;
   void acked(std::uint64_t through);

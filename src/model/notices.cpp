@@ -40,9 +40,12 @@ void Model::notice_news(const std::vector<const api::Notification*>& fresh) {
 std::vector<Notice> Model::notices() const {
   std::vector<Notice> out;
   out.reserve(notifications.size());
-  for (const api::Notification& n : notifications)
-    out.push_back(Notice{plain(n.at), n.bead, plain(n.text), delivered(n), n.seq, n.read});
+  for (const api::Notification& n : notifications) out.push_back(notice_of(n));
   return out;
+}
+
+Notice Model::notice_of(const api::Notification& n) const {
+  return Notice{plain(n.at), n.bead, plain(n.text), delivered(n), n.seq, n.read};
 }
 
 std::uint64_t Model::yard_unread() const {

@@ -3,6 +3,7 @@
 // sending.
 #include <gtest/gtest.h>
 
+#include "model/time.h"
 #include "window/state/adding.h"
 #include "window/state/pairing.h"
 #include "window/state/place.h"
@@ -120,25 +121,79 @@ TEST(YardIdentity, EntriesCompareAsTheSameYard) {
 }
 
 TEST(YardPage, NoticesComeBeforeLettersOfTheSameNumber) {
-  auto notice = [](std::uint64_t seq) {
-    model::Notice n;
-    n.seq = seq;
-    n.text = "n" + std::to_string(seq);
-    return n;
-  };
-  auto letter = [](std::uint64_t seq) {
-    model::Entry e;
-    e.seq = seq;
-    e.text = "l" + std::to_string(seq);
-    return e;
-  };
+  auto notice = [](std::uint64_t seq) { return yards::Line{seq, true, 0, seq}; };
+  auto letter = [](std::uint64_t seq) { return yards::Line{seq, false, 0, seq}; };
   const auto lines = yards::gathered({notice(7), notice(3)}, {letter(3), letter(1), letter(9)});
   std::vector<std::string> order;
-  for (const auto& [seq, said] : lines) {
-    order.push_back(std::holds_alternative<model::Notice>(said) ? std::get<model::Notice>(said).text
-                                                                 : std::get<model::Entry>(said).text);
-  }
+  for (const auto& line : lines) order.push_back((line.notice ? "n" : "l") + std::to_string(line.index));
   EXPECT_EQ(order, (std::vector<std::string>{"l1", "n3", "l3", "n7", "l9"}));
+}
+
+// The yard page's lines, each made alone as the list shows it, read as the whole page worked
+// out at once: heads and day breaks across notices, the delivery words of a run of the
+// operator's own letters, a notice and a letter of one number, letters of several writers.
+TEST(YardPage, EachLineMadeAloneReadsAsThePageWorkedOutWhole) {
+  using model::Selected;
+  auto letter = [](std::uint64_t seq, std::string from, std::string to, std::string at) {
+    api::Letter l;
+    l.seq = seq;
+    l.from = std::move(from);
+    l.to = std::move(to);
+    l.at = std::move(at);
+    l.text = "letter " + std::to_string(seq) + " about cw-1";
+    return l;
+  };
+  auto notification = [](std::uint64_t seq, bool read) {
+    api::Notification n;
+    n.seq = seq;
+    n.at = "2026-12-27T10:00:00Z";
+    n.text = "notice " + std::to_string(seq);
+    n.read = read;
+    return n;
+  };
+  model::State s;
+  s.who = "ann";
+  s.operator_ = "ann";
+  s.users = {api::User{"ann"}};
+  s.notifications = {notification(11, false), notification(13, true), notification(20, false),
+                     notification(16, false)};
+  model::Model m = model::Model::of(std::move(s), {});
+  // Two writers with no row of their own, their letters across midnight in the zone below.
+  m.mail["zed"] = {letter(10, "zed", "ann", "2026-12-26T22:58:00Z"), letter(12, "zed", "ann", "2026-12-26T22:59:00Z"),
+                   letter(14, "zed", "ann", "2026-12-26T23:01:00Z"), letter(20, "zed", "ann", "2026-12-27T09:00:00Z")};
+  m.mail["yuri"] = {letter(15, "yuri", "ann", "2026-12-26T23:02:00Z"), letter(17, "yuri", "ann", "2026-12-26T23:03:00Z")};
+  const model::FixedZone zone(std::chrono::hours{1});
+  const model::Time now = *model::parse_time("2026-12-27T12:00:00Z");
+
+  const yards::Lines page = yards::lines_of(m);
+  const std::vector<model::Entry> whole = m.entries_of(Selected::Yard{}, now, zone);
+  const std::vector<model::Notice> notices = m.notices();
+  ASSERT_EQ(whole.size(), 6u) << "every letter of the two writers is on the page";
+  ASSERT_EQ(page.letters.size(), whole.size());
+  ASSERT_EQ(page.lines.size(), whole.size() + notices.size());
+  EXPECT_EQ(page.unread, 3u);
+  const model::KnownBeads known(m.known_beads());
+  for (std::size_t i = 0; i < page.lines.size(); ++i) {
+    const yards::Line& line = page.lines[i];
+    if (i > 0) {
+      const yards::Line& before = page.lines[i - 1];
+      EXPECT_TRUE(before.seq < line.seq || (before.seq == line.seq && before.notice && !line.notice)) << "line " << i;
+    }
+    if (line.notice) {
+      EXPECT_EQ(yards::notice_at(m, page, i), notices[line.index]) << "line " << i;
+    } else {
+      EXPECT_EQ(yards::entry_at(m, page, i, now, zone, known), whole[line.nth]) << "line " << i;
+    }
+  }
+
+  // Kept from before a change, a line the model no longer holds is made into nothing.
+  model::Model changed = m;
+  changed.notifications.clear();
+  changed.mail.clear();
+  for (std::size_t i = 0; i < page.lines.size(); ++i) {
+    EXPECT_FALSE(yards::notice_at(changed, page, i)) << "line " << i;
+    EXPECT_FALSE(yards::entry_at(changed, page, i, now, zone, known)) << "line " << i;
+  }
 }
 
 // A thread's items: its top line, then letter 3's day break, head and body, letter 5's body,

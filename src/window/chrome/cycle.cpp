@@ -55,7 +55,7 @@ Before Cabwright::before_step() const {
 
 std::size_t Cabwright::yard_row_size() const {
   // One entry per letter: counted without working the entries out.
-  return model->notices().size() + model->letters(S::Yard{}).size();
+  return model->notifications.size() + model->letters(S::Yard{}).size();
 }
 
 void Cabwright::pin_talk() {

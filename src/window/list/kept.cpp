@@ -1,6 +1,5 @@
 #include "window/list/kept.h"
 
-#include "model/words.h"
 #include "window/panel/panel.h"
 
 namespace window::list {
@@ -89,12 +88,5 @@ state::Counts shown_counts(const std::shared_ptr<Kept>& kept, std::uint64_t chan
 }
 
 Day day_of(model::Time now, const model::Zone& zone) { return {zone.date(now), zone.offset(now), &zone}; }
-
-Ages ages_of(const model::Model& m, model::Time now, const model::Zone& zone) {
-  Ages ages{day_of(now, zone), {}};
-  ages.second.reserve(m.open_asks.size());
-  for (const api::OpenAsk& a : m.open_asks) ages.second.push_back(model::waits(a.since, now));
-  return ages;
-}
 
 }  // namespace window::list

@@ -49,10 +49,6 @@ class KeptValue {
 
 // The zone with its offset now: a change of summer time moves every clock time shown.
 using Day = std::tuple<std::chrono::year_month_day, std::chrono::seconds, const model::Zone*>;
-// What a page of entries reads of the clock: the day (its "today" and "yesterday") and the
-// open asks' ages as their previews word them ("5m").
-using Ages = std::pair<Day, std::vector<std::string>>;
-using YardLines = std::vector<std::pair<std::uint64_t, yards::Said>>;
 
 // The decided history's rows: its asks by day, in runs, as filtered and chipped, and the
 // list's items over them in order (a day's head, a row, a fold and, when open, its rows).
@@ -82,9 +78,10 @@ struct ChatRows {
   model::Row yard;
 };
 
+// The yard page's lines, and the beads its letters' references may name.
 struct YardRows {
-  YardLines lines;
-  std::size_t unread = 0;
+  yards::Lines page;
+  model::KnownBeads known;
 };
 
 // The timetable's list: its head and arrivals row, the lines with something in transit, the
@@ -155,8 +152,8 @@ struct Kept {
   // is the same too, which changes no other kept value.
   KeptValue<model::DecidedIndex, Day> decided_index;
   KeptValue<DecidedRows, std::pair<Day, std::string>> decided;
-  // The entries' words read the clock only through the day and the asks' ages.
-  KeptValue<YardRows, Ages> yard;
+  // The page's lines read no clock: each is made into its words when shown.
+  KeptValue<YardRows, int> yard;
   KeptValue<ChatRows, int> chat;
   KeptValue<TimetableRows, int> timetable;
   KeptValue<PanelFigures, int> panel_figures;
@@ -188,6 +185,5 @@ Kept& kept(std::shared_ptr<Kept>& slot);
 state::Counts shown_counts(const std::shared_ptr<Kept>& kept, std::uint64_t changes, const model::Model* shown);
 
 Day day_of(model::Time now, const model::Zone& zone);
-Ages ages_of(const model::Model& m, model::Time now, const model::Zone& zone);
 
 }  // namespace window::list

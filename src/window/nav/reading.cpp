@@ -5,6 +5,7 @@
 #include "kit/window.h"
 #include "model/text.h"
 #include "window/cabwright.h"
+#include "window/list/kept.h"
 #include "window/yards/said.h"
 
 namespace window {
@@ -30,9 +31,9 @@ std::vector<state::Mark> Cabwright::talk_marks() {
       marks.emplace_back(r.kind == talk::Row::Top ? 0 : t.entries[r.entry].seq, static_cast<std::uint8_t>(r.kind));
     }
   } else if (model->selected->is<S::Yard>()) {
-    const auto lines = yards::gathered(model->notices(), model->entries_of(S::Yard{}, now(), zone()));
-    marks.reserve(lines.size());
-    for (const auto& [seq, said] : lines) marks.emplace_back(seq, std::holds_alternative<model::Entry>(said) ? 1 : 0);
+    const auto rows = yard_rows(*model);
+    marks.reserve(rows->page.lines.size());
+    for (const auto& line : rows->page.lines) marks.emplace_back(line.seq, line.notice ? 0 : 1);
   }
   return marks;
 }

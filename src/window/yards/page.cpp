@@ -1,8 +1,6 @@
 // The yard page: the yard's notices and the mail of writers with no row of their own, in one
 // list by sequence number, with the mark-all-read button and the keys of the page.
-#include <algorithm>
 #include <memory>
-#include <variant>
 
 #include "model/words.h"
 #include "window/cabwright.h"
@@ -12,20 +10,6 @@
 #include "window/yards/said.h"
 
 namespace window {
-
-namespace yards {
-
-std::vector<std::pair<std::uint64_t, Said>> gathered(std::vector<model::Notice> notices,
-                                                     std::vector<model::Entry> entries) {
-  std::vector<std::pair<std::uint64_t, Said>> lines;
-  lines.reserve(notices.size() + entries.size());
-  for (auto& n : notices) lines.emplace_back(n.seq, Said{std::move(n)});
-  for (auto& e : entries) lines.emplace_back(e.seq, Said{std::move(e)});
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  return lines;
-}
-
-}  // namespace yards
 
 namespace {
 
@@ -49,7 +33,7 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, k
   kit::Node page = kit::div().with_id("yard page").flex_col().grow().min_h(kit::px(0));
   if (auto strip = reconnect_strip(p)) page.child(std::move(*strip));
   const std::shared_ptr<const list::YardRows> rows = yard_rows(m);
-  const std::size_t unread = rows->unread;
+  const std::size_t unread = rows->page.unread;
   kit::Node head = kit::div().flex_col().gap(kit::px(2)).padding_x(kit::px(16)).padding_y(kit::px(8)).border_b(1)
                        .border_color(ink(p.rule));
   kit::Node top = kit::div().flex_row().items_center().justify_between().child(kit::text("yard").weight(600));
@@ -63,23 +47,24 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, k
   head.child(yards::small("What the yard reports, apart from every conversation, and mail from anyone who has no row.", p));
   page.child(std::move(head));
   kit::Node list;
-  if (rows->lines.empty()) {
+  if (rows->page.lines.empty()) {
     list = kit::div().with_id("notices").flex_col().grow().padding_x(kit::px(16)).padding_y(kit::px(8))
                .child(kit::text("No notices. The yard reports here what you subscribe to.").text_color(ink(p.muted)));
   } else {
-    // Only the lines in view are laid out: a yard may report thousands. Items are built
-    // while the frame is laid out, after this update: each takes the window in an update of
-    // its own.
-    list = kit::list(view.talk_scroll, rows->lines.size(),
-                     [rows, weak = cx.weak(), p](std::size_t i) {
-                       const auto& said = rows->lines[i].second;
+    // Only the lines in view are laid out, and only they are made into words: a yard may
+    // report thousands. Items are built while the frame is laid out, after this update and
+    // before the model can change: each takes the window in an update of its own.
+    list = kit::list(view.talk_scroll, rows->page.lines.size(),
+                     [rows, weak = cx.weak(), shown = &m, p](std::size_t i) {
+                       const yards::Line& said = rows->page.lines[i];
                        kit::Node line = kit::div().padding_x(kit::px(16)).padding_y(kit::px(4));
                        weak.update([&](Cabwright& w, Cx& cx) {
-                         if (const auto* n = std::get_if<model::Notice>(&said)) {
-                           line.child(notice_line(*n, w.zone(), p, w, cx));
-                         } else {
-                           const auto& e = std::get<model::Entry>(said);
-                           line.child(w.entry(e, i, p, cx).with_id("entry " + std::to_string(e.seq)));
+                         if (said.notice) {
+                           if (auto n = yards::notice_at(*shown, rows->page, i)) {
+                             line.child(notice_line(*n, w.zone(), p, w, cx));
+                           }
+                         } else if (auto e = yards::entry_at(*shown, rows->page, i, w.now(), w.zone(), rows->known)) {
+                           line.child(w.entry(*e, i, p, cx).with_id("entry " + std::to_string(e->seq)));
                          }
                        });
                        return line;
@@ -101,18 +86,8 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, k
 }
 
 std::shared_ptr<const list::YardRows> Cabwright::yard_rows(const model::Model& m) {
-  auto work = [&] {
-    list::YardRows rows;
-    auto notices = m.notices();
-    rows.unread = static_cast<std::size_t>(std::count_if(notices.begin(), notices.end(), [](const auto& n) {
-      return !n.read;
-    }));
-    rows.lines = yards::gathered(std::move(notices), m.entries_of(model::Selected::Yard{}, now(), zone()));
-    return rows;
-  };
-  // Kept only for the shown yard's model, whose changes are counted.
-  if (!model || &m != &*model) return std::make_shared<const list::YardRows>(work());
-  return list::kept(kept).yard.get(model_changes, list::ages_of(m, now(), zone()), work);
+  auto work = [&] { return list::YardRows{yards::lines_of(m), model::KnownBeads(m.known_beads())}; };
+  return list::kept_if(model && &m == &*model, list::kept(kept).yard, model_changes, 0, work);
 }
 
 }  // namespace window
