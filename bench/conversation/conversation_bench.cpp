@@ -259,7 +259,8 @@ void BM_ConversationNewLetterToFrame(benchmark::State& state) {
   talk.open(long_thread(letters_of(state)));
   talk.scroll().scroll_to_end();
   talk.frame();
-  std::uint64_t seq = 20000;
+  // Past every letter of the thread, so that each event is a new letter at its end.
+  std::uint64_t seq = letters_of(state) + 10000;
   using Clock = std::chrono::steady_clock;
   Clock::duration told{}, framed{};
   for (auto _ : state) {
