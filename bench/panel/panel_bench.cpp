@@ -98,13 +98,13 @@ void BM_ProbesWithTheSameCheckHeld(benchmark::State& state) {
   open.w.update([&](Cabwright& c, Cabwright::Cx& cx) {
     // Both checks finished for the entry in effect: each call only compares.
     const auto entry = c.open_entry();
-    c.view_up.value = window::rail::ViewUp::Finished{{*c.entry_view(*entry), c.yard_identity(c.yard_name)}, false};
-    c.run_up.value = window::rail::ViewUp::Finished{{c.run_asked(), c.yard_identity(c.yard_name)}, false};
+    c.settings_panel.view_up.value = window::rail::ViewUp::Finished{{*c.entry_view(*entry), c.yard_identity(c.yard_name)}, false};
+    c.settings_panel.run_up.value = window::rail::ViewUp::Finished{{c.run_asked(), c.yard_identity(c.yard_name)}, false};
     for (auto _ : state) {
       c.view_probe(cx);
       c.run_probe(cx);
     }
-    benchmark::DoNotOptimize(c.view_up);
+    benchmark::DoNotOptimize(c.settings_panel.view_up);
   });
 }
 BENCHMARK(BM_ProbesWithTheSameCheckHeld)->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,11 @@
 #include "model/history.h"
 
+#include "model/decided_list.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <unordered_map>
 
 #include "model/lines.h"
 #include "model/model.h"
@@ -71,6 +74,61 @@ std::vector<CardOption> options_of(const std::vector<api::AskOption>& options) {
   return out;
 }
 
+// Days newest first, the asks without a date last.
+constexpr auto newest_first = [](const auto& x, const auto& y) {
+  if (!x.first || !y.first) return x.first.has_value() && !y.first.has_value();
+  return *x.first > *y.first;
+};
+
+// The asks by day, the newest day first and those without a date last; in their order
+// within a day.
+std::vector<std::pair<std::optional<std::chrono::year_month_day>, std::vector<const api::DecidedAsk*>>>
+days_of(const std::vector<const api::DecidedAsk*>& asks, const Zone& zone) {
+  using Day = std::optional<std::chrono::year_month_day>;
+  std::vector<std::pair<Day, std::vector<const api::DecidedAsk*>>> groups;
+  std::size_t last = 0;
+  for (const api::DecidedAsk* a : asks) {
+    Day day;
+    if (auto t = parse_time(a->since)) day = zone.date(*t);
+    // Asks come mostly day by day: the day of the one before is looked at first.
+    if (last < groups.size() && groups[last].first == day) {
+      groups[last].second.push_back(a);
+      continue;
+    }
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == day; });
+    if (it == groups.end()) it = groups.insert(groups.end(), {day, {}});
+    it->second.push_back(a);
+    last = static_cast<std::size_t>(it - groups.begin());
+  }
+  std::stable_sort(groups.begin(), groups.end(), newest_first);
+  return groups;
+}
+
+using ChipCounts = std::vector<std::pair<DecidedChip, std::uint64_t>>;
+
+ChipCounts no_chips() {
+  using C = DecidedClass;
+  return {{std::nullopt, 0}, {C::Approved, 0}, {C::Words, 0}, {C::TakenBack, 0}, {C::PutAside, 0}};
+}
+
+// Counted under All and, but for a declined ask, under its class's chip.
+void count_chip(ChipCounts& counts, DecidedClass c) {
+  counts[0].second++;
+  if (c != DecidedClass::Declined) counts[1 + static_cast<std::size_t>(c)].second++;
+}
+
+// What the typed filter looks in: the question, the asker, the outcome and the class.
+std::string decided_hay(const api::DecidedAsk& a, DecidedClass c) {
+  std::string hay = a.question;
+  hay += ' ';
+  hay += a.asker;
+  hay += ' ';
+  hay += decided_outcome(a);
+  hay += ' ';
+  hay += class_word(c);
+  return hay;
+}
+
 }  // namespace
 
 DecidedClass decided_class(const api::DecidedAsk& a) {
@@ -132,21 +190,21 @@ std::string decided_outcome(const api::DecidedAsk& a) {
   return "put aside";
 }
 
+DecidedFilter::DecidedFilter(std::string_view text) : words_(words_of(text)) {}
+
+bool DecidedFilter::matches(const api::DecidedAsk& a, DecidedClass c) const {
+  return words_.empty() || matches_lowered(lower(decided_hay(a, c)));
+}
+
+bool DecidedFilter::matches_lowered(std::string_view hay) const {
+  return std::all_of(words_.begin(), words_.end(),
+                     [&](const std::string& w) { return hay.find(w) != std::string_view::npos; });
+}
+
 bool decided_matches(const api::DecidedAsk& a, DecidedChip chip, std::string_view filter) {
   DecidedClass c = decided_class(a);
   if (chip && *chip != c) return false;
-  std::vector<std::string> words = words_of(filter);
-  if (words.empty()) return true;
-  std::string hay = a.question;
-  hay += ' ';
-  hay += a.asker;
-  hay += ' ';
-  hay += decided_outcome(a);
-  hay += ' ';
-  hay += class_word(c);
-  hay = lower(hay);
-  return std::all_of(words.begin(), words.end(),
-                     [&](const std::string& w) { return hay.find(w) != std::string::npos; });
+  return DecidedFilter(filter).matches(a, c);
 }
 
 std::string decided_day(const std::optional<std::chrono::year_month_day>& day,
@@ -165,8 +223,11 @@ std::string decided_day(const std::optional<std::chrono::year_month_day>& day,
 
 std::vector<const api::DecidedAsk*> Model::visible_decided() const {
   std::vector<const api::DecidedAsk*> out;
-  for (const api::DecidedAsk& a : decided)
-    if (decided_matches(a, decided_chip, decided_filter)) out.push_back(&a);
+  const DecidedFilter filter(decided_filter);
+  for (const api::DecidedAsk& a : decided) {
+    DecidedClass c = decided_class(a);
+    if ((!decided_chip || *decided_chip == c) && filter.matches(a, c)) out.push_back(&a);
+  }
   return out;
 }
 
@@ -190,88 +251,146 @@ DecidedRow Model::decided_row(const api::DecidedAsk& a, const Zone& zone) const 
 
 std::vector<DecidedEntry> Model::fold_decided(const std::vector<const api::DecidedAsk*>& asks,
                                               const Zone& zone) const {
-  std::vector<DecidedEntry> out;
-  std::vector<const api::DecidedAsk*> run;
-  auto close = [&] {
-    if (run.empty()) return;
-    if (run.size() == 1) {
-      out.push_back(DecidedEntry{DecidedEntry::Row{decided_row(*run.front(), zone)}});
-    } else {
-      const api::DecidedAsk& first = *run.front();
-      DecidedEntry::Fold fold;
-      for (const api::DecidedAsk* a : run) fold.rows.push_back(decided_row(*a, zone));
-      fold.bead = first.bead;
-      fold.ask = first.ask;
-      DecidedClass c = decided_class(first);
-      fold.mark = std::string(class_mark(c)) + std::string(class_word(c));
-      fold.line = first_line(first.question);
-      fold.asker = plain(first.asker);
-      fold.open = decided_folds.count({first.bead, first.ask}) > 0 ||
-                  std::any_of(fold.rows.begin(), fold.rows.end(),
-                              [](const DecidedRow& r) { return r.selected; });
-      out.push_back(DecidedEntry{std::move(fold)});
-    }
-    run.clear();
-  };
-  for (const api::DecidedAsk* a : asks) {
-    if (!run.empty()) {
-      const api::DecidedAsk& last = *run.back();
-      bool like = last.asker == a->asker && decided_class(last) == decided_class(*a) &&
-                  shape_of(last.question) == shape_of(a->question);
-      if (!like) close();
-    }
-    run.push_back(a);
+  std::vector<std::uint32_t> likes;
+  for (std::size_t i = 0; i < asks.size(); ++i) {
+    const bool like = i > 0 && asks[i - 1]->asker == asks[i]->asker &&
+                      decided_class(*asks[i - 1]) == decided_class(*asks[i]) &&
+                      shape_of(asks[i - 1]->question) == shape_of(asks[i]->question);
+    likes.push_back(like ? likes.back() : static_cast<std::uint32_t>(i));
   }
-  close();
+  std::vector<DecidedEntry> out;
+  for (const DecidedList::Run& run : decided_runs(*this, asks, likes, 0, asks.size()))
+    out.push_back(decided_entry(*this, asks, run, zone));
   return out;
 }
 
 std::vector<std::pair<std::optional<std::chrono::year_month_day>, std::vector<const api::DecidedAsk*>>>
 Model::decided_days(const Zone& zone) const {
-  using Day = std::optional<std::chrono::year_month_day>;
-  std::vector<std::pair<Day, std::vector<const api::DecidedAsk*>>> groups;
-  for (const api::DecidedAsk* a : visible_decided()) {
-    Day day;
-    if (auto t = parse_time(a->since)) day = zone.date(*t);
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == day; });
-    if (it == groups.end()) {
-      groups.push_back({day, {a}});
-    } else {
-      it->second.push_back(a);
-    }
-  }
-  std::stable_sort(groups.begin(), groups.end(), [](const auto& x, const auto& y) {
-    if (!x.first || !y.first) return x.first.has_value() && !y.first.has_value();
-    return *x.first > *y.first;
-  });
-  return groups;
+  return days_of(visible_decided(), zone);
 }
 
 std::vector<DecidedGroup> Model::decided_groups(Time now, const Zone& zone) const {
-  std::chrono::year_month_day today = zone.date(now);
-  auto groups = decided_days(zone);
+  const DecidedList list = decided_list(*this, now, zone);
   std::vector<DecidedGroup> out;
-  out.reserve(groups.size());
-  for (auto& [day, asks] : groups) out.push_back({decided_day(day, today), fold_decided(asks, zone)});
+  out.reserve(list.days.size());
+  for (const DecidedList::Day& day : list.days) {
+    DecidedGroup g{day.day, {}};
+    for (const DecidedList::Run& run : day.runs) g.entries.push_back(decided_entry(*this, list.asks, run, zone));
+    out.push_back(std::move(g));
+  }
   return out;
 }
 
 std::vector<std::pair<DecidedChip, std::uint64_t>> Model::decided_chip_counts() const {
-  using C = DecidedClass;
-  std::vector<std::pair<DecidedChip, std::uint64_t>> counts = {
-      {std::nullopt, 0}, {C::Approved, 0}, {C::Words, 0}, {C::TakenBack, 0}, {C::PutAside, 0}};
+  auto counts = no_chips();
+  const DecidedFilter filter(decided_filter);
   for (const api::DecidedAsk& a : decided) {
-    if (!decided_matches(a, std::nullopt, decided_filter)) continue;
-    counts[0].second++;
-    DecidedChip c = decided_class(a);
-    for (std::size_t i = 1; i < counts.size(); ++i) {
-      if (counts[i].first == c) {
-        counts[i].second++;
-        break;
-      }
-    }
+    const DecidedClass c = decided_class(a);
+    if (filter.matches(a, c)) count_chip(counts, c);
   }
   return counts;
+}
+
+std::vector<DecidedList::Run> decided_runs(const Model& m, const std::vector<const api::DecidedAsk*>& asks,
+                                           const std::vector<std::uint32_t>& likes, std::size_t from,
+                                           std::size_t to) {
+  std::vector<DecidedList::Run> out;
+  const auto* d = m.selected ? m.selected->as<Selected::Decided>() : nullptr;
+  auto close = [&](std::size_t end) {
+    if (end == from) return;
+    DecidedList::Run run{from, end - from, false};
+    if (run.size > 1) {
+      const api::DecidedAsk& first = *asks[from];
+      run.open = m.decided_folds.count({first.bead, first.ask}) > 0 ||
+                 (d != nullptr && std::any_of(asks.begin() + static_cast<std::ptrdiff_t>(from),
+                                              asks.begin() + static_cast<std::ptrdiff_t>(end),
+                                              [&](const api::DecidedAsk* a) {
+                                                return d->bead == a->bead && d->ask == a->ask;
+                                              }));
+    }
+    out.push_back(run);
+    from = end;
+  };
+  for (std::size_t i = from + 1; i < to; ++i) {
+    if (likes[i - 1] != likes[i]) close(i);
+  }
+  close(to);
+  return out;
+}
+
+DecidedEntry decided_entry(const Model& m, const std::vector<const api::DecidedAsk*>& asks,
+                           const DecidedList::Run& run, const Zone& zone) {
+  const api::DecidedAsk& first = *asks[run.first];
+  if (run.size == 1) return DecidedEntry{DecidedEntry::Row{m.decided_row(first, zone)}};
+  DecidedEntry::Fold fold;
+  for (std::size_t i = run.first; i < run.first + run.size; ++i) fold.rows.push_back(m.decided_row(*asks[i], zone));
+  fold.bead = first.bead;
+  fold.ask = first.ask;
+  DecidedClass c = decided_class(first);
+  fold.mark = std::string(class_mark(c)) + std::string(class_word(c));
+  fold.line = first_line(first.question);
+  fold.asker = plain(first.asker);
+  fold.open = run.open;
+  return DecidedEntry{std::move(fold)};
+}
+
+DecidedIndex decided_index(const Model& m, const Zone& zone) {
+  DecidedIndex out;
+  out.asks.reserve(m.decided.size());
+  // Asks alike share a number: the same asker, class and shape of question.
+  std::unordered_map<std::string, std::uint32_t> likes;
+  for (const api::DecidedAsk& a : m.decided) {
+    DecidedIndex::Ask e;
+    e.c = decided_class(a);
+    e.hay = lower(decided_hay(a, e.c));
+    if (auto t = parse_time(a.since)) e.day = zone.date(*t);
+    std::string like = a.asker;
+    like += '\0';
+    like += static_cast<char>('0' + static_cast<int>(e.c));
+    like += shape_of(a.question);
+    e.like = likes.try_emplace(std::move(like), static_cast<std::uint32_t>(likes.size())).first->second;
+    out.asks.push_back(std::move(e));
+  }
+  return out;
+}
+
+DecidedList decided_list(const Model& m, const DecidedIndex& index, Time now, const Zone& zone) {
+  DecidedList out;
+  out.chips = no_chips();
+  // One match of the typed words per ask serves the chips' counts and the shown asks.
+  const DecidedFilter filter(m.decided_filter);
+  using Day = std::optional<std::chrono::year_month_day>;
+  std::vector<std::pair<Day, std::vector<std::size_t>>> days;
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < m.decided.size() && i < index.asks.size(); ++i) {
+    const DecidedIndex::Ask& e = index.asks[i];
+    if (!filter.matches_lowered(e.hay)) continue;
+    count_chip(out.chips, e.c);
+    if (m.decided_chip && *m.decided_chip != e.c) continue;
+    // Asks come mostly day by day: the day of the one before is looked at first.
+    if (last >= days.size() || days[last].first != e.day) {
+      auto it = std::find_if(days.begin(), days.end(), [&](const auto& g) { return g.first == e.day; });
+      if (it == days.end()) it = days.insert(days.end(), {e.day, {}});
+      last = static_cast<std::size_t>(it - days.begin());
+    }
+    days[last].second.push_back(i);
+  }
+  std::stable_sort(days.begin(), days.end(), newest_first);
+  const std::chrono::year_month_day today = zone.date(now);
+  std::vector<std::uint32_t> likes;
+  for (auto& [day, asks] : days) {
+    const std::size_t from = out.asks.size();
+    for (std::size_t i : asks) {
+      out.asks.push_back(&m.decided[i]);
+      likes.push_back(index.asks[i].like);
+    }
+    out.days.push_back({decided_day(day, today), decided_runs(m, out.asks, likes, from, out.asks.size())});
+  }
+  return out;
+}
+
+DecidedList decided_list(const Model& m, Time now, const Zone& zone) {
+  return decided_list(m, decided_index(m, zone), now, zone);
 }
 
 bool Model::set_decided_filter(std::string_view text) {

@@ -40,16 +40,14 @@
 #include "window/chrome/writer.h"
 #include "window/frame/pane.h"
 #include "window/firstrun/means.h"
-#include "window/feedback/feedback.h"
-#include "window/rail/image_open.h"
+#include "window/frame/overlays.h"
 #include "window/rail/picture.h"
 #include "window/talk/thread.h"
 #include "window/bead/heard.h"
 #include "api/address.h"
 #include "window/rail/probe.h"
+#include "window/settings/panel_state.h"
 #include "window/settings/words.h"
-#include "window/screen/screen_open.h"
-#include "window/state/about.h"
 #include "window/state/held.h"
 #include "window/state/place.h"
 #include "window/state/reading.h"
@@ -377,22 +375,8 @@ struct Cabwright {
 
   // ---- The settings panel ----
   // (its open flag, `settings_open`, stands with the yards above)
-  // The web view's and the run base's checks; their retries read `view_wanted`, the mark
-  // the conversation screen's file and page rows set while a frame draws.
-  rail::ViewUp view_up, run_up;
-  std::optional<std::string> view_message, run_message;
-  std::optional<std::string> voice_message;
-  // The agents section: the chosen style (an index into the style table), whether it was
-  // read for the open yard, the one shuntr run under way, and its one message.
-  std::uint8_t agents_style = 0;
-  bool agents_read = false;
-  prefs::Doing agents_doing = prefs::Doing::Nothing;
-  std::optional<std::string> agents_message;
-  // The telemetry section: the value a switch request under way sets, the failure of the
-  // last one, and the install id last copied.
-  std::optional<bool> telemetry_change;
-  std::optional<std::string> telemetry_message;
-  std::optional<std::string> copied_install_id;
+  // The panel's own state (window/settings/panel_state.h).
+  SettingsPanel settings_panel;
 
   void pick_section(settings::Section section, Cx& cx);
   kit::Node talk_yards(const theme::Palette& p, Cx& cx);
@@ -481,19 +465,8 @@ struct Cabwright {
   // ---- The frame: drawing, strip, rail, overlays, hooks, about, feedback, screen ----
   // The yard switcher's highlighted row; none while it is closed.
   std::optional<std::size_t> switcher_at;
-  std::optional<rail::ImageOpen> image_open;
-  std::optional<screen::ScreenOpen> screen_open;
-  // Each read of the session screen takes the next stamp.
-  std::uint64_t screen_reads = 0;
-  kit::ScrollHandle screen_scroll;
-  std::optional<state::About> about;
-  std::optional<window::feedback::Feedback> feedback;
-  bool keys_shown = false;
-  // The mode of the rail tile under the pointer; 255 for none.
-  std::uint8_t rail_hover = 255;
-  // A left press in the title strip that waits to become a drag, and where it was.
-  bool strip_pressed = false;
-  kit::Point strip_press_at;
+  // The overlays' own state (window/frame/overlays.h).
+  Overlays layers;
   // The yard whose card menu is open.
   std::optional<std::string> menu_for;
   // The tray item, made with the window; its mark as last shown.

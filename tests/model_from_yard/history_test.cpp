@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/decided_list.h"
 #include "model/history.h"
 #include "model/model.h"
 
@@ -168,6 +169,60 @@ TEST(DecidedGroups, ChipCountsFollowTheTypedFilter) {
   EXPECT_EQ(m.decided_chip_counts(), want);
   m.decided_chip = DecidedClass::Declined;
   EXPECT_EQ(m.visible_decided().size(), 1u);
+}
+
+// The index is worked out once for the history and serves every filter and chip: what it
+// shows is what matching each ask anew shows, day by day across midnight in the zone.
+TEST(DecidedGroups, OneIndexServesEveryFilterAndChipAsMatchingEachAskAnew) {
+  std::vector<api::DecidedAsk> asks = {
+      decided("b-1", 1, "declined", "Deploy build 12", "ann", "2026-12-27T23:30:00Z"),
+      decided("b-2", 1, "declined", "Deploy the docs", "ann", "2026-12-27T22:30:00Z"),
+      decided("b-3", 1, "answered", "Retry job 4", "bo", "2026-12-27T22:10:00Z"),
+      decided("b-4", 1, "taken back", "deploy again?", "ann", "2026-12-26T12:00:00Z"),
+      decided("b-5", 1, "put aside", "Later, maybe", "bo", "not a time"),
+      decided("b-6", 1, "declined", "Deploy build 345", "ann", "2026-12-28T00:10:00Z"),
+  };
+  asks[2].option = 1;
+  Model m = with_decided(asks);
+  // An hour east: 23:30 and 00:10 fall on the 28th, 22:30 on the 27th.
+  const FixedZone east{hours(1)};
+  const Time now = at("2026-12-28T12:00:00Z");
+  const DecidedIndex index = decided_index(m, east);
+  struct Case {
+    const char* filter;
+    DecidedChip chip;
+  };
+  const Case cases[] = {{"", std::nullopt}, {"deploy", std::nullopt}, {"DEPLOY ann", std::nullopt},
+                        {"deploy", DecidedClass::Declined}, {"taken", std::nullopt}, {"zzz", std::nullopt},
+                        {"", DecidedClass::Approved}, {"  ", std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("filter \"") + c.filter + "\"");
+    m.set_decided_filter(c.filter);
+    m.decided_chip = c.chip;
+    const DecidedList list = decided_list(m, index, now, east);
+    std::vector<const api::DecidedAsk*> want, got = list.asks;
+    std::vector<std::string> days;
+    for (const auto& [day, of] : m.decided_days(east)) {
+      want.insert(want.end(), of.begin(), of.end());
+      days.push_back(decided_day(day, east.date(now)));
+    }
+    EXPECT_EQ(got, want);
+    std::vector<std::string> got_days;
+    for (const auto& d : list.days) got_days.push_back(d.day);
+    EXPECT_EQ(got_days, days);
+    EXPECT_EQ(list.chips, m.decided_chip_counts());
+  }
+  // The two declines of the 28th fold; the one of the 27th stands alone beside a retry.
+  m.set_decided_filter("");
+  m.decided_chip = std::nullopt;
+  const DecidedList all = decided_list(m, index, now, east);
+  ASSERT_EQ(all.days.size(), 4u);
+  EXPECT_EQ(all.days[0].day, "Today");
+  ASSERT_EQ(all.days[0].runs.size(), 1u);
+  EXPECT_EQ(all.days[0].runs[0].size, 2u);
+  EXPECT_EQ(all.days[1].day, "Yesterday");
+  EXPECT_EQ(all.days[1].runs.size(), 2u);
+  EXPECT_EQ(all.days[3].day, "Earlier");
 }
 
 TEST(DecidedRow, YouDecideLeavesTheAskerOut) {

@@ -229,7 +229,7 @@ TEST_F(Cards, TheSettingsPanelAndTheFeedbackFormHideTheCard) {
     void (*cover)(Cabwright&, bool);
   } cases[] = {
       {"the settings panel", [](Cabwright& c, bool on) { c.settings_open = on; }},
-      {"the feedback form", [](Cabwright& c, bool on) { on ? void(c.feedback.emplace()) : c.feedback.reset(); }},
+      {"the feedback form", [](Cabwright& c, bool on) { on ? void(c.layers.feedback.emplace()) : c.layers.feedback.reset(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

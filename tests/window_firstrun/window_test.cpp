@@ -150,10 +150,10 @@ TEST_F(FirstRunWindow, TheEscapeChainClosesOverlaysFirstThenTheView) {
   act([&](Cabwright& c, Cabwright::Cx& cx) { c.set_up_here(win, cx); });
   EXPECT_EQ(st().first_run.id(), first);
 
-  act([](Cabwright& c, Cabwright::Cx&) { c.keys_shown = true; });
+  act([](Cabwright& c, Cabwright::Cx&) { c.layers.keys_shown = true; });
   ASSERT_TRUE(driver->press("escape"));
   driver->run_until_parked();
-  EXPECT_FALSE(st().keys_shown);
+  EXPECT_FALSE(st().layers.keys_shown);
   ASSERT_TRUE(st().first_run) << "one press, one thing undone";
   ASSERT_TRUE(driver->press("escape"));
   driver->run_until_parked();
@@ -247,13 +247,33 @@ TEST_F(FirstRunWindow, FromAnEmptyHomeToTheYardmastersConversation) {
   ASSERT_TRUE(driver->click("setup set up"));
   ASSERT_TRUE(step_is(firstrun::Step::Work)) << said();
   // With a card row selected, the letters typed into the view are its own, not the cards'
-  // keys.
-  act([](Cabwright& c, Cabwright::Cx& cx) { c.select(c.model->order_in(model::Mode::Decisions).front(), cx); });
-  ASSERT_TRUE(st().model->selected && st().model->selected->is<model::Selected::Decision>());
+  // keys. The yard's reads, which take turns, have all come back first.
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    if (c.reading.on_way() != 0 || c.reading.waiting() != 0 || !c.model) return false;
+    const auto rows = c.model->order_in(model::Mode::Decisions);
+    return !rows.empty() && rows.front().is<model::Selected::Decision>();
+  })) << driver->dump();
+  bool card_selected = false;
+  act([&](Cabwright& c, Cabwright::Cx& cx) {
+    c.select(c.model->order_in(model::Mode::Decisions).front(), cx);
+    card_selected = c.model->selected && c.model->selected->is<model::Selected::Decision>();
+  });
+  ASSERT_TRUE(card_selected);
   driver->window().focus(run().title.read().focus);
   driver->run_until_parked();
   driver->type("a deed, 1 idea");
   EXPECT_EQ(run().title.read().value(), "a deed, 1 idea");
+  // A read of the yard moves the selection from the card to a conversation meanwhile: no
+  // words line is drawn while the first run stands in its place, so the keys stay here.
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) {
+      m.selected = model::Selected{model::Selected::Conversation{"yardmaster"}};
+      return model::Effects{};
+    });
+  });
+  driver->run_until_parked();
+  driver->type("s");
+  EXPECT_EQ(run().title.read().value(), "a deed, 1 ideas");
   // Another row is selected meanwhile: the end moves the selection.
   act([](Cabwright& c, Cabwright::Cx& cx) { c.select(model::Selected{model::Selected::Yard{}}, cx); });
   ASSERT_TRUE(st().model->selected && st().model->selected->is<model::Selected::Yard>());

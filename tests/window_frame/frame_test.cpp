@@ -27,11 +27,11 @@ TEST_F(Frame, TheRootCarriesOneKeyContextChosenForEachDraw) {
        },
        "CabwrightSwitch"},
       {"the settings panel", [](Cabwright& c, kit::Window&) { c.settings_open = true; }, "Cabwright"},
-      {"the about card", [](Cabwright& c, kit::Window&) { c.about = state::About{}; }, "Cabwright"},
-      {"the session screen", [](Cabwright& c, kit::Window&) { c.screen_open = screen::ScreenOpen{"cy"}; },
+      {"the about card", [](Cabwright& c, kit::Window&) { c.layers.about = state::About{}; }, "Cabwright"},
+      {"the session screen", [](Cabwright& c, kit::Window&) { c.layers.screen_open = screen::ScreenOpen{"cy"}; },
        "Cabwright"},
       {"the stop question", [](Cabwright& c, kit::Window&) { c.stop_question = setup::Down{}; }, "Cabwright"},
-      {"the image", [](Cabwright& c, kit::Window&) { c.image_open = rail::ImageOpen{"h"}; }, "Cabwright"},
+      {"the image", [](Cabwright& c, kit::Window&) { c.layers.image_open = rail::ImageOpen{"h"}; }, "Cabwright"},
       {"the away view",
        [](Cabwright& c, kit::Window&) {
          c.model.reset();
@@ -75,10 +75,10 @@ TEST_F(Frame, TheRootCarriesOneKeyContextChosenForEachDraw) {
       c.trouble.reset();
       c.settings_open = false;
       c.switcher_at.reset();
-      c.about.reset();
-      c.screen_open.reset();
+      c.layers.about.reset();
+      c.layers.screen_open.reset();
       c.stop_question.reset();
-      c.image_open.reset();
+      c.layers.image_open.reset();
       win().focus(c.focus);
       k.set(c, win());
       cx.notify();

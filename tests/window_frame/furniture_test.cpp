@@ -59,7 +59,7 @@ TEST_F(Frame, AStripPressDragsOnlyPastThreePointsAndOnlyInTheTopThirtyTwo) {
     win().mouse_up({kit::MouseButton::Left, {x, 10}, {}, 1});
     driver->run_until_parked();
     EXPECT_EQ(gestures, k.gestures) << k.what;
-    EXPECT_FALSE(st().strip_pressed) << k.what;
+    EXPECT_FALSE(st().layers.strip_pressed) << k.what;
   }
 }
 
@@ -89,16 +89,16 @@ TEST_F(Frame, TheKeysOverlayOpensAndClosesFromEachOfItsControls) {
     cx.notify();
   });
   ASSERT_TRUE(driver->click("drawer keys"));
-  EXPECT_TRUE(st().keys_shown);
+  EXPECT_TRUE(st().layers.keys_shown);
   EXPECT_TRUE(drawn("keys overlay"));
   ASSERT_TRUE(driver->click("keys close"));
-  EXPECT_FALSE(st().keys_shown);
+  EXPECT_FALSE(st().layers.keys_shown);
   ASSERT_TRUE(driver->click("drawer keys"));
   ASSERT_TRUE(driver->click("keys overlay card")) << "a click on the card itself";
-  EXPECT_TRUE(st().keys_shown);
+  EXPECT_TRUE(st().layers.keys_shown);
   const auto card = driver->bounds("keys overlay card");
   driver->click_at({card->x - 10, card->y + 5});
-  EXPECT_FALSE(st().keys_shown) << "the backdrop closes it";
+  EXPECT_FALSE(st().layers.keys_shown) << "the backdrop closes it";
   EXPECT_FALSE(drawn("keys overlay"));
 }
 
@@ -106,12 +106,12 @@ TEST_F(Frame, HoveringARailTileMarksItsModeUntilThePointerLeaves) {
   open_frame();
   const auto frames = win().frames();
   ASSERT_TRUE(driver->hover("rail decisions"));
-  EXPECT_EQ(st().rail_hover, frame::mode_index(model::Mode::Decisions));
+  EXPECT_EQ(st().layers.rail_hover, frame::mode_index(model::Mode::Decisions));
   ASSERT_TRUE(driver->hover("rail timetable"));
-  EXPECT_EQ(st().rail_hover, frame::mode_index(model::Mode::Timetable));
+  EXPECT_EQ(st().layers.rail_hover, frame::mode_index(model::Mode::Timetable));
   driver->leave();
   driver->run_until_parked();
-  EXPECT_EQ(st().rail_hover, 255);
+  EXPECT_EQ(st().layers.rail_hover, 255);
   EXPECT_GE(win().frames(), frames + 3) << "each change redraws";
 }
 
@@ -157,7 +157,7 @@ TEST_F(Frame, TheKeysOverlayRowsNeverOverlapAndTheCardFitsTheWindow) {
       c.model = model_with(0, 1);
       c.model->selected = model::Selected::Decision{"b-1"};
       c.settings.text = size;
-      c.keys_shown = true;
+      c.layers.keys_shown = true;
       cx.notify();
     });
     const kit::Node* rows = win().find("keys rows");

@@ -27,13 +27,13 @@ TEST_F(Frame, TheAboutCardReadsOncePerOpeningAndShowsTheAnswer) {
     c.show_about(*cx.app().window(c.window_handle), cx);
   });
   EXPECT_EQ(reads->load(), 1) << "opened twice, read once";
-  ASSERT_TRUE(st().about && st().about->seen);
+  ASSERT_TRUE(st().layers.about && st().layers.about->seen);
   EXPECT_EQ(text_of("about shuntr"), "shuntr 1.1");
   EXPECT_EQ(text_of("about path"), "/usr/bin/shuntr");
   EXPECT_EQ(text_of("about version"), "v0.9.0");
   EXPECT_EQ(context(), "Cabwright");
   ASSERT_TRUE(driver->click("about close"));
-  EXPECT_FALSE(st().about);
+  EXPECT_FALSE(st().layers.about);
 
   // Closed before the answer: it stays closed.
   act([](Cabwright& c, Cabwright::Cx& cx) {
@@ -41,13 +41,13 @@ TEST_F(Frame, TheAboutCardReadsOncePerOpeningAndShowsTheAnswer) {
     c.shut_about(cx);
   });
   EXPECT_EQ(reads->load(), 2);
-  EXPECT_FALSE(st().about);
+  EXPECT_FALSE(st().layers.about);
 }
 
 TEST_F(Frame, AnAboutAnswerLandsOnlyOnAnOpenCardAndTheLaterOneReplacesTheEarlier) {
   open_frame([](firstrun::Means& m) { m.seen = nullptr; });
   act([](Cabwright& c, Cabwright::Cx& cx) { c.about_seen(said("early"), cx); });
-  EXPECT_FALSE(st().about);
+  EXPECT_FALSE(st().layers.about);
   act([](Cabwright& c, Cabwright::Cx& cx) { c.show_about(*cx.app().window(c.window_handle), cx); });
   EXPECT_EQ(text_of("about shuntr"), "looking\xe2\x80\xa6");
   act([](Cabwright& c, Cabwright::Cx& cx) { c.about_seen(said("first"), cx); });
@@ -63,7 +63,7 @@ TEST_F(Frame, AnAboutAnswerLandsOnlyOnAnOpenCardAndTheLaterOneReplacesTheEarlier
   // The backdrop closes it too.
   const auto card = driver->bounds("about overlay card");
   driver->click_at({card->x - 10, card->y + 5});
-  EXPECT_FALSE(st().about);
+  EXPECT_FALSE(st().layers.about);
 }
 
 using Answer = util::Result<api::SessionScreen, api::Error>;
@@ -76,8 +76,8 @@ TEST_F(Frame, OnlyTheAnswerOfTheReadAwaitedLands) {
     c.open_screen("cy", *cx.app().window(c.window_handle), cx);
     c.read_screen(cx);
   });
-  ASSERT_TRUE(st().screen_open);
-  EXPECT_EQ(st().screen_open->stamp, 2u) << "opened (1), then Refresh (2)";
+  ASSERT_TRUE(st().layers.screen_open);
+  EXPECT_EQ(st().layers.screen_open->stamp, 2u) << "opened (1), then Refresh (2)";
   const std::uint64_t shown = st().key;
   struct Case {
     const char* what;
@@ -91,10 +91,10 @@ TEST_F(Frame, OnlyTheAnswerOfTheReadAwaitedLands) {
                        Case{"another session's", shown, "dee", 2, false},
                        Case{"the awaited one", shown, "cy", 2, true}}) {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.screen_open->shown = {screen::Shown::Reading{}};
+      c.layers.screen_open->shown = {screen::Shown::Reading{}};
       c.screen_read(k.key, k.session, k.stamp, screen_of("\x1b[31mred\x1b[0m plain"), cx);
     });
-    EXPECT_EQ(std::holds_alternative<screen::Shown::Lines>(st().screen_open->shown.value), k.lands) << k.what;
+    EXPECT_EQ(std::holds_alternative<screen::Shown::Lines>(st().layers.screen_open->shown.value), k.lands) << k.what;
   }
   // Closed and opened again: the old stamp is dropped.
   act([](Cabwright& c, Cabwright::Cx& cx) {
@@ -102,7 +102,7 @@ TEST_F(Frame, OnlyTheAnswerOfTheReadAwaitedLands) {
     c.open_screen("cy", *cx.app().window(c.window_handle), cx);
     c.screen_read(c.key, "cy", 2, screen_of("old"), cx);
   });
-  EXPECT_FALSE(std::holds_alternative<screen::Shown::Lines>(st().screen_open->shown.value));
+  EXPECT_FALSE(std::holds_alternative<screen::Shown::Lines>(st().layers.screen_open->shown.value));
 }
 
 TEST_F(Frame, TheScreensAnswerIsDrawnPlainAndARefusalSaysWhy) {
@@ -116,7 +116,7 @@ TEST_F(Frame, TheScreensAnswerIsDrawnPlainAndARefusalSaysWhy) {
     c.open_screen("cy", *cx.app().window(c.window_handle), cx);
   });
   ASSERT_TRUE(until([](const Cabwright& c) {
-    return c.screen_open && std::holds_alternative<screen::Shown::Lines>(c.screen_open->shown.value);
+    return c.layers.screen_open && std::holds_alternative<screen::Shown::Lines>(c.layers.screen_open->shown.value);
   }));
   const auto dump = driver->dump();
   EXPECT_NE(dump.find("ok done"), std::string::npos) << dump;
@@ -128,7 +128,7 @@ TEST_F(Frame, TheScreensAnswerIsDrawnPlainAndARefusalSaysWhy) {
   yard->refuse("SessionScreen", "refused", "no such session\x1b[2J");
   ASSERT_TRUE(driver->click("screen refresh"));
   ASSERT_TRUE(until([](const Cabwright& c) {
-    return std::holds_alternative<screen::Shown::Failed>(c.screen_open->shown.value);
+    return std::holds_alternative<screen::Shown::Failed>(c.layers.screen_open->shown.value);
   }));
   const kit::Node* refusal = win().find("screen refusal");
   ASSERT_NE(refusal, nullptr);
@@ -138,16 +138,16 @@ TEST_F(Frame, TheScreensAnswerIsDrawnPlainAndARefusalSaysWhy) {
   yard->refuse("SessionScreen", "refused", "a session's screen is not read over the link, ask on the machine");
   ASSERT_TRUE(driver->click("screen refresh"));
   ASSERT_TRUE(until([](const Cabwright& c) {
-    return std::holds_alternative<screen::Shown::Elsewhere>(c.screen_open->shown.value);
+    return std::holds_alternative<screen::Shown::Elsewhere>(c.layers.screen_open->shown.value);
   }));
   EXPECT_TRUE(st().model->screens_off);
   const auto asked = yard->bodies("SessionScreen").size();
   ASSERT_TRUE(driver->click("screen refresh"));
-  EXPECT_TRUE(std::holds_alternative<screen::Shown::Elsewhere>(st().screen_open->shown.value));
+  EXPECT_TRUE(std::holds_alternative<screen::Shown::Elsewhere>(st().layers.screen_open->shown.value));
   EXPECT_EQ(yard->bodies("SessionScreen").size(), asked) << "nothing sent once the yard said so";
 
   ASSERT_TRUE(driver->click("screen close"));
-  EXPECT_FALSE(st().screen_open);
+  EXPECT_FALSE(st().layers.screen_open);
 }
 
 TEST_F(Frame, TheScreenIconOpensTheOverlayForItsSession) {
@@ -159,8 +159,8 @@ TEST_F(Frame, TheScreenIconOpensTheOverlayForItsSession) {
   auto icon = screen::screen_icon("cy", "screen icon", theme::Palette::light(), w.downgrade());
   icon.extras->click(kit::ClickEvent{}, win(), driver->app());
   driver->run_until_parked();
-  ASSERT_TRUE(st().screen_open);
-  EXPECT_EQ(st().screen_open->session, "cy");
+  ASSERT_TRUE(st().layers.screen_open);
+  EXPECT_EQ(st().layers.screen_open->session, "cy");
   EXPECT_TRUE(drawn("screen overlay"));
 }
 
@@ -178,7 +178,7 @@ struct Feedback : Frame {
   }
   void write_message(std::string_view text) {
     ASSERT_TRUE(driver->click("feedback"));
-    ASSERT_TRUE(st().feedback);
+    ASSERT_TRUE(st().layers.feedback);
     driver->type(text);
   }
 };
@@ -200,7 +200,7 @@ TEST_F(Feedback, ASentMessageEmptiesTheFormAndIsNotSentTwice) {
   service->push(support::answer(support::http(200, "{}")));
   write_message("  the chip is great  ");
   ASSERT_TRUE(driver->click("feedback send"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.feedback && c.feedback->sent; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.layers.feedback && c.layers.feedback->sent; }));
   EXPECT_TRUE(drawn("feedback close"));
   EXPECT_TRUE(st().focus.is_focused(win()));
   const auto requests = service->requests();
@@ -210,7 +210,7 @@ TEST_F(Feedback, ASentMessageEmptiesTheFormAndIsNotSentTwice) {
   act([](Cabwright& c, Cabwright::Cx& cx) { c.send_feedback(cx); });
   EXPECT_EQ(service->count(), 1u);
   ASSERT_TRUE(driver->click("feedback close"));
-  EXPECT_FALSE(st().feedback);
+  EXPECT_FALSE(st().layers.feedback);
 }
 
 TEST_F(Feedback, ARefusalKeepsWhatWasWrittenAndSaysWhy) {
@@ -218,26 +218,26 @@ TEST_F(Feedback, ARefusalKeepsWhatWasWrittenAndSaysWhy) {
   service->push(support::answer(support::http(204, "")));
   write_message("hello");
   driver->press("enter");
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.feedback && !c.feedback->sending; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.layers.feedback && !c.layers.feedback->sending; }));
   EXPECT_EQ(text_of("feedback note"),
             "It could not be sent: PostHog answered 204. What you wrote is still here; try again.");
-  EXPECT_EQ(st().feedback->message.read().value(), "hello");
+  EXPECT_EQ(st().layers.feedback->message.read().value(), "hello");
 }
 
 TEST_F(Feedback, AResultForAFormClosedMeanwhileChangesNothing) {
   open_with_service();
   write_message("hello");
-  const kit::EntityId first = st().feedback->message.id();
+  const kit::EntityId first = st().layers.feedback->message.id();
   ASSERT_TRUE(driver->click("feedback cancel"));
-  EXPECT_FALSE(st().feedback);
+  EXPECT_FALSE(st().layers.feedback);
   ASSERT_TRUE(driver->click("feedback"));
   act([&](Cabwright& c, Cabwright::Cx& cx) {
-    c.feedback->sending = true;
+    c.layers.feedback->sending = true;
     cx.notify();
     c.feedback_sent(first, std::nullopt, cx);
   });
-  EXPECT_TRUE(st().feedback->sending) << "the fresh form is untouched";
-  EXPECT_FALSE(st().feedback->sent);
+  EXPECT_TRUE(st().layers.feedback->sending) << "the fresh form is untouched";
+  EXPECT_FALSE(st().layers.feedback->sent);
   const kit::Node* send = win().find("feedback send");
   ASSERT_NE(send, nullptr);
   EXPECT_EQ(send->children.front().content, "Sending\xe2\x80\xa6");

@@ -151,10 +151,10 @@ TEST_F(Keys, QuestionMarkShowsTheKeysAndEscapeTakesThemAwayFirst) {
   open_sample();
   select(S::Arrivals{});
   EXPECT_TRUE(driver->press("?"));
-  EXPECT_TRUE(st().keys_shown);
+  EXPECT_TRUE(st().layers.keys_shown);
   act([](Cabwright& c, Cabwright::Cx&) { c.drawer_bead = "some-bead"; });
   EXPECT_TRUE(driver->press("escape"));
-  EXPECT_FALSE(st().keys_shown);
+  EXPECT_FALSE(st().layers.keys_shown);
   EXPECT_TRUE(st().drawer_bead);
   EXPECT_TRUE(driver->press("escape"));
   EXPECT_FALSE(st().drawer_bead);
@@ -163,7 +163,7 @@ TEST_F(Keys, QuestionMarkShowsTheKeysAndEscapeTakesThemAwayFirst) {
   // In a conversation "?" is typing, not the overlay.
   select(S::Conversation{"able"});
   driver->press("?");
-  EXPECT_FALSE(st().keys_shown);
+  EXPECT_FALSE(st().layers.keys_shown);
 }
 
 TEST_F(Keys, TheSwitcherTakesItsOwnKeysOnly) {
@@ -180,7 +180,7 @@ TEST_F(Keys, TheSwitcherTakesItsOwnKeysOnly) {
   driver->press("x");
   EXPECT_EQ(*selected(), before);
   EXPECT_TRUE(driver->press("?"));
-  EXPECT_TRUE(st().keys_shown);
+  EXPECT_TRUE(st().layers.keys_shown);
   // The overlay lists the switcher's keys, ctrl named as such.
   const kit::Node* overlay = win().find("keys overlay");
   ASSERT_NE(overlay, nullptr);
@@ -189,7 +189,7 @@ TEST_F(Keys, TheSwitcherTakesItsOwnKeysOnly) {
   EXPECT_NE(drawn.find("ctrl+shift+l"), std::string::npos);
   EXPECT_EQ(drawn.find("cmd+"), std::string::npos);
   EXPECT_TRUE(driver->press("escape"));
-  EXPECT_FALSE(st().keys_shown);
+  EXPECT_FALSE(st().layers.keys_shown);
   // An index past the list opens nothing and leaves the switcher.
   act([](Cabwright& c, Cabwright::Cx&) { c.switcher_at = 7; });
   EXPECT_TRUE(driver->press("enter"));
@@ -203,7 +203,7 @@ TEST_F(Keys, TheAboutCardCoversTheSwitcherAndTheCardBehindIt) {
   const auto card = *st().card();
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.switcher_at = 0;
-    c.about = state::About{};
+    c.layers.about = state::About{};
     cx.notify();
   });
   EXPECT_EQ(context(), "Cabwright");
@@ -215,7 +215,7 @@ TEST_F(Keys, TheAboutCardCoversTheSwitcherAndTheCardBehindIt) {
   driver->press("down");
   EXPECT_EQ(st().switcher_at, 0u);
   EXPECT_TRUE(driver->press("escape"));
-  EXPECT_FALSE(st().about);
+  EXPECT_FALSE(st().layers.about);
   EXPECT_EQ(st().switcher_at, 0u);
   EXPECT_EQ(context(), "CabwrightSwitch");
 }
@@ -224,23 +224,23 @@ TEST_F(Keys, TabMovesBetweenTheFeedbackFormsTwoLines) {
   open_sample();
   const S before = *selected();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.feedback = feedback::Feedback{};
-    c.feedback->message = input::Line::make(cx.app());
-    c.feedback->email = input::Line::make(cx.app());
+    c.layers.feedback = feedback::Feedback{};
+    c.layers.feedback->message = input::Line::make(cx.app());
+    c.layers.feedback->email = input::Line::make(cx.app());
     c.settings_open = true;
     cx.notify();
   });
   EXPECT_TRUE(driver->press("tab"));
-  EXPECT_TRUE(st().feedback->message.read().focus.is_focused(win()));
+  EXPECT_TRUE(st().layers.feedback->message.read().focus.is_focused(win()));
   EXPECT_TRUE(driver->press("shift-tab"));
-  EXPECT_TRUE(st().feedback->email.read().focus.is_focused(win()));
+  EXPECT_TRUE(st().layers.feedback->email.read().focus.is_focused(win()));
   EXPECT_TRUE(driver->press("tab"));
-  EXPECT_TRUE(st().feedback->message.read().focus.is_focused(win()));
+  EXPECT_TRUE(st().layers.feedback->message.read().focus.is_focused(win()));
   EXPECT_EQ(*selected(), before);
   EXPECT_TRUE(st().settings_open);
-  act([](Cabwright& c, Cabwright::Cx&) { c.feedback->sent = true; });
+  act([](Cabwright& c, Cabwright::Cx&) { c.layers.feedback->sent = true; });
   EXPECT_TRUE(driver->press("tab"));
-  EXPECT_TRUE(st().feedback->message.read().focus.is_focused(win()));
+  EXPECT_TRUE(st().layers.feedback->message.read().focus.is_focused(win()));
 }
 
 TEST_F(Keys, XAndShiftXMarkTheNoticesReadOnTheYardRow) {

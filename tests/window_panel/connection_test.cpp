@@ -76,8 +76,8 @@ TEST_F(Connection, TheLinesSayWhichAddressesAreInEffect) {
   }
   // A far yard with neither: no check, no verdict.
   entry("", "", "https://yard.example.net");
-  EXPECT_TRUE(none(st().view_up));
-  EXPECT_TRUE(none(st().run_up));
+  EXPECT_TRUE(none(st().settings_panel.view_up));
+  EXPECT_TRUE(none(st().settings_panel.run_up));
   EXPECT_EQ(st().view_up_now(), std::nullopt);
   EXPECT_EQ(st().run_up_now(), std::nullopt);
   EXPECT_NE(driver->window().dump().find("Empty means no web view."), std::string::npos);
@@ -91,7 +91,7 @@ TEST_F(Connection, AnAnsweringListenerIsUpAndAClosedPortIsNot) {
     closed = at(*gone);
   }
   entry(at(*up), at(*up));
-  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.view_up) && finished(c.run_up); }));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.settings_panel.view_up) && finished(c.settings_panel.run_up); }));
   EXPECT_EQ(st().view_up_now(), true);
   EXPECT_EQ(st().run_up_now(), true);
   EXPECT_EQ(st().run_address()->text(), "http://127.0.0.1:" + std::to_string(up->port()));
@@ -104,25 +104,25 @@ TEST_F(Connection, AnAnsweringListenerIsUpAndAClosedPortIsNot) {
   EXPECT_EQ(up->count(), asked);
 
   entry(closed, "");
-  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.view_up); }));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.settings_panel.view_up); }));
   EXPECT_EQ(st().view_up_now(), false);
 }
 
 TEST_F(Connection, ANoIsCheckedAgainOnlyWhileTheScreenShowsRowsThatNeedIt) {
   auto quiet = mumbling();
   entry(at(*quiet), "https://run.example.net");
-  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.view_up); }));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.settings_panel.view_up); }));
   EXPECT_EQ(st().view_up_now(), false);
   const std::size_t first = quiet->count();
   // No page rows on the screen: the ticks only wait again.
   for (int i = 0; i < 3; ++i) driver->advance(std::chrono::seconds(10));
   driver->run_until_parked();
   EXPECT_EQ(quiet->count(), first);
-  EXPECT_TRUE(finished(st().view_up));
+  EXPECT_TRUE(finished(st().settings_panel.view_up));
   // A drawing showed a note's page row: the next tick checks again.
   w.update([](Cabwright& c, Cabwright::Cx&) { c.view_wanted = true; });
   driver->advance(std::chrono::seconds(10));
-  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.view_up); }));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.settings_panel.view_up); }));
   ASSERT_TRUE(quiet->wait_requests(first + 1));
   // A "yes" is not asked again.
   auto up = answering();
@@ -153,8 +153,8 @@ TEST_F(Connection, AnAnswerForAnAddressNoLongerInEffectIsDropped) {
   });
   release.set_value();
   driver->run_until_parked();
-  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.view_up); }));
-  const auto& done = std::get<ViewUp::Finished>(st().view_up.value);
+  ASSERT_TRUE(until([&](const Cabwright& c) { return finished(c.settings_panel.view_up); }));
+  const auto& done = std::get<ViewUp::Finished>(st().settings_panel.view_up.value);
   EXPECT_EQ(done.probe.address, at(*mute));
   EXPECT_FALSE(done.up) << "the slow yes of the address left behind changed nothing";
 }
@@ -170,7 +170,7 @@ TEST_F(Connection, SavingKeepsTheTrimmedAddressARefusalStaysUnderTheFieldAndRese
   driver->run_until_parked();
   EXPECT_EQ(st().settings.yards.front().web_view, at(*up));
   EXPECT_EQ(st().view_line.read().value(), at(*up)) << "the line follows the address now in effect";
-  EXPECT_FALSE(st().view_message);
+  EXPECT_FALSE(st().settings_panel.view_message);
   EXPECT_NE(kept_text().find(at(*up)), std::string::npos);
 
   type(st().view_line, "ftp://nowhere");
@@ -212,8 +212,8 @@ TEST_F(EnvConnection, TheEnvironmentsYardKeepsNoAddressesAndIsNeverChecked) {
     c.view_probe(cx);
     c.run_probe(cx);
   });
-  EXPECT_TRUE(std::holds_alternative<ViewUp::None>(st().view_up.value));
-  EXPECT_TRUE(std::holds_alternative<ViewUp::None>(st().run_up.value));
+  EXPECT_TRUE(std::holds_alternative<ViewUp::None>(st().settings_panel.view_up.value));
+  EXPECT_TRUE(std::holds_alternative<ViewUp::None>(st().settings_panel.run_up.value));
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ class SectionList : public Panel {
     EXPECT_EQ(shows("telemetry again") || shows("telemetry on"), rows == 8);
     EXPECT_EQ(shows("text larger"), rows == 7);
     // Opening on the kept "telemetry" checks the web view, whether its row shows or not.
-    ASSERT_NE(st().view_up.probe(), nullptr);
-    EXPECT_EQ(st().view_up.probe()->address, "http://127.0.0.1:9/");
+    ASSERT_NE(st().settings_panel.view_up.probe(), nullptr);
+    EXPECT_EQ(st().settings_panel.view_up.probe()->address, "http://127.0.0.1:9/");
   }
 };
 

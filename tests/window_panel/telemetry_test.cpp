@@ -58,7 +58,7 @@ TEST_F(Telemetry, APlainFailureIsSaidFilteredUnderTheButton) {
   open_section();
   yard->refuse("TelemetrySet", "error", "the disk is \\u001b[1mfull");
   ASSERT_TRUE(driver->click("telemetry on"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.telemetry_message.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.settings_panel.telemetry_message.has_value(); }));
   const std::string said = texts("telemetry message");
   EXPECT_NE(said.find("the disk is [1mfull"), std::string::npos) << said;
   EXPECT_EQ(said.find('\x1b'), std::string::npos);
@@ -81,7 +81,7 @@ TEST_F(Telemetry, OverHttpsOnlyTheSwitchIsInTheWebViewWhichOpensOnceItAnswered) 
   ASSERT_TRUE(until([](const Cabwright& c) { return c.model->telemetry_refused && c.view_up_now() == true; }));
   EXPECT_TRUE(shows("telemetry web view"));
   EXPECT_FALSE(shows("telemetry on"));
-  EXPECT_FALSE(st().telemetry_message);
+  EXPECT_FALSE(st().settings_panel.telemetry_message);
   ASSERT_TRUE(driver->click("telemetry open"));
   driver->run_until_parked();
   EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:" + std::to_string(view->port()) + "/telemetry"});
@@ -105,7 +105,7 @@ TEST_F(Telemetry, AnAnswerAfterTheShownYardWasLeftIsDropped) {
     ++c.leave_count;
   });
   driver->run_until_parked();
-  EXPECT_EQ(st().telemetry_change, true) << "nothing of the answer was applied";
+  EXPECT_EQ(st().settings_panel.telemetry_change, true) << "nothing of the answer was applied";
   EXPECT_EQ(yard->bodies("TelemetrySet").size(), 1u);
 }
 

@@ -125,7 +125,7 @@ class Agents : public Panel {
                         R"([{"key":"operator_style","value":")" + style + R"("},{"key":"operator_note","value":")" +
                             note + R"("}])");
   }
-  bool read() { return until([](const Cabwright& c) { return c.agents_doing == prefs::Doing::Nothing; }); }
+  bool read() { return until([](const Cabwright& c) { return c.settings_panel.agents_doing == prefs::Doing::Nothing; }); }
 };
 
 TEST_F(Agents, ReadsTheStyleAndNoteThenSavesThemWithTheExactArguments) {
@@ -133,8 +133,8 @@ TEST_F(Agents, ReadsTheStyleAndNoteThenSavesThemWithTheExactArguments) {
   open_agents();
   toggle();
   ASSERT_TRUE(read());
-  ASSERT_TRUE(st().agents_read) << st().agents_message.value_or("");
-  EXPECT_EQ(st().agents_style, 2);
+  ASSERT_TRUE(st().settings_panel.agents_read) << st().settings_panel.agents_message.value_or("");
+  EXPECT_EQ(st().settings_panel.agents_style, 2);
   EXPECT_EQ(st().agents_note.read().value(), "teaches\nhistory");
   EXPECT_EQ(texts("agents explanation"),
             "Agents are terse, assume you read code and git, and decide small things themselves.\n");
@@ -146,7 +146,7 @@ TEST_F(Agents, ReadsTheStyleAndNoteThenSavesThemWithTheExactArguments) {
   driver->run_until_parked();
   ASSERT_TRUE(driver->click("agents save"));
   ASSERT_TRUE(read());
-  EXPECT_EQ(st().agents_message, "Saved. The next session picks it up.");
+  EXPECT_EQ(st().settings_panel.agents_message, "Saved. The next session picks it up.");
   EXPECT_EQ(st().agents_note.read().value(), "  reads code  ") << "the line keeps what was typed";
   const auto argvs = shuntr.argvs();
   ASSERT_EQ(argvs.size(), 3u);
@@ -158,7 +158,7 @@ TEST_F(Agents, ReadsTheStyleAndNoteThenSavesThemWithTheExactArguments) {
   toggle();
   driver->run_until_parked();
   EXPECT_EQ(shuntr.argvs().size(), 3u);
-  EXPECT_EQ(st().agents_style, 3);
+  EXPECT_EQ(st().settings_panel.agents_style, 3);
   EXPECT_TRUE(shows("agents message"));
 }
 
@@ -167,7 +167,7 @@ TEST_F(Agents, AFailedStyleRunSkipsTheNoteAndAnObjectAnswerCannotBeRead) {
   open_agents();
   toggle();
   ASSERT_TRUE(read());
-  EXPECT_FALSE(st().agents_read);
+  EXPECT_FALSE(st().settings_panel.agents_read);
   EXPECT_EQ(texts("agents message"), "shuntr settings get answered what cabwright cannot read.\n");
   ASSERT_TRUE(shows("agents again"));
 
@@ -175,7 +175,7 @@ TEST_F(Agents, AFailedStyleRunSkipsTheNoteAndAnObjectAnswerCannotBeRead) {
   keep("show", "");
   ASSERT_TRUE(driver->click("agents again"));
   ASSERT_TRUE(read());
-  ASSERT_TRUE(st().agents_read);
+  ASSERT_TRUE(st().settings_panel.agents_read);
   ASSERT_TRUE(driver->click("agents save"));
   ASSERT_TRUE(read());
   const auto argvs = shuntr.argvs();
@@ -192,8 +192,8 @@ TEST_F(Agents, AResultForAYardNoLongerShownIsDropped) {
     ++c.leave_count;
   });
   driver->run_until_parked();
-  EXPECT_FALSE(st().agents_read);
-  EXPECT_EQ(st().agents_style, 0);
+  EXPECT_FALSE(st().settings_panel.agents_read);
+  EXPECT_EQ(st().settings_panel.agents_style, 0);
   EXPECT_EQ(shuntr.argvs().size(), 1u);
 }
 
@@ -222,7 +222,7 @@ TEST_F(Agents, ByTheEntryTheSectionReadsOrSaysWhereItIsChanged) {
       s.toggle_settings(driver->window(), cx);
     });
     EXPECT_NE(driver->window().dump().find(c.shows), std::string::npos) << driver->window().dump();
-    EXPECT_FALSE(st().agents_read) << "a changed entry resets the section";
+    EXPECT_FALSE(st().settings_panel.agents_read) << "a changed entry resets the section";
     EXPECT_EQ(shuntr.argvs().size(), runs);
   }
 }

@@ -273,10 +273,10 @@ TEST_F(Talk, ThePictureOpensFullSizeAndTheFocusComesBack) {
   EXPECT_LE(b->h, win.h - 4 * rem + 0.5f);
   ASSERT_TRUE(driver->click("image full"));
   driver->run_until_parked();
-  EXPECT_TRUE(st().image_open) << "a click on the picture keeps it open";
+  EXPECT_TRUE(st().layers.image_open) << "a click on the picture keeps it open";
   ASSERT_TRUE(driver->click("image close"));
   driver->run_until_parked();
-  EXPECT_FALSE(st().image_open);
+  EXPECT_FALSE(st().layers.image_open);
   EXPECT_FALSE(st().image_full) << "the full frame goes with the overlay";
   EXPECT_TRUE(st().words.read().focus.is_focused(driver->window()));
 }
@@ -289,10 +289,10 @@ TEST_F(Talk, AnOverlayOnAFailedPictureKeepsItsLineAndTheBackdropClosesIt) {
   });
   ASSERT_TRUE(driver->click("image line " + hex_id(9)));
   driver->run_until_parked();
-  EXPECT_TRUE(st().image_open);
+  EXPECT_TRUE(st().layers.image_open);
   driver->click_at({4, 4});
   driver->run_until_parked();
-  EXPECT_FALSE(st().image_open);
+  EXPECT_FALSE(st().layers.image_open);
 }
 
 }  // namespace

@@ -441,7 +441,7 @@ TEST_F(Reacting, TheRowFloatsAboveTheEntryButNeverAboveTheThread) {
     EXPECT_FLOAT_EQ(row->style.inset.top.v, std::max(-d, -36.0f));
   });
   act([](Cabwright& w, Cabwright::Cx& cx) {
-    w.image_open = rail::ImageOpen{"ab", std::nullopt, 1};
+    w.layers.image_open = rail::ImageOpen{"ab", std::nullopt, 1};
     cx.notify();
   });
   EXPECT_FALSE(st().react_shown(6)) << "no row under an overlay";

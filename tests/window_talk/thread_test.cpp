@@ -184,8 +184,8 @@ TEST_F(Talk, TheHeaderNamesTheCrewMembersStateAndTheAboutLines) {
   // The icon opens the session screen of the crew member it stands for.
   ASSERT_TRUE(driver->click("talk screen cy"));
   driver->run_until_parked();
-  ASSERT_TRUE(st().screen_open);
-  EXPECT_EQ(st().screen_open->session, "cy");
+  ASSERT_TRUE(st().layers.screen_open);
+  EXPECT_EQ(st().layers.screen_open->session, "cy");
 }
 
 TEST_F(Talk, TheComposerControlFollowsVoiceTheDraftAndTheSession) {

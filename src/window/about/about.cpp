@@ -23,21 +23,21 @@ kit::Async<> read_about(kit::App& app, kit::Weak<Cabwright> weak, Read read) {
 
 void Cabwright::about_seen(fetch::Seen seen, Cx& cx) {
   // A card closed meanwhile stays closed; a later answer replaces an earlier one.
-  if (!about) return;
-  about->seen = std::move(seen);
+  if (!layers.about) return;
+  layers.about->seen = std::move(seen);
   cx.notify();
 }
 
 void Cabwright::show_about(kit::Window&, Cx& cx) {
-  if (about) return;
-  about = state::About{};
+  if (layers.about) return;
+  layers.about = state::About{};
   cx.notify();
   if (!means.seen) return;
   cx.spawn(read_about(cx.app(), cx.weak(), Read{means.seen, means.machine})).detach();
 }
 
 bool Cabwright::away_details_offered() const {
-  return trouble && !adding && !settings_open && !feedback && !first_run && !switcher_at && sets_up_here();
+  return trouble && !adding && !settings_open && !layers.feedback && !first_run && !switcher_at && sets_up_here();
 }
 
 void Cabwright::flip_away_details(kit::Window&, Cx& cx) {

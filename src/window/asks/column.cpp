@@ -137,9 +137,11 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
   const std::size_t middle = decided ? decided->items.size() : 0;
   const std::size_t count = head->size() + middle + tail->size();
   if (reveal_selected) {
-    for (std::size_t k = 0; !chosen && k < middle; ++k) {
-      const auto* r = std::get_if<const model::DecidedRow*>(&decided->items[k]);
-      if (r != nullptr && (*r)->selected) chosen = head->size() + k;
+    const auto* d = m.selected ? m.selected->as<S::Decided>() : nullptr;
+    for (std::size_t k = 0; d != nullptr && !chosen && k < middle; ++k) {
+      const auto* r = std::get_if<list::DecidedRows::Row>(&decided->items[k]);
+      const api::DecidedAsk* a = r != nullptr ? decided->list.asks[r->at] : nullptr;
+      if (a != nullptr && a->bead == d->bead && a->ask == d->ask) chosen = head->size() + k;
     }
     if (!chosen && chosen_tail) chosen = head->size() + middle + *chosen_tail;
     if (chosen) {
@@ -147,16 +149,20 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
       list_scroll.reveal_item(*chosen);
     }
   }
-  auto decided_item = [this, pal, weak](const list::DecidedRows::Item& item) {
-    if (const auto* g = std::get_if<const model::DecidedGroup*>(&item)) return day_head((*g)->day, pal);
-    if (const auto* r = std::get_if<const model::DecidedRow*>(&item)) return decided_row(**r, pal, weak);
-    return decided_fold(*std::get<const model::DecidedEntry::Fold*>(item), pal, weak);
+  // A row's words are made as it comes into view.
+  auto decided_item = [this, pal, weak, &m](const list::DecidedRows& rows, const list::DecidedRows::Item& item) {
+    using R = list::DecidedRows;
+    if (const auto* h = std::get_if<R::Head>(&item)) return day_head(rows.list.days[h->day].day, pal);
+    if (const auto* r = std::get_if<R::Row>(&item)) return decided_row(m.decided_row(*rows.list.asks[r->at], zone()), pal, weak);
+    const auto& f = std::get<R::Fold>(item);
+    const model::DecidedEntry e = model::decided_entry(m, rows.list.asks, rows.list.days[f.day].runs[f.run], zone());
+    return decided_fold(*e.as<model::DecidedEntry::Fold>(), pal, weak);
   };
   kit::Node rows = kit::list(list_scroll, count,
                              [head, tail, decided, middle, decided_item](std::size_t i) {
                                if (i < head->size()) return (*head)[i]();
                                i -= head->size();
-                               if (i < middle) return decided_item(decided->items[i]);
+                               if (i < middle) return decided_item(*decided, decided->items[i]);
                                return (*tail)[i - middle]();
                              })
                        .with_id("rows").grow().shrink().min_h(kit::px(0)).padding_y(kit::rems(0.25f));
@@ -164,9 +170,14 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
 }
 
 std::shared_ptr<const list::DecidedRows> Cabwright::decided_rows(const model::Model& m) {
-  auto work = [&] { return list::DecidedRows(m.decided_groups(now(), zone())); };
-  return list::kept_if(model && &m == &*model, list::kept(kept).decided, model_changes, list::day_of(now(), zone()),
-                       work);
+  const bool shown = model && &m == &*model;
+  list::Kept& k = list::kept(kept);
+  const list::Day day = list::day_of(now(), zone());
+  auto work = [&] {
+    auto index = list::kept_if(shown, k.decided_index, model_changes, day, [&] { return model::decided_index(m, zone()); });
+    return list::DecidedRows(model::decided_list(m, *index, now(), zone()));
+  };
+  return list::kept_if(shown, k.decided, model_changes, std::pair{day, m.decided_filter}, work);
 }
 
 kit::Node Cabwright::decision_row(const model::DecisionRow& row, const theme::Palette& p,
@@ -257,9 +268,9 @@ kit::Node Cabwright::decided_filter_field(const theme::Palette& p, kit::Window& 
 kit::Node Cabwright::decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak) {
   kit::Node row = kit::div().flex_row().flex_wrap().gap(kit::rems(0.25f)).mx(kit::rems(0.25f))
                       .mt(kit::rems(0.25f));
-  auto counts = [&] { return m.decided_chip_counts(); };
-  const auto kept_counts = list::kept_if(model && &m == &*model, list::kept(kept).chips, model_changes, 0, counts);
-  for (const auto& [chip, count] : *kept_counts) {
+  // Counted in the same pass that finds the shown rows.
+  const auto rows = decided_rows(m);
+  for (const auto& [chip, count] : rows->list.chips) {
     const bool active = chip == m.decided_chip;
     std::string label = chip ? std::string(model::chip_label(*chip)) : std::string("All");
     kit::Node c = kit::div().with_id("decided chip " + chip_word(chip)).padding_x(kit::rems(0.5f)).rounded_full()

@@ -112,7 +112,7 @@ void Cabwright::focus_filter(kit::Window& window, Cx& cx) {
 }
 
 void Cabwright::focus_words(kit::Window& window, Cx&) {
-  if (settings_open || feedback || !model || !model->selected) return;
+  if (settings_open || layers.feedback || !model || !model->selected) return;
   auto shown_card = shown_ask();
   if (!shown_card) return;
   const auto& [bead, ask] = *shown_card;

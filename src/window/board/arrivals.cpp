@@ -9,7 +9,6 @@
 #include "window/board/figures.h"
 #include "window/screen/controls.h"
 #include "window/board/paint.h"
-#include "window/board/waits.h"
 #include "window/rail/tip.h"
 #include "window/words/timetable_words.h"
 

@@ -106,8 +106,11 @@ void Cabwright::make_lines(Cx& cx) {
       cx.notify();
     }).detach();
   decided_filter = line_with(app, "Filter decided ( / )");
-  cx.observe(decided_filter, [](Cabwright& w, Cx& cx) {
-      if (w.model && w.model->set_decided_filter(w.decided_filter.read().value())) cx.notify();
+  // The line's own change redraws the window, and the history's kept rows follow the typed
+  // text: a keystroke is no change of the yard's state, so it leaves every other kept value
+  // (the counts, the history's index) standing.
+  cx.observe(decided_filter, [](Cabwright& w, Cx&) {
+      if (w.model) w.model->set_decided_filter(w.decided_filter.read().value());
     }).detach();
   phone_name = line_with(app, "iphone");
   on(phone_name, &Cabwright::open_phone_pairing);

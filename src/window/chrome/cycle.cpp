@@ -4,6 +4,7 @@
 
 #include "kit/window.h"
 #include "window/cabwright.h"
+#include "window/firstrun/first_run.h"
 
 namespace window {
 
@@ -141,7 +142,10 @@ void Cabwright::after_step(Before before, model::Effects effects, Cx& cx) {
       if (now_sel->is<S::Yard>()) same_yard_row(before);
     }
     if (changed) row_changed(now_sel ? &*now_sel : nullptr, restore);
-    focus_words = old && now_sel && is_card(*old) && now_sel->is<S::Conversation>() && !settings_open;
+    // Not while the words line is not drawn (the settings or the first run stand in its
+    // place) or the operator writes feedback: the keys typed there would be lost.
+    focus_words = old && now_sel && is_card(*old) && now_sel->is<S::Conversation>() && !settings_open && !first_run &&
+                  !layers.feedback;
   }
   if (focus_words) {
     // After the update: the focus moves to the words line once the window has drawn it.

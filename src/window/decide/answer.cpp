@@ -21,7 +21,7 @@ const api::Identity* identity_of(const model::Model& m, const std::string& bead,
 }  // namespace
 
 void Cabwright::decide(Cx& cx) {
-  if (reconnecting() || settings_open || feedback || !model) return;
+  if (reconnecting() || settings_open || layers.feedback || !model) return;
   auto sel = shown_ask();
   if (!sel) return;
   auto [bead, ask] = *sel;

@@ -45,7 +45,7 @@ void elsewhere_in(Cabwright& w, std::uint64_t yard_key, const model::AskKey& whi
 }  // namespace
 
 void Cabwright::approve(Cx& cx) {
-  if (settings_open || feedback || !model) return;
+  if (settings_open || layers.feedback || !model) return;
   auto sel = shown_ask();
   if (!sel) return;
   // Plain variables, not a structured binding: the lambdas below capture them.

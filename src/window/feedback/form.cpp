@@ -48,7 +48,7 @@ kit::Node field(std::string label, std::string id, kit::Node line, const theme::
 }  // namespace
 
 void Cabwright::show_feedback(kit::Window& window, Cx& cx) {
-  if (feedback || !means.project) return;
+  if (layers.feedback || !means.project) return;
   window::feedback::Feedback form;
   form.before = focused_handle(window);
   form.message = input::Line::make(cx.app());
@@ -60,44 +60,44 @@ void Cabwright::show_feedback(kit::Window& window, Cx& cx) {
   }
   const kit::EntityId message = form.message.id();
   cx.observe(form.message, [message](Cabwright& w, Cx& cx) {
-      if (!w.feedback || w.feedback->message.id() != message) return;
-      if (w.feedback->note == std::string(WANTED) && !trimmed(w.feedback->message.read().value()).empty()) {
-        w.feedback->note.reset();
+      if (!w.layers.feedback || w.layers.feedback->message.id() != message) return;
+      if (w.layers.feedback->note == std::string(WANTED) && !trimmed(w.layers.feedback->message.read().value()).empty()) {
+        w.layers.feedback->note.reset();
       }
       cx.notify();
     }).detach();
   cx.observe(form.email, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
   window.focus(form.message.read().focus);
-  feedback = std::move(form);
+  layers.feedback = std::move(form);
   cx.notify();
 }
 
 void Cabwright::send_feedback(Cx& cx) {
-  if (!means.project || !feedback || feedback->sending || feedback->sent) return;
-  const std::string message = trimmed(feedback->message.read().value());
+  if (!means.project || !layers.feedback || layers.feedback->sending || layers.feedback->sent) return;
+  const std::string message = trimmed(layers.feedback->message.read().value());
   if (message.empty()) {
-    feedback->note = WANTED;
+    layers.feedback->note = WANTED;
     cx.notify();
     return;
   }
-  feedback->sending = true;
-  feedback->note.reset();
+  layers.feedback->sending = true;
+  layers.feedback->note.reset();
   cx.notify();
   cx.spawn(sending(cx.app(), cx.weak(),
-                   Send{*means.project, message, trimmed(feedback->email.read().value()), means.feedback_timing},
-                   feedback->message.id()))
+                   Send{*means.project, message, trimmed(layers.feedback->email.read().value()), means.feedback_timing},
+                   layers.feedback->message.id()))
       .detach();
 }
 
 void Cabwright::feedback_sent(kit::EntityId from, std::optional<::feedback::Refusal> refused, Cx& cx) {
   // A form closed and opened again meanwhile is not the one that sent.
-  if (!feedback || feedback->message.id() != from) return;
-  feedback->sending = false;
+  if (!layers.feedback || layers.feedback->message.id() != from) return;
+  layers.feedback->sending = false;
   if (refused) {
-    feedback->note = "It could not be sent: " + refused->to_string() + ". What you wrote is still here; try again.";
+    layers.feedback->note = "It could not be sent: " + refused->to_string() + ". What you wrote is still here; try again.";
   } else {
-    feedback->sent = true;
-    for (const auto* line : {&feedback->message, &feedback->email}) {
+    layers.feedback->sent = true;
+    for (const auto* line : {&layers.feedback->message, &layers.feedback->email}) {
       line->update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
     }
     cx.defer_update([](Cabwright& w, Cx& cx) {
@@ -108,9 +108,9 @@ void Cabwright::feedback_sent(kit::EntityId from, std::optional<::feedback::Refu
 }
 
 void Cabwright::shut_feedback(kit::Window& window, Cx& cx) {
-  if (!feedback) return;
-  const std::optional<kit::FocusHandle> before = feedback->before;
-  feedback.reset();
+  if (!layers.feedback) return;
+  const std::optional<kit::FocusHandle> before = layers.feedback->before;
+  layers.feedback.reset();
   window.focus(before.value_or(focus));
   cx.notify();
 }
@@ -120,7 +120,7 @@ kit::Node Cabwright::feedback_layer(const theme::Palette& p, kit::Window& window
   auto close = [weak](kit::Window& win, kit::App&) {
     weak.update([&](Cabwright& w, Cx& cx) { w.shut_feedback(win, cx); });
   };
-  const window::feedback::Feedback& form = *feedback;
+  const window::feedback::Feedback& form = *layers.feedback;
   kit::Node card = ui::card(p).w(px(460)).child(kit::text("Feedback").weight(600).text_size(rems(1.0625)));
   if (form.sent) {
     card.child(kit::text("Sent. Thank you."))

@@ -85,7 +85,7 @@ keys::Pane pane_of(const Cabwright& w) {
   using keys::Pane;
   if (w.switcher_at) return Pane::Switcher;
   if (w.settings_open) return Pane::Settings;
-  if (w.image_open || w.screen_open || w.stop_question || w.away()) return Pane::Covered;
+  if (w.layers.image_open || w.layers.screen_open || w.stop_question || w.away()) return Pane::Covered;
   if (w.model && w.model->selected) {
     const Selected& row = *w.model->selected;
     if (row.is<Selected::Decision>() || row.is<Selected::Decided>()) return Pane::Decisions;
@@ -145,7 +145,7 @@ kit::Node stop_layer(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx) {
 
 kit::Node screen_layer(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx) {
   auto weak = cx.weak();
-  const screen::ScreenOpen& open = *w.screen_open;
+  const screen::ScreenOpen& open = *w.layers.screen_open;
   kit::Node head = kit::div()
                        .flex_row()
                        .items_center()
@@ -169,7 +169,7 @@ kit::Node screen_layer(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx)
           [&](const screen::Shown::Lines& l) {
             const auto* lines = &l.lines;
             const theme::Palette* palette = &p;
-            return kit::list(w.screen_scroll, lines->size(),
+            return kit::list(w.layers.screen_scroll, lines->size(),
                              [lines, palette](std::size_t i) { return screen_line((*lines)[i], *palette); })
                 .with_id("screen lines")
                 .grow()
@@ -193,7 +193,7 @@ kit::Node about_layer(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx) 
   auto close = [weak](kit::Window&, kit::App&) {
     weak.update([](Cabwright& w, Cabwright::Cx& cx) { w.shut_about(cx); });
   };
-  const auto [said, program] = seen_words(w.about->seen);
+  const auto [said, program] = seen_words(w.layers.about->seen);
   kit::Node card = ui::card(p).w(px(420));
   if (w.program_icon() != nullptr) card.child(kit::div().flex_row().justify_center().child(kit::img(w.icon).size(px(72))));
   card.child(heading("About cabwright"))
@@ -250,7 +250,7 @@ kit::Node keys_layer(Cabwright& w, const theme::Palette& p, kit::Window& window,
 }  // namespace frame
 
 void Cabwright::toggle_keys(Cx& cx) {
-  keys_shown = !keys_shown;
+  layers.keys_shown = !layers.keys_shown;
   cx.notify();
 }
 
@@ -260,7 +260,7 @@ void Cabwright::stop_left(Cx& cx) {
 }
 
 void Cabwright::shut_about(Cx& cx) {
-  about.reset();
+  layers.about.reset();
   cx.notify();
 }
 

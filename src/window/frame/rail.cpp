@@ -70,7 +70,7 @@ kit::Node rail_column(Cabwright& w, const theme::Palette& p, kit::Window& window
   for (const Tile& t : TILES) {
     const std::uint8_t index = mode_index(t.mode);
     kit::Node tile = tile_frame("rail " + std::string(t.label), t.mode == shown && !w.settings_open,
-                                w.rail_hover == index, p)
+                                w.layers.rail_hover == index, p)
                          .on_hover([weak, m = t.mode](bool over, kit::Window&, kit::App&) {
                            weak.update([&](Cabwright& w, Cabwright::Cx& cx) { w.hover_mode(m, over, cx); });
                          })
@@ -103,8 +103,8 @@ kit::Node rail_column(Cabwright& w, const theme::Palette& p, kit::Window& window
 void Cabwright::hover_mode(model::Mode mode, bool over, Cx& cx) {
   const std::uint8_t now = over ? frame::mode_index(mode) : std::uint8_t{255};
   // Leaving one tile for the next reports the leave after the enter: keep the newer one.
-  if (!over && rail_hover != frame::mode_index(mode)) return;
-  rail_hover = now;
+  if (!over && layers.rail_hover != frame::mode_index(mode)) return;
+  layers.rail_hover = now;
   cx.notify();
 }
 

@@ -60,9 +60,9 @@ kit::Node muted(std::string text, const theme::Palette& p) { return kit::text(st
 
 std::string Cabwright::key_context(const kit::Window& window) const {
   // The about card covers the switcher too: behind it, enter must not open a yard.
-  if (about) return "Cabwright";
+  if (layers.about) return "Cabwright";
   if (switcher_at) return "CabwrightSwitch";
-  if (settings_open || image_open || screen_open || feedback || stop_question || away() || first_run) {
+  if (settings_open || layers.image_open || layers.screen_open || layers.feedback || stop_question || away() || first_run) {
     return "Cabwright";
   }
   const std::optional<model::Selected>* row = model ? &model->selected : nullptr;
@@ -198,12 +198,12 @@ kit::Node Cabwright::central(const theme::Palette& p, kit::Window& window, Cx& c
 
 void Cabwright::overlays(kit::Node& root, const theme::Palette& p, kit::Window& window, Cx& cx) {
   if (stop_question) root.child(frame::stop_layer(*this, p, cx));
-  if (image_open) root.child(image_layer(p, window, cx).on_layer(frame::Image));
+  if (layers.image_open) root.child(image_layer(p, window, cx).on_layer(frame::Image));
   if (switcher_at) root.child(switcher(p, window, cx).on_layer(frame::Switcher));
-  if (screen_open) root.child(frame::screen_layer(*this, p, cx));
-  if (feedback) root.child(feedback_layer(p, window, cx));
-  if (about) root.child(frame::about_layer(*this, p, cx));
-  if (keys_shown) root.child(frame::keys_layer(*this, p, window, cx));
+  if (layers.screen_open) root.child(frame::screen_layer(*this, p, cx));
+  if (layers.feedback) root.child(feedback_layer(p, window, cx));
+  if (layers.about) root.child(frame::about_layer(*this, p, cx));
+  if (layers.keys_shown) root.child(frame::keys_layer(*this, p, window, cx));
 }
 
 }  // namespace window
@@ -218,8 +218,8 @@ std::optional<kit::FocusHandle> Cabwright::focused_handle(const kit::Window& win
   for (const auto* line : lines) {
     if (*line && line->read().focus.is_focused(window)) return line->read().focus;
   }
-  if (feedback) {
-    for (const auto* line : {&feedback->message, &feedback->email}) {
+  if (layers.feedback) {
+    for (const auto* line : {&layers.feedback->message, &layers.feedback->email}) {
       if (*line && line->read().focus.is_focused(window)) return line->read().focus;
     }
   }

@@ -113,29 +113,29 @@ kit::Node notice_line(const Cabwright& w, const theme::Palette& p) {
 }  // namespace frame
 
 void Cabwright::strip_down(const kit::MouseDownEvent& e, kit::Window& window, Cx&) {
-  strip_pressed = false;
+  layers.strip_pressed = false;
   if (e.position.y >= frame::STRIP) return;
   if (e.click_count == 2) {
     if (means.gesture) means.gesture(titlebar::Gesture::double_click, window, window.app());
   } else if (e.click_count == 1) {
-    strip_pressed = true;
-    strip_press_at = e.position;
+    layers.strip_pressed = true;
+    layers.strip_press_at = e.position;
   }
 }
 
 void Cabwright::strip_move(const kit::MouseMoveEvent& e, kit::Window& window, Cx&) {
-  if (!strip_pressed) return;
+  if (!layers.strip_pressed) return;
   if (e.pressed != kit::MouseButton::Left) {
-    strip_pressed = false;
+    layers.strip_pressed = false;
     return;
   }
-  const float dx = e.position.x - strip_press_at.x, dy = e.position.y - strip_press_at.y;
+  const float dx = e.position.x - layers.strip_press_at.x, dy = e.position.y - layers.strip_press_at.y;
   if (dx * dx + dy * dy > frame::DRAG_SQUARED) {
-    strip_pressed = false;
+    layers.strip_pressed = false;
     if (means.gesture) means.gesture(titlebar::Gesture::drag, window, window.app());
   }
 }
 
-void Cabwright::strip_up() { strip_pressed = false; }
+void Cabwright::strip_up() { layers.strip_pressed = false; }
 
 }  // namespace window

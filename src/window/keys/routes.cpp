@@ -98,7 +98,7 @@ void Cabwright::route_decide(kit::Window& window, Cx& cx) {
 }
 
 std::optional<model::AskKey> Cabwright::card() const {
-  if (settings_open || feedback || !model || !model->selected) return std::nullopt;
+  if (settings_open || layers.feedback || !model || !model->selected) return std::nullopt;
   if (model->selected->is<S::Decision>()) return model->current_ask();
   if (const auto* d = model->selected->as<S::Decided>()) return model::AskKey{d->bead, d->ask};
   return std::nullopt;

@@ -9,18 +9,20 @@ Kept& kept(std::shared_ptr<Kept>& slot) {
   return *slot;
 }
 
-DecidedRows::DecidedRows(std::vector<model::DecidedGroup> of) : groups(std::move(of)) {
-  for (const model::DecidedGroup& g : groups) {
-    if (g.entries.empty()) continue;
-    items.emplace_back(&g);
-    for (const model::DecidedEntry& e : g.entries) {
-      if (const auto* r = std::get_if<model::DecidedEntry::Row>(&e.value)) {
-        items.emplace_back(&r->row);
-      } else if (const auto* f = std::get_if<model::DecidedEntry::Fold>(&e.value)) {
-        items.emplace_back(f);
-        if (!f->open) continue;
-        for (const model::DecidedRow& row : f->rows) items.emplace_back(&row);
+DecidedRows::DecidedRows(model::DecidedList of) : list(std::move(of)) {
+  for (std::size_t d = 0; d < list.days.size(); ++d) {
+    const auto& runs = list.days[d].runs;
+    if (runs.empty()) continue;
+    items.emplace_back(Head{d});
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const model::DecidedList::Run& run = runs[r];
+      if (run.size == 1) {
+        items.emplace_back(Row{run.first});
+        continue;
       }
+      items.emplace_back(Fold{d, r});
+      if (!run.open) continue;
+      for (std::size_t i = run.first; i < run.first + run.size; ++i) items.emplace_back(Row{i});
     }
   }
 }

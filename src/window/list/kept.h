@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kit/element.h"
+#include "model/decided_list.h"
 #include "model/history.h"
 #include "model/model.h"
 #include "model/time.h"
@@ -51,17 +52,25 @@ using Day = std::tuple<std::chrono::year_month_day, std::chrono::seconds, const 
 using Second = std::tuple<std::chrono::sys_seconds, std::chrono::seconds, const model::Zone*>;
 using YardLines = std::vector<std::pair<std::uint64_t, yards::Said>>;
 
-// The decided history's rows: its asks by day, folded, as filtered and chipped, and the
+// The decided history's rows: its asks by day, in runs, as filtered and chipped, and the
 // list's items over them in order (a day's head, a row, a fold and, when open, its rows).
+// A row's words are made when the list shows it.
 struct DecidedRows {
-  using Item = std::variant<const model::DecidedGroup*, const model::DecidedRow*, const model::DecidedEntry::Fold*>;
-  std::vector<model::DecidedGroup> groups;
+  struct Head {
+    std::size_t day = 0;
+  };
+  // The place of the row's ask among the list's asks.
+  struct Row {
+    std::size_t at = 0;
+  };
+  struct Fold {
+    std::size_t day = 0, run = 0;
+  };
+  using Item = std::variant<Head, Row, Fold>;
+  model::DecidedList list;
   std::vector<Item> items;
 
-  explicit DecidedRows(std::vector<model::DecidedGroup> of);
-  // The items point into the groups: moved, never copied.
-  DecidedRows(DecidedRows&&) = default;
-  DecidedRows(const DecidedRows&) = delete;
+  explicit DecidedRows(model::DecidedList of);
 };
 
 // The yard page's notices and letters in order, and how many notices are unread.
@@ -134,8 +143,10 @@ struct LineView {
 };
 
 struct Kept {
-  KeptValue<DecidedRows, Day> decided;
-  KeptValue<std::vector<std::pair<model::DecidedChip, std::uint64_t>>, int> chips;
+  // The history's index is kept while the model stands; its rows while the typed filter
+  // is the same too, which changes no other kept value.
+  KeptValue<model::DecidedIndex, Day> decided_index;
+  KeptValue<DecidedRows, std::pair<Day, std::string>> decided;
   // The entries' words read the clock ("5m"): kept for a second at most.
   KeptValue<YardRows, Second> yard;
   KeptValue<TimetableRows, int> timetable;

@@ -16,24 +16,24 @@ bool focused(const kit::Entity<input::Line>& line, const kit::Window& window) {
 
 // The layers over the window, topmost first; answers whether one was closed.
 bool Cabwright::leave_layer(kit::Window& window, Cx& cx) {
-  if (keys_shown) {
-    keys_shown = false;
+  if (layers.keys_shown) {
+    layers.keys_shown = false;
     cx.notify();
     return true;
   }
-  if (about) {
+  if (layers.about) {
     shut_about(cx);
     return true;
   }
-  if (feedback) {
+  if (layers.feedback) {
     shut_feedback(window, cx);
     return true;
   }
-  if (screen_open) {
+  if (layers.screen_open) {
     shut_screen(window, cx);
     return true;
   }
-  if (image_open) {
+  if (layers.image_open) {
     shut_image(window, cx);
     return true;
   }

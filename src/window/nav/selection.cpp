@@ -21,10 +21,10 @@ void Cabwright::focus_after_move(kit::Window& window) {
 }
 
 void Cabwright::step(std::int64_t by, kit::Window& window, Cx& cx) {
-  if (feedback) {
-    if (feedback->sent) return;
-    const bool on_message = feedback->message.read().focus.is_focused(window);
-    window.focus((on_message ? feedback->email : feedback->message).read().focus);
+  if (layers.feedback) {
+    if (layers.feedback->sent) return;
+    const bool on_message = layers.feedback->message.read().focus.is_focused(window);
+    window.focus((on_message ? layers.feedback->email : layers.feedback->message).read().focus);
     return;
   }
   settings_open = false;

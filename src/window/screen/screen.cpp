@@ -18,28 +18,28 @@ bool read_elsewhere(const api::Error& e) {
 
 void Cabwright::open_screen(const std::string& session, kit::Window& window, Cx& cx) {
   std::optional<kit::FocusHandle> back;
-  if (screen_open) {
-    back = screen_open->back;
+  if (layers.screen_open) {
+    back = layers.screen_open->back;
   } else {
     back = focused_handle(window);
   }
-  screen_open = screen::ScreenOpen{session, {screen::Shown::Reading{}}, back, 0};
+  layers.screen_open = screen::ScreenOpen{session, {screen::Shown::Reading{}}, back, 0};
   window.focus(focus);
   read_screen(cx);
   cx.notify();
 }
 
 void Cabwright::read_screen(Cx& cx) {
-  if (!screen_open) return;
-  screen_open->stamp = ++screen_reads;
+  if (!layers.screen_open) return;
+  layers.screen_open->stamp = ++layers.screen_reads;
   cx.notify();
   if (model && model->screens_off) {
-    screen_open->shown = {screen::Shown::Elsewhere{}};
+    layers.screen_open->shown = {screen::Shown::Elsewhere{}};
     return;
   }
-  screen_open->shown = {screen::Shown::Reading{}};
-  const std::string session = screen_open->session;
-  const std::uint64_t stamp = screen_open->stamp;
+  layers.screen_open->shown = {screen::Shown::Reading{}};
+  const std::string session = layers.screen_open->session;
+  const std::uint64_t stamp = layers.screen_open->stamp;
   ask_in(key, cx, [session](const api::Client& c, const std::string&) { return c.session_screen(session); },
          [session, stamp](Cabwright& w, std::uint64_t yard_key, auto answer, Cx& cx) {
            w.screen_read(yard_key, session, stamp, std::move(answer), cx);
@@ -48,21 +48,21 @@ void Cabwright::read_screen(Cx& cx) {
 
 void Cabwright::screen_read(std::uint64_t yard_key, const std::string& session, std::uint64_t stamp,
                             util::Result<api::SessionScreen, api::Error> answer, Cx& cx) {
-  if (yard_key != key || !screen_open || screen_open->session != session || screen_open->stamp != stamp) return;
+  if (yard_key != key || !layers.screen_open || layers.screen_open->session != session || layers.screen_open->stamp != stamp) return;
   if (answer) {
-    screen_open->shown = {screen::Shown::Lines{ansi::parse(answer->screen)}};
+    layers.screen_open->shown = {screen::Shown::Lines{ansi::parse(answer->screen)}};
   } else if (read_elsewhere(answer.error())) {
     if (model) model->screens_off = true;
-    screen_open->shown = {screen::Shown::Elsewhere{}};
+    layers.screen_open->shown = {screen::Shown::Elsewhere{}};
   } else {
-    screen_open->shown = {screen::Shown::Failed{"the screen could not be read: " + answer.error().to_string()}};
+    layers.screen_open->shown = {screen::Shown::Failed{"the screen could not be read: " + answer.error().to_string()}};
   }
   cx.notify();
 }
 
 void Cabwright::shut_screen(kit::Window& window, Cx& cx) {
-  std::optional<kit::FocusHandle> back = screen_open ? screen_open->back : std::nullopt;
-  screen_open.reset();
+  std::optional<kit::FocusHandle> back = layers.screen_open ? layers.screen_open->back : std::nullopt;
+  layers.screen_open.reset();
   window.focus(back.value_or(focus));
   cx.notify();
 }

@@ -33,16 +33,16 @@ kit::Async<> reading_agents(kit::App& app, kit::Weak<Cabwright> weak, Read job, 
   weak.update([&](Cabwright& w, Cx& cx) {
     // A result for a yard no longer shown is dropped.
     if (w.leave_count != generation) return;
-    w.agents_doing = prefs::Doing::Nothing;
+    w.settings_panel.agents_doing = prefs::Doing::Nothing;
     if (!read) {
-      w.agents_message = read.error();
+      w.settings_panel.agents_message = read.error();
     } else {
-      w.agents_style = prefs::style_index(read->style);
+      w.settings_panel.agents_style = prefs::style_index(read->style);
       // The yard's words are drawn in a line: its line breaks made LF, kept, and filtered.
       w.agents_note.update([&](input::Line& l, kit::Context<input::Line>& lx) {
         l.set_text(model::plain(input::line_breaks(read->note)), lx);
       });
-      w.agents_read = true;
+      w.settings_panel.agents_read = true;
     }
     cx.notify();
   });
@@ -52,8 +52,8 @@ kit::Async<> saving_agents(kit::App& app, kit::Weak<Cabwright> weak, Save job, s
   auto saved = co_await app.background().run(std::move(job));
   weak.update([&](Cabwright& w, Cx& cx) {
     if (w.leave_count != generation) return;
-    w.agents_doing = prefs::Doing::Nothing;
-    w.agents_message = saved ? std::string("Saved. The next session picks it up.") : saved.error();
+    w.settings_panel.agents_doing = prefs::Doing::Nothing;
+    w.settings_panel.agents_message = saved ? std::string("Saved. The next session picks it up.") : saved.error();
     cx.notify();
   });
 }
@@ -61,24 +61,24 @@ kit::Async<> saving_agents(kit::App& app, kit::Weak<Cabwright> weak, Save job, s
 }  // namespace
 
 void Cabwright::read_agents(Cx& cx) {
-  if (!settings_open || agents_doing != prefs::Doing::Nothing || agents_read) return;
+  if (!settings_open || settings_panel.agents_doing != prefs::Doing::Nothing || settings_panel.agents_read) return;
   if (!switch_for().here()) return;
   auto shuntr = switch_shuntr();
   if (!shuntr) return;
-  agents_doing = prefs::Doing::Asking;
-  agents_message.reset();
+  settings_panel.agents_doing = prefs::Doing::Asking;
+  settings_panel.agents_message.reset();
   cx.notify();
   cx.spawn(reading_agents(cx.app(), cx.weak(), Read{std::move(*shuntr)}, leave_count)).detach();
 }
 
 void Cabwright::save_agents(Cx& cx) {
-  if (agents_doing != prefs::Doing::Nothing || !agents_read) return;
+  if (settings_panel.agents_doing != prefs::Doing::Nothing || !settings_panel.agents_read) return;
   auto shuntr = switch_shuntr();
   if (!shuntr) return;
-  std::string style(prefs::STYLES[agents_style].key);
+  std::string style(prefs::STYLES[settings_panel.agents_style].key);
   std::string note(util::utf8::trim(agents_note.read().value()));
-  agents_doing = prefs::Doing::Saving;
-  agents_message.reset();
+  settings_panel.agents_doing = prefs::Doing::Saving;
+  settings_panel.agents_message.reset();
   cx.notify();
   cx.spawn(saving_agents(cx.app(), cx.weak(), Save{std::move(*shuntr), std::move(style), std::move(note)}, leave_count))
       .detach();
@@ -90,17 +90,17 @@ void Cabwright::agents_retry(Cx& cx) {
     refresh_switch(cx);
     cx.notify();
   }
-  agents_message.reset();
+  settings_panel.agents_message.reset();
   read_agents(cx);
   cx.notify();
 }
 
 void Cabwright::agents_reset(Cx&) {
-  agents_style = 0;
+  settings_panel.agents_style = 0;
   agents_note.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
-  agents_doing = prefs::Doing::Nothing;
-  agents_read = false;
-  agents_message.reset();
+  settings_panel.agents_doing = prefs::Doing::Nothing;
+  settings_panel.agents_read = false;
+  settings_panel.agents_message.reset();
 }
 
 namespace prefs {
@@ -130,8 +130,8 @@ kit::Node agents_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx& c
   kit::Node row = setting_row("Agents & you", hint, p);
   // Shuntr's own failure sentences can carry what the yard said.
   const std::optional<std::string> message =
-      w.agents_message ? std::optional<std::string>(model::plain(*w.agents_message)) : std::nullopt;
-  if (!w.agents_read) {
+      w.settings_panel.agents_message ? std::optional<std::string>(model::plain(*w.settings_panel.agents_message)) : std::nullopt;
+  if (!w.settings_panel.agents_read) {
     if (message) {
       row.child(plain_line(*message).with_id("agents message"));
       row.child(controls().child(again(weak, p)));
@@ -143,21 +143,21 @@ kit::Node agents_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx& c
     }
     return row;
   }
-  const bool busy = w.agents_doing == Doing::Saving;
+  const bool busy = w.settings_panel.agents_doing == Doing::Saving;
   std::vector<kit::Node> segments;
   for (std::uint8_t i = 0; i < STYLES.size(); ++i) {
     segments.push_back(
-        ui::segment(std::to_string(i + 1) + " · " + std::string(STYLES[i].label), i == w.agents_style, p)
+        ui::segment(std::to_string(i + 1) + " · " + std::string(STYLES[i].label), i == w.settings_panel.agents_style, p)
             .with_id("agents style " + std::string(STYLES[i].key))
             .on_click(on_window(weak, [i](Cabwright& w, Cabwright::Cx& cx) {
-              w.agents_style = i;
+              w.settings_panel.agents_style = i;
               cx.notify();
             })));
   }
   kit::Node styles = ui::segmented(std::move(segments), p);
   if (busy) styles.opacity(0.5f);
   row.child(controls().child(std::move(styles)));
-  row.child(small(std::string(STYLES[w.agents_style].explanation), p.muted).with_id("agents explanation"));
+  row.child(small(std::string(STYLES[w.settings_panel.agents_style].explanation), p.muted).with_id("agents explanation"));
   kit::Node about = field("about you", w.agents_note, "agents note", cx.app().window(w.window_handle), p);
   kit::Node save = ui::small_button("save (enter)", p).with_id("agents save")
                        .on_click(on_window(weak, [](Cabwright& w, Cabwright::Cx& cx) { w.save_agents(cx); }));

@@ -18,17 +18,17 @@ bool blank(std::string_view s) { return util::utf8::trim(s).empty(); }
 
 // The kind of check: the web view's or the run base's state, and its retry.
 struct Kind {
-  rail::ViewUp Cabwright::*state;
+  rail::ViewUp SettingsPanel::*state;
   void (Cabwright::*probe)(Cx&);
   void (Cabwright::*retry)(rail::Probe, Cx&);
 };
-constexpr Kind VIEW{&Cabwright::view_up, &Cabwright::view_probe, &Cabwright::view_retry};
-constexpr Kind RUN{&Cabwright::run_up, &Cabwright::run_probe, &Cabwright::run_retry};
+constexpr Kind VIEW{&SettingsPanel::view_up, &Cabwright::view_probe, &Cabwright::view_retry};
+constexpr Kind RUN{&SettingsPanel::run_up, &Cabwright::run_probe, &Cabwright::run_retry};
 
 // An answer counts only for the check still under way with the same probe; a retry is
 // due when nothing answered.
 void answered(Cabwright& w, const Kind& kind, rail::Probe probe, bool up, Cx& cx) {
-  rail::ViewUp& state = w.*kind.state;
+  rail::ViewUp& state = w.settings_panel.*kind.state;
   if (!state.under_way_with(probe)) return;
   state.value = rail::ViewUp::Finished{probe, up};
   if (!up) (w.*kind.retry)(std::move(probe), cx);
@@ -54,7 +54,7 @@ kit::Async<> checking(kit::App& app, kit::Weak<Cabwright> weak, Kind kind, rail:
 kit::Async<> retrying(kit::App& app, kit::Weak<Cabwright> weak, Kind kind, rail::Probe probe, kit::Duration wait) {
   co_await app.timer(wait);
   weak.update([&](Cabwright& w, Cx& cx) {
-    rail::ViewUp& state = w.*kind.state;
+    rail::ViewUp& state = w.settings_panel.*kind.state;
     if (!state.failed_with(probe)) return;
     if (w.view_wanted) {
       state = {};
@@ -66,7 +66,7 @@ kit::Async<> retrying(kit::App& app, kit::Weak<Cabwright> weak, Kind kind, rail:
 }
 
 void start(Cabwright& w, const Kind& kind, rail::Probe probe, std::string own, std::string view, bool run, Cx& cx) {
-  (w.*kind.state).value = rail::ViewUp::UnderWay{probe};
+  (w.settings_panel.*kind.state).value = rail::ViewUp::UnderWay{probe};
   cx.spawn(checking(cx.app(), cx.weak(), kind, std::move(probe),
                     Check{std::move(own), std::move(view), w.means.times.probe, run}))
       .detach();
@@ -170,11 +170,11 @@ void Cabwright::view_probe(Cx& cx) {
   const auto view = view_of(*this, entry);
   state::YardIdentity id = yard_identity(yard_name);
   if (!entry || !view || no_yard_for(id)) {
-    view_up = {};
+    settings_panel.view_up = {};
     return;
   }
   rail::Probe probe{*view, std::move(id)};
-  if (view_up.holds(probe)) return;
+  if (settings_panel.view_up.holds(probe)) return;
   start(*this, VIEW, std::move(probe), {}, *view, false, cx);
 }
 
@@ -183,11 +183,11 @@ void Cabwright::run_probe(Cx& cx) {
   const auto view = view_of(*this, entry);
   state::YardIdentity id = yard_identity(yard_name);
   if (!entry || (!view && blank(entry->run_base)) || no_yard_for(id)) {
-    run_up = {};
+    settings_panel.run_up = {};
     return;
   }
   rail::Probe probe{run_asked(), std::move(id)};
-  if (run_up.holds(probe)) return;
+  if (settings_panel.run_up.holds(probe)) return;
   start(*this, RUN, std::move(probe), entry->run_base, view.value_or(""), true, cx);
 }
 
@@ -198,13 +198,13 @@ std::optional<bool> Cabwright::view_up_now() const {
   const auto view = view_of(*this, open_entry());
   state::YardIdentity id = yard_identity(yard_name);
   if (!view || no_yard_for(id)) return std::nullopt;
-  return view_up.answer_for(rail::Probe{*view, std::move(id)});
+  return settings_panel.view_up.answer_for(rail::Probe{*view, std::move(id)});
 }
 
 std::optional<bool> Cabwright::run_up_now() const {
   state::YardIdentity id = yard_identity(yard_name);
   if (no_yard_for(id)) return std::nullopt;
-  return run_up.answer_for(rail::Probe{run_asked(), std::move(id)});
+  return settings_panel.run_up.answer_for(rail::Probe{run_asked(), std::move(id)});
 }
 
 std::optional<api::Address> Cabwright::run_address() const {
@@ -220,12 +220,12 @@ std::string Cabwright::run_asked() const {
 
 std::string Cabwright::run_usual() const { return run_usual_of(view_of(*this, open_entry())); }
 
-void Cabwright::submit_view(Cx& cx) { keep(*this, view_line, view_message, &settings::Settings::with_yard_view, cx); }
-void Cabwright::submit_run(Cx& cx) { keep(*this, run_line, run_message, &settings::Settings::with_yard_run, cx); }
-void Cabwright::usual_view(Cx& cx) { reset(*this, view_line, view_message, &settings::Settings::with_yard_view, cx); }
+void Cabwright::submit_view(Cx& cx) { keep(*this, view_line, settings_panel.view_message, &settings::Settings::with_yard_view, cx); }
+void Cabwright::submit_run(Cx& cx) { keep(*this, run_line, settings_panel.run_message, &settings::Settings::with_yard_run, cx); }
+void Cabwright::usual_view(Cx& cx) { reset(*this, view_line, settings_panel.view_message, &settings::Settings::with_yard_view, cx); }
 
 void Cabwright::usual_run(Cx& cx) {
-  reset(*this, run_line, run_message, &settings::Settings::with_yard_run, cx);
+  reset(*this, run_line, settings_panel.run_message, &settings::Settings::with_yard_run, cx);
   cx.notify();
 }
 
@@ -233,8 +233,8 @@ void Cabwright::retarget_addresses(Cx&) {
   const auto entry = open_entry();
   aim(view_line, entry ? entry->web_view : std::string(), view_of(*this, entry).value_or(""));
   aim(run_line, entry ? entry->run_base : std::string(), run_usual());
-  view_message.reset();
-  run_message.reset();
+  settings_panel.view_message.reset();
+  settings_panel.run_message.reset();
 }
 
 kit::Node Cabwright::view_setting(const theme::Palette& p, Cx& cx) {
@@ -248,7 +248,7 @@ kit::Node Cabwright::view_setting(const theme::Palette& p, Cx& cx) {
                       usual ? "Where a note's pages open. Default: the usual address."
                             : "Where a note's pages open. Empty means no web view.",
                       view_line, "view", in_effect, own, &Cabwright::submit_view, &Cabwright::usual_view,
-                      view_message);
+                      settings_panel.view_message);
 }
 
 kit::Node Cabwright::run_setting(const theme::Palette& p, Cx& cx) {
@@ -261,7 +261,7 @@ kit::Node Cabwright::run_setting(const theme::Palette& p, Cx& cx) {
           : "in effect: " + (usual.empty() ? std::string("no run base") : usual) + " · default";
   return address_part(*this, p, cx, "run base of " + entry->name,
                       "Where a note's live pages run. Default: the web view's host.", run_line, "run", in_effect, own,
-                      &Cabwright::submit_run, &Cabwright::usual_run, run_message);
+                      &Cabwright::submit_run, &Cabwright::usual_run, settings_panel.run_message);
 }
 
 }  // namespace window

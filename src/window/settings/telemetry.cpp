@@ -19,19 +19,19 @@ using Cx = Cabwright::Cx;
 bool switch_offered(const Cabwright& w) { return w.model && w.model->is_operator() && !w.model->no_telemetry; }
 
 void switch_answered(Cabwright& w, std::uint64_t yard_key, util::Result<api::TelemetryChange, api::Error> answer, Cx& cx) {
-  w.telemetry_change.reset();
+  w.settings_panel.telemetry_change.reset();
   if (answer) {
-    w.telemetry_message.reset();
+    w.settings_panel.telemetry_message.reset();
     w.run_in(yard_key, model::Model::read_telemetry(false), cx);
     return;
   }
   const api::Error& e = answer.error();
   if (w.model && w.model->telemetry_set_refused(e)) {
-    w.telemetry_message.reset();
+    w.settings_panel.telemetry_message.reset();
     // Over https only: the web view's answer decides whether "Open" can follow.
     if (switch_offered(w)) w.view_probe(cx);
   } else {
-    w.telemetry_message = e.to_string();
+    w.settings_panel.telemetry_message = e.to_string();
   }
   cx.notify();
 }
@@ -39,9 +39,9 @@ void switch_answered(Cabwright& w, std::uint64_t yard_key, util::Result<api::Tel
 }  // namespace
 
 void Cabwright::telemetry_turn(bool on, Cx& cx) {
-  if (telemetry_change || !switch_offered(*this) || model->telemetry_refused) return;
-  telemetry_change = on;
-  telemetry_message.reset();
+  if (settings_panel.telemetry_change || !switch_offered(*this) || model->telemetry_refused) return;
+  settings_panel.telemetry_change = on;
+  settings_panel.telemetry_message.reset();
   cx.notify();
   const std::uint64_t generation = leave_count;
   ask_in(
@@ -60,14 +60,14 @@ void Cabwright::telemetry_retry(Cx& cx) {
 void Cabwright::telemetry_copy(Cx& cx) {
   if (!model || !model->telemetry || model->telemetry->install_id.empty()) return;
   cx.app().clipboard().write_text(model->telemetry->install_id);
-  copied_install_id = model->telemetry->install_id;
+  settings_panel.copied_install_id = model->telemetry->install_id;
   cx.notify();
 }
 
 void Cabwright::reset_telemetry() {
-  telemetry_change.reset();
-  telemetry_message.reset();
-  copied_install_id.reset();
+  settings_panel.telemetry_change.reset();
+  settings_panel.telemetry_message.reset();
+  settings_panel.copied_install_id.reset();
 }
 
 namespace prefs {
@@ -116,7 +116,7 @@ kit::Node telemetry_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx
                        "and giving it is your act."));
   if (on) {
     if (!t.install_id.empty()) {
-      const bool copied = w.copied_install_id == t.install_id;
+      const bool copied = w.settings_panel.copied_install_id == t.install_id;
       row.child(controls()
                     .child(kit::text("install id").text_color(p.muted))
                     .child(kit::text(model::plain(t.install_id)).with_id("telemetry install id"))
@@ -141,16 +141,16 @@ kit::Node telemetry_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx
         open_address(w, page, cx);
       })));
     }
-  } else if (!w.telemetry_change) {
+  } else if (!w.settings_panel.telemetry_change) {
     row.child(controls().child(on ? button("Turn off", "telemetry off", p, weak,
                                            [](Cabwright& w, Cabwright::Cx& cx) { w.telemetry_turn(false, cx); })
                                   : button("Turn on", "telemetry on", p, weak,
                                            [](Cabwright& w, Cabwright::Cx& cx) { w.telemetry_turn(true, cx); })));
   } else {
-    row.child(small(*w.telemetry_change ? "Turning on…" : "Turning off…", p.muted).with_id("telemetry turning"));
+    row.child(small(*w.settings_panel.telemetry_change ? "Turning on…" : "Turning off…", p.muted).with_id("telemetry turning"));
   }
-  if (w.telemetry_message) {
-    row.child(kit::text(model::plain(*w.telemetry_message)).with_id("telemetry message").text_color(p.alarm));
+  if (w.settings_panel.telemetry_message) {
+    row.child(kit::text(model::plain(*w.settings_panel.telemetry_message)).with_id("telemetry message").text_color(p.alarm));
   }
   return row;
 }

@@ -26,15 +26,15 @@ void Cabwright::submit_voice_key(Cx& cx) {
       voice_key_line.update([](input::Line& l, kit::Context<input::Line>& lx) { return l.take_text(lx); });
   cx.notify();
   if (util::utf8::trim(typed).empty()) {
-    voice_message = "A key is wanted: your OpenAI project's.";
+    settings_panel.voice_message = "A key is wanted: your OpenAI project's.";
   } else if (!settings_file) {
-    voice_message = "There is no home directory to keep the voice key in. Set CABWRIGHT_OPENAI_KEY.";
+    settings_panel.voice_message = "There is no home directory to keep the voice key in. Set CABWRIGHT_OPENAI_KEY.";
   } else {
     auto kept = yard::keep_voice_key(std::filesystem::path(*settings_file).replace_filename("voice.key"), typed);
     if (kept) {
-      voice_message.reset();
+      settings_panel.voice_message.reset();
     } else {
-      voice_message = kept.error();
+      settings_panel.voice_message = kept.error();
     }
   }
   input::wipe(typed);
@@ -65,7 +65,7 @@ kit::Node voice_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx
   key.child(ui::small_button("save (enter)", p).with_id("voice save")
                 .on_click(on_window(weak, [](Cabwright& w, Cabwright::Cx& cx) { w.submit_voice_key(cx); })));
   row.child(std::move(key));
-  if (w.voice_message) row.child(plain_line(*w.voice_message).with_id("voice message"));
+  if (w.settings_panel.voice_message) row.child(plain_line(*w.settings_panel.voice_message).with_id("voice message"));
 
   std::vector<kit::Node> idle;
   for (std::uint8_t minutes : IDLE) {

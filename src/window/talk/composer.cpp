@@ -77,7 +77,7 @@ void talk::picture_of_attached(Cabwright& w, std::uint64_t id, const std::string
 }
 
 std::optional<model::AskKey> Cabwright::card_shown() const {
-  if (settings_open || feedback || !model || !model->selected) return std::nullopt;
+  if (settings_open || layers.feedback || !model || !model->selected) return std::nullopt;
   if (const auto* d = model->selected->as<S::Decision>()) {
     if (auto ask = model->current_for(d->bead)) return model::AskKey{d->bead, *ask};
     return std::nullopt;

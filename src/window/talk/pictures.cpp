@@ -36,7 +36,7 @@ kit::Async<> decode_full(kit::App& app, kit::Weak<Cabwright> weak, std::string i
   auto running = app.background().run(std::move(job));
   auto decoded = co_await running;
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
-    if (!w.image_open || w.image_open->blob != id || !decoded) return;
+    if (!w.layers.image_open || w.layers.image_open->blob != id || !decoded) return;
     w.image_full = std::pair{id, std::move(decoded.value())};
     cx.notify();
   });
@@ -271,9 +271,9 @@ kit::Node Cabwright::page_row(const api::BlobRef& blob, bool run_offered, const 
 }
 
 void Cabwright::open_image(const std::string& id, std::uint64_t bytes, kit::Window& window, Cx& cx) {
-  std::optional<kit::FocusHandle> back = image_open ? image_open->back : std::nullopt;
+  std::optional<kit::FocusHandle> back = layers.image_open ? layers.image_open->back : std::nullopt;
   if (!back) back = focused_handle(window);
-  image_open = rail::ImageOpen{id, back, bytes};
+  layers.image_open = rail::ImageOpen{id, back, bytes};
   image_full.reset();
   auto it = picture_cache.find(id);
   if (it != picture_cache.end() && it->second.shown()) {
@@ -286,7 +286,7 @@ void Cabwright::open_image(const std::string& id, std::uint64_t bytes, kit::Wind
 }
 
 void Cabwright::shut_image(kit::Window& window, Cx& cx) {
-  auto was = std::exchange(image_open, std::nullopt);
+  auto was = std::exchange(layers.image_open, std::nullopt);
   image_full.reset();
   if (was) window.focus(was->back ? *was->back : focus);
   cx.notify();
@@ -300,8 +300,8 @@ kit::Node Cabwright::image_layer(const theme::Palette&, kit::Window& window, Cx&
   auto keep = [](const kit::ClickEvent&, kit::Window& w, kit::App&) { w.stop_propagation(); };
   kit::Node layer = kit::div().with_id("image overlay").absolute().inset(kit::px(0)).bg(theme::Color{0, 0, 0, 0xCC})
                         .flex_col().items_center().justify_center().occlude().on_click(shut);
-  if (!image_open) return layer;
-  const std::string& id = image_open->blob;
+  if (!layers.image_open) return layer;
+  const std::string& id = layers.image_open->blob;
   const theme::Color white{255, 255, 255, 255};
   auto line = [&](std::string text) {
     return kit::text(std::move(text)).with_id("image line " + id).text_size(kit::rems(talk::SMALL)).text_color(white)
@@ -327,7 +327,7 @@ kit::Node Cabwright::image_layer(const theme::Palette&, kit::Window& window, Cx&
   } else if (it != picture_cache.end() && std::holds_alternative<P::Failed>(it->second.value)) {
     layer.child(line(model::plain(std::get<P::Failed>(it->second.value).line)));
   } else {
-    layer.child(line("image, " + model::size(image_open->size) + "…"));
+    layer.child(line("image, " + model::size(layers.image_open->size) + "…"));
   }
   layer.child(kit::text("×").with_id("image close").absolute().top(kit::rems(0.75)).right(kit::rems(1))
                   .text_size(kit::rems(1.25)).text_color(white).cursor(kit::Cursor::Pointer).on_click(shut));

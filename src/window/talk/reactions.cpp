@@ -40,7 +40,7 @@ kit::Node Cabwright::hover_react(kit::Node element, std::uint64_t seq, std::uint
 bool Cabwright::react_shown(std::uint64_t seq) const {
   if (hovered_part == 255 || hovered_seq != seq) return false;
   if (!model || react_unsupported) return false;
-  return !switcher_at && !image_open && !screen_open && !about && !keys_shown;
+  return !switcher_at && !layers.image_open && !layers.screen_open && !layers.about && !layers.keys_shown;
 }
 
 std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row,

@@ -1,0 +1,77 @@
+// The shown decided history as places among the model's decided asks: by day, in runs of
+// like decisions, with the chips' counts under the typed filter. Worked out in one pass over
+// the asks without making any row's words; a row's words are made when the row is shown.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/history.h"
+#include "model/time.h"
+
+namespace model {
+
+struct Model;
+
+struct DecidedList {
+  // Asks `first` to `first + size` of `asks`; one ask is a row, more a fold.
+  struct Run {
+    std::size_t first = 0, size = 0;
+    bool open = false;
+  };
+  struct Day {
+    std::string day;
+    std::vector<Run> runs;
+  };
+  // The shown asks, day after day in the order drawn.
+  std::vector<const api::DecidedAsk*> asks;
+  std::vector<Day> days;
+  // All first, then the four chips of a class, as `Model::decided_chip_counts`.
+  std::vector<std::pair<DecidedChip, std::uint64_t>> chips;
+};
+
+// The typed filter's words, lower-cased, matched against many asks.
+class DecidedFilter {
+ public:
+  explicit DecidedFilter(std::string_view text);
+  bool matches(const api::DecidedAsk& a, DecidedClass c) const;
+  // Matched against an ask's text already lower-cased.
+  bool matches_lowered(std::string_view hay) const;
+
+ private:
+  std::vector<std::string> words_;
+};
+
+// What the filter and the folds read of each of the model's decided asks, in its order:
+// worked out once per change of the history, not once per keystroke.
+struct DecidedIndex {
+  struct Ask {
+    std::string hay;  // lower-cased
+    DecidedClass c = DecidedClass::Approved;
+    std::optional<std::chrono::year_month_day> day;
+    // The same for asks alike: the same asker, class and shape of question.
+    std::uint32_t like = 0;
+  };
+  std::vector<Ask> asks;
+};
+
+DecidedIndex decided_index(const Model& m, const Zone& zone);
+// From the index of the model's asks as they stand.
+DecidedList decided_list(const Model& m, const DecidedIndex& index, Time now, const Zone& zone);
+DecidedList decided_list(const Model& m, Time now, const Zone& zone);
+// The like asks that follow one another among `asks` from `from` to `to`, as runs: asks are
+// alike where their `likes` are equal. A fold is open when the operator opened it or its
+// selected row is among its asks.
+std::vector<DecidedList::Run> decided_runs(const Model& m, const std::vector<const api::DecidedAsk*>& asks,
+                                           const std::vector<std::uint32_t>& likes, std::size_t from,
+                                           std::size_t to);
+// A run's entry with its words: a row, or a fold with its rows.
+DecidedEntry decided_entry(const Model& m, const std::vector<const api::DecidedAsk*>& asks,
+                           const DecidedList::Run& run, const Zone& zone);
+
+}  // namespace model
