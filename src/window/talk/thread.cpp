@@ -1,5 +1,7 @@
 #include "window/talk/thread.h"
 
+#include <algorithm>
+
 namespace window::talk {
 
 std::vector<Row> rows_of(const std::vector<model::Entry>& entries) {
