@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <set>
 
@@ -226,9 +227,71 @@ Entry Model::entry_between(const api::Letter* before, const api::Letter& letter,
   return std::move(entries_in(list, at, at + 1, selection, now, zone, known).front());
 }
 
+namespace {
+
+std::atomic<std::uint64_t> change_lists{0};
+
+// So many numbers noted and no reader caught up: the oldest are dropped.
+constexpr std::size_t kKeptChanges = 1 << 16;
+
+template <typename T, typename Seq>
+std::size_t first_at_or_after(const std::vector<T>& list, std::uint64_t seq, Seq seq_of) {
+  auto it = std::partition_point(list.begin(), list.end(), [&](const T& x) { return seq_of(x) < seq; });
+  return static_cast<std::size_t>(it - list.begin());
+}
+
+// The entries of the letters numbered `lo` to `hi` and of those beside them, where the
+// letters and the entries kept for them part. None when the two disagree outside those
+// numbers, as when letters changed without being noted.
+struct Changed {
+  std::size_t same_front = 0;
+  std::size_t same_back = 0;
+};
+std::optional<Changed> changed_between(const std::vector<const api::Letter*>& list, const std::vector<Entry>& kept,
+                                       std::uint64_t lo, std::uint64_t hi) {
+  auto letter_seq = [](const api::Letter* l) { return l->seq; };
+  auto entry_seq = [](const Entry& e) { return e.seq; };
+  const std::size_t front = first_at_or_after(list, lo, letter_seq);
+  if (front != first_at_or_after(kept, lo, entry_seq)) return std::nullopt;
+  const std::size_t back = list.size() - first_at_or_after(list, hi + 1, letter_seq);
+  if (back != kept.size() - first_at_or_after(kept, hi + 1, entry_seq)) return std::nullopt;
+  if (front + back > std::min(list.size(), kept.size())) return std::nullopt;
+  return Changed{front, back};
+}
+
+}  // namespace
+
+LetterChanges::LetterChanges() : id_(++change_lists) {}
+
+LetterChanges::LetterChanges(const LetterChanges& other) : id_(++change_lists), first_(other.mark()) {}
+
+LetterChanges& LetterChanges::operator=(const LetterChanges& other) {
+  if (this != &other) {
+    id_ = ++change_lists;
+    first_ = other.mark();
+    seqs_.clear();
+  }
+  return *this;
+}
+
+void LetterChanges::note(std::uint64_t seq) {
+  if (seqs_.size() >= kKeptChanges) {
+    first_ += seqs_.size();
+    seqs_.clear();
+  }
+  seqs_.push_back(seq);
+}
+
+std::optional<std::span<const std::uint64_t>> LetterChanges::since(std::uint64_t id, std::uint64_t mark) const {
+  if (id != id_ || mark < first_ || mark > this->mark()) return std::nullopt;
+  return std::span<const std::uint64_t>(seqs_).subspan(mark - first_);
+}
+
 EntryContext Model::entry_context(const std::optional<Selected>& selection, Time now, const Zone& zone) const {
   EntryContext c;
   c.selection = selection;
+  c.sources = sources(selection);
+  c.horizon = horizon(selection);
   c.who = who;
   c.trusted = trusted;
   c.crew = crew;
@@ -243,47 +306,69 @@ EntryContext Model::entry_context(const std::optional<Selected>& selection, Time
   return c;
 }
 
+bool Model::same_context(const EntryContext& c, const std::optional<Selected>& selection, const Zone& zone,
+                         Time now) const {
+  return c.selection == selection && c.zone == &zone && c.today == zone.date(now) && c.who == who &&
+         c.horizon == horizon(selection) && c.sources == sources(selection) && c.trusted == trusted &&
+         c.crew == crew && c.hours == hours && c.open_asks == open_asks && c.decided == decided &&
+         c.known == known_beads();
+}
+
+std::optional<EntrySplice> Model::refresh_ages(Time now, KeptEntries& kept) const {
+  std::vector<std::string> ages;
+  ages.reserve(open_asks.size());
+  for (const api::OpenAsk& a : open_asks) ages.push_back(waits(a.since, now));
+  if (ages == kept.context.ages) return std::nullopt;
+  kept.context.ages = std::move(ages);
+  std::optional<EntrySplice> aged;
+  for (std::size_t i = 0; i < kept.entries.size(); ++i) {
+    for (AskPreview& p : kept.entries[i].previews) {
+      const api::OpenAsk* ask = open_ask(p.bead, p.ask);
+      if (ask == nullptr || p.age == waits(ask->since, now)) continue;
+      p.age = waits(ask->since, now);
+      if (!aged) aged = EntrySplice{i, 0, 0};
+      aged->removed = aged->inserted = i + 1 - aged->at;
+    }
+  }
+  return aged;
+}
+
 std::optional<EntrySplice> Model::refresh_entries(const std::optional<Selected>& selection, Time now,
                                                   const Zone& zone, KeptEntries& kept) const {
+  std::optional<std::span<const std::uint64_t>> noted = letter_changes.since(kept.changes, kept.mark);
+  kept.changes = letter_changes.id();
+  kept.mark = letter_changes.mark();
+  const bool same = kept.context.zone != nullptr && same_context(kept.context, selection, zone, now);
+  // The letters as they were: only the open asks' ages may have moved on.
+  if (same && noted && noted->empty()) return refresh_ages(now, kept);
   std::vector<const api::Letter*> list = letters(selection);
-  EntryContext context = entry_context(selection, now, zone);
-  const std::size_t before = kept.letters.size();
-  if (!(context == kept.context) || kept.entries.size() != before) {
+  std::optional<Changed> changed;
+  if (same && noted) {
+    auto [lo, hi] = std::minmax_element(noted->begin(), noted->end());
+    changed = changed_between(list, kept.entries, *lo, *hi);
+  }
+  if (!changed) {
     // Something besides the letters changed: every entry is worked out again.
+    EntryContext context = entry_context(selection, now, zone);
     EntrySplice all{0, kept.entries.size(), list.size()};
     kept.entries = list.empty() ? std::vector<Entry>{}
                                 : entries_in(list, 0, list.size(), selection, now, zone, KnownBeads(context.known));
-    kept.letters.clear();
-    for (const api::Letter* l : list) kept.letters.push_back(*l);
     kept.context = std::move(context);
     return all;
   }
-  // The letters that changed, between those that did not in front and behind.
+  refresh_ages(now, kept);
+  const std::size_t before = kept.entries.size();
   const std::size_t after = list.size();
-  std::size_t same_front = 0;
-  while (same_front < before && same_front < after && *list[same_front] == kept.letters[same_front]) ++same_front;
-  if (same_front == before && same_front == after) return std::nullopt;
-  std::size_t same_back = 0;
-  while (same_back < before - same_front && same_back < after - same_front &&
-         *list[after - 1 - same_back] == kept.letters[before - 1 - same_back]) {
-    ++same_back;
-  }
   // An entry reads the letters beside its own: the one in front for its head and day, the
   // one behind for its delivery words.
-  const std::size_t from = same_front > 0 ? same_front - 1 : 0;
-  const std::size_t to_before = std::min(before, before - same_back + 1);
-  const std::size_t to_after = std::min(after, after - same_back + 1);
-  std::vector<Entry> fresh = entries_in(list, from, to_after, selection, now, zone, KnownBeads(context.known));
+  const std::size_t from = changed->same_front > 0 ? changed->same_front - 1 : 0;
+  const std::size_t to_before = std::min(before, before - changed->same_back + 1);
+  const std::size_t to_after = std::min(after, after - changed->same_back + 1);
+  std::vector<Entry> fresh = entries_in(list, from, to_after, selection, now, zone, KnownBeads(kept.context.known));
   const auto at = kept.entries.begin() + static_cast<std::ptrdiff_t>(from);
   kept.entries.erase(at, kept.entries.begin() + static_cast<std::ptrdiff_t>(to_before));
   kept.entries.insert(kept.entries.begin() + static_cast<std::ptrdiff_t>(from), std::make_move_iterator(fresh.begin()),
                       std::make_move_iterator(fresh.end()));
-  kept.letters.erase(kept.letters.begin() + static_cast<std::ptrdiff_t>(same_front),
-                     kept.letters.begin() + static_cast<std::ptrdiff_t>(before - same_back));
-  std::vector<api::Letter> changed;
-  for (std::size_t k = same_front; k < after - same_back; ++k) changed.push_back(*list[k]);
-  kept.letters.insert(kept.letters.begin() + static_cast<std::ptrdiff_t>(same_front),
-                      std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
   return EntrySplice{from, to_before - from, to_after - from};
 }
 

@@ -56,8 +56,12 @@ Effects Model::event(const api::Event& e) {
     std::uint64_t through = e.number("through");
     if (reader == who) acked(through);
     if (auto it = mail.find(reader); it != mail.end()) {
-      for (api::Letter& l : it->second)
-        if (l.to == reader && l.seq <= through) l.read = true;
+      for (api::Letter& l : it->second) {
+        if (l.to == reader && l.seq <= through && !l.read) {
+          l.read = true;
+          touched(l.seq);
+        }
+      }
     }
   } else if (kind == "crew_status") {
     std::string name = e.text("crew");

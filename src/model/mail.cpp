@@ -11,11 +11,20 @@ bool Model::add(const std::string& source, api::Letter letter, bool replace_reac
   auto at = std::lower_bound(list.begin(), list.end(), letter.seq,
                              [](const api::Letter& l, std::uint64_t seq) { return l.seq < seq; });
   if (at != list.end() && at->seq == letter.seq) {
+    bool changed = letter.read && !at->read;
     at->read = at->read || letter.read;
-    if (replace_reactions) at->reactions = std::move(letter.reactions);
-    if (!letter.delivery.empty() && letter.delivery != "queued") at->delivery = std::move(letter.delivery);
+    if (replace_reactions && at->reactions != letter.reactions) {
+      at->reactions = std::move(letter.reactions);
+      changed = true;
+    }
+    if (!letter.delivery.empty() && letter.delivery != "queued" && at->delivery != letter.delivery) {
+      at->delivery = std::move(letter.delivery);
+      changed = true;
+    }
+    if (changed) touched(at->seq);
     return false;
   }
+  touched(letter.seq);
   list.insert(at, std::move(letter));
   return true;
 }

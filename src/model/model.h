@@ -72,6 +72,9 @@ struct Party {
 // kept from before still hold but where their letters changed.
 struct EntryContext {
   std::optional<Selected> selection;
+  // Where the letters are read from, and the oldest shown.
+  std::vector<std::string> sources;
+  std::uint64_t horizon = 0;
   std::string who;
   std::map<std::string, std::string> trusted;
   std::vector<api::CrewMember> crew;
@@ -86,11 +89,12 @@ struct EntryContext {
   bool operator==(const EntryContext&) const = default;
 };
 
-// A thread's entries kept between changes, with the letters they were worked out from.
+// A thread's entries kept between changes, with where they were in the letters' changes.
 struct KeptEntries {
   std::vector<Entry> entries;
-  std::vector<api::Letter> letters;
   EntryContext context;
+  std::uint64_t changes = 0;
+  std::uint64_t mark = 0;
 };
 
 // One item for a system notification.
@@ -327,6 +331,8 @@ struct Model {
   std::optional<Selected> selected;
   std::optional<std::string> last_conversation;
   std::unordered_map<std::string, std::vector<api::Letter>> mail;
+  // Every change of a kept letter is noted here (see `touched`).
+  LetterChanges letter_changes;
   std::unordered_set<std::string> read_in;
   // The sources whose last read failed, with the failures in a row and the last one's
   // sentence: each is read again after a pause, and the composer says why it waits.
@@ -578,6 +584,9 @@ struct Model {
   bool telemetry_set_refused(const api::Error& e) { return telemetry_set_refused(failure_of(e)); }
 
   // ---- Mail ----
+  // Notes that the kept letter `seq` came, went or changed in `mail`: kept entries of a
+  // thread work out again only the letters noted since they were made.
+  void touched(std::uint64_t seq) { letter_changes.note(seq); }
   // Keeps a letter under its source; true when it was not kept before.
   bool add(const std::string& source, api::Letter letter, bool replace_reactions);
   Effects conversation(std::string_view party, std::vector<api::Letter> letters);
@@ -663,6 +672,12 @@ struct Model {
                                 const std::optional<Selected>& selection, Time now, const Zone& zone,
                                 const KnownBeads& known) const;
   EntryContext entry_context(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
+  // Whether the entries worked out for `context` still hold but for their letters and the
+  // open asks' ages.
+  bool same_context(const EntryContext& context, const std::optional<Selected>& selection, const Zone& zone,
+                    Time now) const;
+  // The kept previews' ages brought to `now`; answers the entries whose ages changed.
+  std::optional<EntrySplice> refresh_ages(Time now, KeptEntries& kept) const;
   Effects mail_event(const api::Event& e);
   // Whether the selection shows letters of the writer: the yard's row those of writers
   // without a row, a conversation those of writers listed under it.

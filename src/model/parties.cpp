@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/model.h"
+#include "model/shown_letters.h"
 #include "model/text.h"
 
 namespace model {
@@ -12,15 +13,13 @@ std::optional<Target> Model::target() const {
   if (c == nullptr) return std::nullopt;
   for (const Party& p : parties)
     if (p.address() == c->name) return Target{Target::Linked{p.name, p.yard}};
-  std::vector<const api::Letter*> list = letters(selected);
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    const api::Letter& l = **it;
-    if (own(l.from, selected)) continue;
-    auto alias = trusted.find(l.from);
-    auto at = l.from.find('@');
+  // The newest letter from the other side says where answers go.
+  const api::Letter* l = last_letter(*this, selected, [&](const api::Letter& x) { return !own(x.from, selected); });
+  if (l != nullptr) {
+    auto alias = trusted.find(l->from);
+    auto at = l->from.find('@');
     if (alias != trusted.end() && alias->second == c->name && at != std::string::npos)
-      return Target{Target::Linked{l.from.substr(0, at), l.from.substr(at + 1)}};
-    break;
+      return Target{Target::Linked{l->from.substr(0, at), l->from.substr(at + 1)}};
   }
   return Target{Target::Local{c->name}};
 }

@@ -33,6 +33,7 @@ void Model::reaction(const api::Event& e) {
   api::Letter* letter = kept_letter(e.number("seq"), nullptr);
   if (letter == nullptr) return;
   std::string emoji = e.text("emoji");
+  touched(letter->seq);
   auto& rs = letter->reactions;
   rs.erase(std::remove_if(rs.begin(), rs.end(), [&](const api::Reaction& r) { return r.from == e.actor; }),
            rs.end());

@@ -205,10 +205,19 @@ TEST(Entries, KeptEntriesAreWorkedOutAgainOnlyWhereTheyChanged) {
       {"another of mine: the delivery words move under it",
        [](Model& m) { m.add("cy", letter(14, "me", "cy"), true); }, EntrySplice{3, 1, 2}},
       {"a reaction on a letter in the middle",
-       [](Model& m) { m.mail["cy"][1].reactions = {api::Reaction{"cy", "👍"}}; }, EntrySplice{0, 3, 3}},
+       [](Model& m) {
+         m.mail["cy"][1].reactions = {api::Reaction{"cy", "👍"}};
+         m.touched(m.mail["cy"][1].seq);
+       },
+       EntrySplice{0, 3, 3}},
       {"an older letter put in front, the first kept one now in its run",
        [](Model& m) { m.add("cy", letter(9, "me", "cy", "hi", "2026-12-27T09:58:00Z"), true); }, EntrySplice{0, 1, 2}},
-      {"a letter gone", [](Model& m) { m.mail["cy"].erase(m.mail["cy"].begin() + 2); }, EntrySplice{1, 3, 2}},
+      {"a letter gone",
+       [](Model& m) {
+         m.touched(m.mail["cy"][2].seq);
+         m.mail["cy"].erase(m.mail["cy"].begin() + 2);
+       },
+       EntrySplice{1, 3, 2}},
       {"the crew member's state, which the delivery words read",
        [](Model& m) { m.crew = {member("cy", "running", "working")}; }, EntrySplice{0, 5, 5}},
       {"the clock past midnight, which the day breaks read",
@@ -221,6 +230,101 @@ TEST(Entries, KeptEntriesAreWorkedOutAgainOnlyWhereTheyChanged) {
     EXPECT_EQ(m.refresh_entries(m.selected, clock, utc, kept), step.splice) << step.name;
     EXPECT_EQ(kept.entries, m.entries_of(m.selected, clock, utc)) << step.name;
   }
+}
+
+// Each change through the model's own paths: the kept entries, brought up to date from the
+// letters noted as changed, are those worked out from scratch, and only the entries about the
+// change are worked out again.
+TEST(Entries, KeptEntriesFollowEachChangeAsAFreshWorkingOut) {
+  using V = json::Value;
+  const std::string ask_text = "see ask 3 on cab-1";
+  Model m = chat({letter(1, "cy", "me", "first", "2026-12-26T09:00:00Z"), letter(2, "me", "cy", "a"),
+                  letter(3, "me", "cy", "b"), letter(4, "cy", "me", ask_text, "2026-12-27T10:01:00Z"),
+                  letter(5, "me", "cy", "c", "2026-12-27T10:02:00Z"), letter(6, "cy", "me", "d", "2026-12-27T10:03:00Z")});
+  m.open_asks = {test::open_ask("cab-1", 3)};
+  Time clock = at("2026-12-27T12:00:00Z");
+  KeptEntries kept;
+  ASSERT_TRUE(m.refresh_entries(m.selected, clock, utc, kept));
+  ASSERT_EQ(kept.entries, m.entries_of(m.selected, clock, utc));
+  ASSERT_EQ(kept.entries[3].previews.size(), 1u);
+
+  struct Step {
+    const char* name;
+    std::function<void(Model&, Time&)> change;
+    // At most this many entries worked out again: the changed ones and those beside them.
+    std::size_t most;
+  };
+  auto mail = [](std::uint64_t seq, std::string from, std::string to, std::string text, std::string at) {
+    const bool to_me = to == "me";
+    api::Event e = test::event(seq, "mail", std::move(from),
+                               V::object({{"to", std::move(to)}, {"to_user", to_me}, {"text", std::move(text)}}));
+    e.at = std::move(at);
+    return e;
+  };
+  const std::vector<Step> steps = {
+      {"a new letter at the end",
+       [&](Model& m, Time&) { m.event(mail(7, "cy", "me", "e", "2026-12-27T10:04:00Z")); }, 2},
+      {"a changed letter in the middle",
+       [](Model& m, Time&) {
+         api::Letter l = letter(3, "me", "cy", "b");
+         l.reactions = {api::Reaction{"me", "ok"}};
+         m.add("cy", std::move(l), true);
+       },
+       3},
+      {"a reaction on another",
+       [](Model& m, Time&) { m.event(test::event(40, "reaction", "cy", V::object({{"seq", 5}, {"emoji", "+1"}}))); }, 3},
+      {"a read mark: the delivery words of the first run change",
+       [](Model& m, Time&) { m.event(test::event(41, "mail_read", "yard", V::object({{"reader", "cy"}, {"through", 3}}))); },
+       4},
+      {"a letter removed", [](Model& m, Time&) {
+         m.touched(6);
+         m.mail["cy"].erase(m.mail["cy"].begin() + 5);
+       },
+       3},
+      {"a letter on the next day", [&](Model& m, Time&) { m.event(mail(8, "cy", "me", "f", "2026-12-28T08:00:00Z")); },
+       2},
+      {"a run of own letters: the delivery words move under its last",
+       [&](Model& m, Time&) {
+         m.event(mail(9, "me", "cy", "g", "2026-12-28T08:01:00Z"));
+         m.event(mail(10, "me", "cy", "h", "2026-12-28T08:02:00Z"));
+         m.event(mail(11, "me", "cy", "i", "2026-12-28T08:03:00Z"));
+       },
+       4},
+      {"an hour on: only the preview's age moves", [](Model&, Time& clock) { clock += std::chrono::hours(1); }, 1},
+      {"the ask decided: every entry again",
+       [](Model& m, Time&) {
+         api::DecidedAsk d;
+         d.bead = "cab-1";
+         d.ask = 3;
+         m.open_asks.clear();
+         m.decided = {d};
+       },
+       100},
+  };
+  for (const Step& step : steps) {
+    const std::size_t before = kept.entries.size();
+    step.change(m, clock);
+    std::optional<EntrySplice> splice = m.refresh_entries(m.selected, clock, utc, kept);
+    EXPECT_EQ(kept.entries, m.entries_of(m.selected, clock, utc)) << step.name;
+    ASSERT_TRUE(splice) << step.name;
+    EXPECT_LE(splice->inserted, step.most) << step.name;
+    EXPECT_EQ(splice->removed + kept.entries.size(), before + splice->inserted) << step.name;
+  }
+  EXPECT_EQ(m.refresh_entries(m.selected, clock, utc, kept), std::nullopt) << "nothing changed";
+}
+
+// A copy of the model, or entries kept from another, are not brought up to date from what
+// the copy notes: they are worked out again.
+TEST(Entries, KeptEntriesOfAnotherModelAreWorkedOutAgain) {
+  Model m = chat({letter(1, "cy", "me"), letter(2, "me", "cy")});
+  const Time now = at("2026-12-27T12:00:00Z");
+  KeptEntries kept;
+  m.refresh_entries(m.selected, now, utc, kept);
+  Model copy = m;
+  copy.mail["cy"][0].text = "changed in the copy";
+  copy.add("cy", letter(3, "cy", "me"), false);
+  EXPECT_EQ(copy.refresh_entries(copy.selected, now, utc, kept), (EntrySplice{0, 2, 3}));
+  EXPECT_EQ(kept.entries, copy.entries_of(copy.selected, now, utc));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "model/shown_letters.h"
 #include "support.h"
 
 namespace model {
@@ -70,6 +74,47 @@ TEST(MailPaging, HorizonHidesWhatAPendingSourceMayStillHold) {
   EXPECT_FALSE(m.paging.count("ann@far"));
   EXPECT_FALSE(m.older.count("ann@far"));
   EXPECT_EQ(seqs(m.letters(m.selected)), (std::vector<std::uint64_t>{10, 20, 30, 40, 50, 60}));
+}
+
+// The ends, counts and newest-first search answer what the gathered letters say, across
+// the sources a conversation folds together, under a horizon, and for a selection with none.
+TEST(ShownLetters, AnswerAsTheGatheredLettersDo) {
+  Model m = with_aliases();
+  for (std::uint64_t s : {10, 20, 50}) m.add("ann", letter(s, "ann", "me"), false);
+  for (std::uint64_t s : {40, 60}) m.add("ann@far", letter(s, "ann@far", "me"), false);
+  for (std::uint64_t s : {30, 55}) m.add("ann@near", letter(s, "me", "ann@near"), false);
+  struct Case {
+    const char* name;
+    std::function<void(Model&)> set;
+  };
+  const std::vector<Case> cases = {
+      {"three sources", [](Model&) {}},
+      {"under a horizon", [](Model& m) { m.older = {"ann@far"}; }},
+      {"one source", [](Model& m) { m.trusted.clear(); }},
+      {"a party with no letters", [](Model& m) { m.selected = Selected{Selected::Conversation{"bo"}}; }},
+      {"nothing selected", [](Model& m) { m.selected.reset(); }},
+  };
+  for (const Case& c : cases) {
+    Model at = m;
+    c.set(at);
+    const std::vector<const api::Letter*> all = at.letters(at.selected);
+    const auto ends = letter_ends(at, at.selected);
+    ASSERT_EQ(ends.has_value(), !all.empty()) << c.name;
+    if (ends) {
+      EXPECT_EQ(ends->first, all.front()) << c.name;
+      EXPECT_EQ(ends->second, all.back()) << c.name;
+    }
+    EXPECT_EQ(letter_count(at, at.selected), all.size()) << c.name;
+    for (std::uint64_t after : {0, 20, 45, 60}) {
+      const auto later = std::count_if(all.begin(), all.end(), [&](const api::Letter* l) { return l->seq > after; });
+      EXPECT_EQ(letters_after(at, at.selected, after), static_cast<std::size_t>(later)) << c.name << " after " << after;
+    }
+    for (const std::string& from : {std::string("ann"), std::string("me"), std::string("nobody")}) {
+      auto newest = std::find_if(all.rbegin(), all.rend(), [&](const api::Letter* l) { return l->from == from; });
+      const api::Letter* found = last_letter(at, at.selected, [&](const api::Letter& l) { return l.from == from; });
+      EXPECT_EQ(found, newest == all.rend() ? nullptr : *newest) << c.name << " from " << from;
+    }
+  }
 }
 
 TEST(MailPaging, PagesAreDroppedOrStopWhenTheyBringNothing) {

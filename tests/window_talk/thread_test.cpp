@@ -78,6 +78,23 @@ TEST(ThreadRows, AThreadWorkedOutAgainSplicesOnlyTheRowsThatMoved) {
   for (const auto& c : cases) {
     EXPECT_EQ(talk::row_splice(talk::row_keys(thread(c.before)), talk::row_keys(thread(c.after))), c.splice) << c.name;
   }
+  // The same from the entries that changed, as the model answers them (the letters that
+  // differ and the one in front), keeping the other rows: the same rows and the same splice.
+  for (const auto& c : cases) {
+    talk::Thread t = thread(c.before);
+    t.keys = talk::row_keys(t);
+    const talk::Thread fresh = thread(c.after);
+    const std::size_t n = t.entries.size(), m = fresh.entries.size();
+    std::size_t front = 0, back = 0;
+    while (front < n && front < m && t.entries[front] == fresh.entries[front]) ++front;
+    while (back < n - front && back < m - front && t.entries[n - 1 - back] == fresh.entries[m - 1 - back]) ++back;
+    const std::size_t from = front > 0 ? front - 1 : 0;
+    const model::EntrySplice changed{from, std::min(n, n - back + 1) - from, std::min(m, m - back + 1) - from};
+    t.entries = fresh.entries;
+    EXPECT_EQ(talk::splice_rows(t, changed), c.splice) << c.name;
+    EXPECT_EQ(t.rows, fresh.rows) << c.name;
+    EXPECT_EQ(t.keys, talk::row_keys(fresh)) << c.name;
+  }
 }
 
 TEST(ThreadRows, AnEntryIsTheSameYardWhenOnlyItsNameChanged) {

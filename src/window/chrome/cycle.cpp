@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/window.h"
+#include "model/shown_letters.h"
 #include "window/cabwright.h"
 #include "window/firstrun/first_run.h"
 
@@ -39,11 +40,10 @@ Before Cabwright::before_step() const {
   b.selection = sel;
   if (sel && sel->is<S::Conversation>()) {
     b.offset = view.talk_scroll.offset();
-    auto letters = model->letters(sel);
-    if (!letters.empty()) {
-      b.span = std::pair{letters.front()->seq, letters.back()->seq};
+    if (auto ends = model::letter_ends(*model, sel)) {
+      b.span = std::pair{ends->first->seq, ends->second->seq};
       // The thread's first line has a day divider whenever its letter's time reads.
-      if (model::parse_time(letters.front()->at)) b.floor = 3;
+      if (model::parse_time(ends->first->at)) b.floor = 3;
     }
   }
   if (sel && sel->is<S::Yard>()) {
@@ -55,7 +55,7 @@ Before Cabwright::before_step() const {
 
 std::size_t Cabwright::yard_row_size() const {
   // One entry per letter: counted without working the entries out.
-  return model->notifications.size() + model->letters(S::Yard{}).size();
+  return model->notifications.size() + model::letter_count(*model, S::Yard{});
 }
 
 void Cabwright::pin_talk() {
@@ -67,14 +67,11 @@ void Cabwright::pin_talk() {
 void Cabwright::same_conversation(const Before& before) {
   // A thread has one line per letter: the counts come from the letters, and the lines are
   // built only when letters were put above.
-  auto letters = model->letters(model->selected);
-  std::uint64_t above = 0, below_now = letters.size();
+  const auto ends = model::letter_ends(*model, model->selected);
+  std::uint64_t above = 0, below_now = model::letter_count(*model, model->selected);
   if (before.span) {
-    below_now = static_cast<std::uint64_t>(std::count_if(
-        letters.begin(), letters.end(), [&](const api::Letter* l) { return l->seq > before.span->second; }));
-    if (!letters.empty() && letters.front()->seq < before.span->first) {
-      above = model->rows_above(before.span->first, zone());
-    }
+    below_now = model::letters_after(*model, model->selected, before.span->second);
+    if (ends && ends->first->seq < before.span->first) above = model->rows_above(before.span->first, zone());
   }
   if (above == 0 && below_now == 0) return;
   if (view.stick_bottom || at_bottom()) {

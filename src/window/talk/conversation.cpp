@@ -43,16 +43,12 @@ const talk::Thread& Cabwright::thread_rows() {
     thread->model = shown_model;
   }
   if (party.empty()) return *thread;
-  const std::vector<talk::RowKey> before = talk::row_keys(*thread);
-  if (!model->refresh_entries(model->selected, now(), zone(), *thread)) return *thread;
-  thread->rows = talk::rows_of(thread->entries);
+  std::optional<model::EntrySplice> changed = model->refresh_entries(model->selected, now(), zone(), *thread);
+  if (!changed) return *thread;
   // The list's kept heights stay with the rows they were measured for: letters put in
   // front or added at the end move or keep the others, so the reading place holds.
-  if (same) {
-    if (auto s = talk::row_splice(before, talk::row_keys(*thread))) {
-      view.talk_scroll.splice(s->at, s->removed, s->inserted);
-    }
-  }
+  std::optional<talk::RowSplice> s = talk::splice_rows(*thread, *changed);
+  if (same && s) view.talk_scroll.splice(s->at, s->removed, s->inserted);
   return *thread;
 }
 

@@ -27,6 +27,8 @@ struct Row {
 // and their rows.
 struct Thread : model::KeptEntries {
   std::vector<Row> rows;
+  // Each row's key, beside it.
+  std::vector<std::pair<Row::Kind, std::uint64_t>> keys;
   // What the rows were worked out for, so a row change outside the cycle is seen.
   std::string party;
   const void* model = nullptr;
@@ -50,6 +52,11 @@ struct RowSplice {
   bool operator==(const RowSplice&) const = default;
 };
 std::optional<RowSplice> row_splice(const std::vector<RowKey>& before, const std::vector<RowKey>& after);
+
+// Brings the rows and their keys up to date with entries that changed where `changed` says,
+// the rows of the other entries kept but for their entry numbers; answers what row_splice
+// answers for the rows and keys before and after.
+std::optional<RowSplice> splice_rows(Thread& t, const model::EntrySplice& changed);
 
 // One letter, fixed on the UI thread when it was sent.
 struct Letter {
