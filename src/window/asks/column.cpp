@@ -262,7 +262,9 @@ kit::Node Cabwright::decided_filter_field(const theme::Palette& p, kit::Window& 
                       .border(1).border_color(ink(p.rule)).bg(ink(p.surface)).padding_x(kit::rems(0.5f))
                       .padding_y(kit::rems(0.25f));
   focus_on_press(box, decided_filter);
-  return std::move(box).child(input::view(decided_filter, window, {.id = "decided filter line"}));
+  // The line fills the field: laid out at the same width whatever is typed, its caret is
+  // placed in the frame of the keystroke, with no second frame to follow the text's width.
+  return std::move(box).child(input::view(decided_filter, window, {.id = "decided filter line"}).grow().min_w(kit::px(0)));
 }
 
 kit::Node Cabwright::decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak) {
