@@ -10,6 +10,12 @@ Kept& kept(std::shared_ptr<Kept>& slot) {
 }
 
 DecidedRows::DecidedRows(model::DecidedList of) : list(std::move(of)) {
+  std::size_t count = 0;
+  for (const auto& day : list.days) {
+    count += day.runs.empty() ? 0 : 1;
+    for (const auto& run : day.runs) count += run.size == 1 ? 1 : 1 + (run.open ? run.size : 0);
+  }
+  items.reserve(count);
   for (std::size_t d = 0; d < list.days.size(); ++d) {
     const auto& runs = list.days[d].runs;
     if (runs.empty()) continue;

@@ -147,6 +147,8 @@ struct Kept {
   // is the same too, which changes no other kept value.
   KeptValue<model::DecidedIndex, Day> decided_index;
   KeptValue<DecidedRows, std::pair<Day, std::string>> decided;
+  // The waiting asks by topic, whose words read the clock ("waiting 5m").
+  KeptValue<std::vector<model::TopicGroup>, Second> decisions;
   // The entries' words read the clock ("5m"): kept for a second at most.
   KeptValue<YardRows, Second> yard;
   KeptValue<TimetableRows, int> timetable;
