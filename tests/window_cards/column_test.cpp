@@ -166,5 +166,27 @@ TEST_F(Cards, AWaitingRowSelectsItsDecision) {
   EXPECT_TRUE(drawn("card cw-2 1"));
 }
 
+// The waiting rows are kept between frames: the clock and a change of the model still reach
+// them.
+TEST_F(Cards, TheWaitingRowsFollowTheClockAndTheModel) {
+  give({open_ask("cw-1", 1, "one?")});
+  const std::string before = text("decision cw-1");
+  EXPECT_NE(before.find("1h"), std::string::npos) << before;
+  act([](Cabwright& c, Cabwright::Cx&) {
+    c.means.clock = [] { return *model::parse_time("2026-12-27T14:00:00Z"); };
+  });
+  redraw();
+  const std::string later = text("decision cw-1");
+  EXPECT_NE(later.find("3h"), std::string::npos) << later;
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) {
+      m.open_asks.front().question = "one, asked again?";
+      return model::Effects{};
+    });
+  });
+  redraw();
+  EXPECT_NE(text("decision cw-1").find("one, asked again?"), std::string::npos) << text("decision cw-1");
+}
+
 }  // namespace
 }  // namespace window::test
