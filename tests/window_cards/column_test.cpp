@@ -108,6 +108,22 @@ TEST_F(Cards, TheDecidedRowsAreKeptBetweenFramesAndWorkedOutAgainAfterAChange) {
   EXPECT_FALSE(drawn("decided cw-1 1"));
 }
 
+// The filter's line is laid out at the field's width whatever is typed: each keystroke,
+// the first that takes the placeholder away among them, is drawn in one frame.
+TEST_F(Cards, AKeystrokeInTheDecidedFilterDrawsOneFrame) {
+  give({}, {}, long_history(3));
+  ASSERT_TRUE(click("decided"));
+  driver->window().focus(st().decided_filter.read().focus);
+  driver->run_until_parked();
+  for (const char* key : {"q", "u", "e"}) {
+    SCOPED_TRACE(key);
+    const std::uint64_t before = driver->window().frames();
+    driver->press(key);
+    EXPECT_EQ(driver->window().frames(), before + 1);
+  }
+  EXPECT_EQ(st().model->decided_filter, "que");
+}
+
 TEST_F(Cards, ALongHistoryBuildsTheRowsInViewAndAFarRowStillSelects) {
   give({}, {}, long_history(3000));
   ASSERT_TRUE(click("decided"));
