@@ -125,6 +125,7 @@ void BM_FilterKeystrokeFrame(benchmark::State& state) {
   auto& win = c.driver->window();
   bool typed = false;
   std::size_t reached = 0;
+  const std::uint64_t f0 = win.frames();
   for (auto _ : state) {
     // One keystroke each: a letter, then the backspace that takes it away again.
     if (typed) {
@@ -133,7 +134,8 @@ void BM_FilterKeystrokeFrame(benchmark::State& state) {
       c.driver->type("e");
     }
     typed = !typed;
-    win.draw();
+    // The driver draws the frames the key asks for before it returns; one more drawn here
+    // would be a frame no keystroke asked for.
     c.paint();
     state.PauseTiming();
     if (c.w.read().model->decided_filter == (typed ? "e" : "")) ++reached;
@@ -141,6 +143,8 @@ void BM_FilterKeystrokeFrame(benchmark::State& state) {
   }
   // The share of keystrokes that reached the filter: 1 when the benchmark times what it says.
   state.counters["reached"] = static_cast<double>(reached) / static_cast<double>(state.iterations());
+  // The frames drawn for a keystroke: 1 when the line's change costs one frame.
+  state.counters["frames"] = static_cast<double>(win.frames() - f0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FilterKeystrokeFrame)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

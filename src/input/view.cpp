@@ -336,7 +336,9 @@ kit::Node view(const kit::Entity<Line>& line, kit::Window& window, View v) {
                     geo->shaped = n.shaped;
                     geo->shaped_text = shown;
                     geo->origin = n.rect.origin();
-                    const bool moved = geo->width != n.rect.w || !(geo->style == n.resolved);
+                    // The caret is placed from the last frame's shaping: only a change of the
+                    // shape (not of the colour, as the placeholder gives way) moves it.
+                    const bool moved = geo->width != n.rect.w || !kit::shaped_alike(geo->style, n.resolved);
                     geo->width = n.rect.w;
                     geo->style = n.resolved;
                     if (moved) win->request_redraw();

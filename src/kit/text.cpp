@@ -15,6 +15,11 @@
 
 namespace kit {
 
+bool shaped_alike(const ResolvedText& a, const ResolvedText& b) {
+  return a.family == b.family && a.size == b.size && a.weight == b.weight && a.italic == b.italic &&
+         a.underline == b.underline && a.line_height == b.line_height && a.wrap == b.wrap && a.align == b.align;
+}
+
 namespace {
 
 // UTF-8 to UTF-16 with a map from every UTF-16 unit to the byte it starts at. A byte that
@@ -106,7 +111,7 @@ struct KeyHash {
 struct KeyEq {
   using is_transparent = void;
   bool operator()(const KeyView& a, const KeyView& b) const {
-    return std::memcmp(&a.width, &b.width, sizeof a.width) == 0 && a.text == b.text && *a.style == *b.style &&
+    return std::memcmp(&a.width, &b.width, sizeof a.width) == 0 && a.text == b.text && shaped_alike(*a.style, *b.style) &&
            *a.runs == *b.runs;
   }
   bool operator()(const Key& a, const KeyView& b) const { return (*this)(view_of(a), b); }

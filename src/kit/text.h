@@ -43,6 +43,10 @@ struct ResolvedText {
   bool operator==(const ResolvedText&) const = default;
 };
 
+// Whether texts in the two styles are shaped alike: the colour is given when the text is
+// painted and moves no glyph.
+bool shaped_alike(const ResolvedText& a, const ResolvedText& b);
+
 // The text style an element would draw with, every field decided (for views that shape
 // text themselves, such as an input line).
 ResolvedText resolve(const TextStyle& style, float rem);

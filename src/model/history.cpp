@@ -295,13 +295,18 @@ std::vector<DecidedList::Run> decided_runs(const Model& m, const std::vector<con
                                            const std::vector<std::uint32_t>& likes, std::size_t from,
                                            std::size_t to) {
   std::vector<DecidedList::Run> out;
+  // Counted first: a long history holds tens of thousands of runs, and a vector grown to
+  // them would be moved to fresh memory again and again.
+  std::size_t runs = from < to ? 1 : 0;
+  for (std::size_t i = from + 1; i < to; ++i) runs += likes[i - 1] != likes[i] ? 1 : 0;
+  out.reserve(runs);
   const auto* d = m.selected ? m.selected->as<Selected::Decided>() : nullptr;
   auto close = [&](std::size_t end) {
     if (end == from) return;
     DecidedList::Run run{from, end - from, false};
     if (run.size > 1) {
       const api::DecidedAsk& first = *asks[from];
-      run.open = m.decided_folds.count({first.bead, first.ask}) > 0 ||
+      run.open = (!m.decided_folds.empty() && m.decided_folds.count({first.bead, first.ask}) > 0) ||
                  (d != nullptr && std::any_of(asks.begin() + static_cast<std::ptrdiff_t>(from),
                                               asks.begin() + static_cast<std::ptrdiff_t>(end),
                                               [&](const api::DecidedAsk* a) {
@@ -377,7 +382,12 @@ DecidedList decided_list(const Model& m, const DecidedIndex& index, Time now, co
   }
   std::stable_sort(days.begin(), days.end(), newest_first);
   const std::chrono::year_month_day today = zone.date(now);
+  std::size_t shown = 0;
+  for (const auto& day : days) shown += day.second.size();
+  out.asks.reserve(shown);
+  out.days.reserve(days.size());
   std::vector<std::uint32_t> likes;
+  likes.reserve(shown);
   for (auto& [day, asks] : days) {
     const std::size_t from = out.asks.size();
     for (std::size_t i : asks) {

@@ -108,6 +108,22 @@ TEST_F(Cards, TheDecidedRowsAreKeptBetweenFramesAndWorkedOutAgainAfterAChange) {
   EXPECT_FALSE(drawn("decided cw-1 1"));
 }
 
+// The filter's line is laid out at the field's width whatever is typed: each keystroke,
+// the first that takes the placeholder away among them, is drawn in one frame.
+TEST_F(Cards, AKeystrokeInTheDecidedFilterDrawsOneFrame) {
+  give({}, {}, long_history(3));
+  ASSERT_TRUE(click("decided"));
+  driver->window().focus(st().decided_filter.read().focus);
+  driver->run_until_parked();
+  for (const char* key : {"q", "u", "e"}) {
+    SCOPED_TRACE(key);
+    const std::uint64_t before = driver->window().frames();
+    driver->press(key);
+    EXPECT_EQ(driver->window().frames(), before + 1);
+  }
+  EXPECT_EQ(st().model->decided_filter, "que");
+}
+
 TEST_F(Cards, ALongHistoryBuildsTheRowsInViewAndAFarRowStillSelects) {
   give({}, {}, long_history(3000));
   ASSERT_TRUE(click("decided"));
@@ -164,6 +180,28 @@ TEST_F(Cards, AWaitingRowSelectsItsDecision) {
   ASSERT_TRUE(click("decision cw-2"));
   EXPECT_EQ(st().model->selected, S(S::Decision{"cw-2"}));
   EXPECT_TRUE(drawn("card cw-2 1"));
+}
+
+// The waiting rows are kept between frames: the clock and a change of the model still reach
+// them.
+TEST_F(Cards, TheWaitingRowsFollowTheClockAndTheModel) {
+  give({open_ask("cw-1", 1, "one?")});
+  const std::string before = text("decision cw-1");
+  EXPECT_NE(before.find("1h"), std::string::npos) << before;
+  act([](Cabwright& c, Cabwright::Cx&) {
+    c.means.clock = [] { return *model::parse_time("2026-12-27T14:00:00Z"); };
+  });
+  redraw();
+  const std::string later = text("decision cw-1");
+  EXPECT_NE(later.find("3h"), std::string::npos) << later;
+  act([](Cabwright& c, Cabwright::Cx& cx) {
+    c.change(cx, [](model::Model& m) {
+      m.open_asks.front().question = "one, asked again?";
+      return model::Effects{};
+    });
+  });
+  redraw();
+  EXPECT_NE(text("decision cw-1").find("one, asked again?"), std::string::npos) << text("decision cw-1");
 }
 
 }  // namespace

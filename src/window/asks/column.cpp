@@ -69,6 +69,14 @@ bool headed(const model::TopicGroup& g) {
   return asks >= 2;
 }
 
+// The waiting asks by topic, worked out once per change of the model and second of the
+// clock, and kept between frames.
+std::shared_ptr<const std::vector<model::TopicGroup>> decision_groups(Cabwright& w, const model::Model& m) {
+  const bool shown = w.model && &m == &*w.model;
+  return list::kept_if(shown, list::kept(w.kept).decisions, w.model_changes, list::second_of(w.now(), w.zone()),
+                       [&] { return m.decision_groups(w.now()); });
+}
+
 }  // namespace
 
 std::size_t ask::filter_item(const model::Model& m, model::Time now) {
@@ -93,11 +101,12 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
   head->push_back([pal, n = m.decisions_count()] {
     return section_head("Decisions", words::plural(n, "none waiting", "waiting", "waiting"), pal);
   });
-  for (auto& g : m.decision_groups(now())) {
-    if (headed(g)) head->push_back([pal, topic = g.topic] { return day_head(topic, pal); });
-    for (auto& r : g.rows) {
+  const auto groups = decision_groups(*this, m);
+  for (const auto& g : *groups) {
+    if (headed(g)) head->push_back([pal, groups, topic = &g.topic] { return day_head(*topic, pal); });
+    for (const auto& r : g.rows) {
       if (r.selected) chosen = head->size();
-      head->push_back([this, pal, weak, r = std::move(r)] { return decision_row(r, pal, weak); });
+      head->push_back([this, pal, weak, groups, row = &r] { return decision_row(*row, pal, weak); });
     }
   }
   if (!m.decided.empty()) {
@@ -262,7 +271,9 @@ kit::Node Cabwright::decided_filter_field(const theme::Palette& p, kit::Window& 
                       .border(1).border_color(ink(p.rule)).bg(ink(p.surface)).padding_x(kit::rems(0.5f))
                       .padding_y(kit::rems(0.25f));
   focus_on_press(box, decisions.decided_filter);
-  return std::move(box).child(input::view(decisions.decided_filter, window, {.id = "decided filter line"}));
+  // The line fills the field: laid out at the same width whatever is typed, its caret is
+  // placed in the frame of the keystroke, with no second frame to follow the text's width.
+  return std::move(box).child(input::view(decisions.decided_filter, window, {.id = "decided filter line"}).grow().min_w(kit::px(0)));
 }
 
 kit::Node Cabwright::decided_chips(const model::Model& m, const theme::Palette& p, const kit::Weak<Cabwright>& weak) {

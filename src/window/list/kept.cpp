@@ -10,6 +10,12 @@ Kept& kept(std::shared_ptr<Kept>& slot) {
 }
 
 DecidedRows::DecidedRows(model::DecidedList of) : list(std::move(of)) {
+  std::size_t count = 0;
+  for (const auto& day : list.days) {
+    count += day.runs.empty() ? 0 : 1;
+    for (const auto& run : day.runs) count += run.size == 1 ? 1 : 1 + (run.open ? run.size : 0);
+  }
+  items.reserve(count);
   for (std::size_t d = 0; d < list.days.size(); ++d) {
     const auto& runs = list.days[d].runs;
     if (runs.empty()) continue;
@@ -88,5 +94,9 @@ state::Counts shown_counts(const std::shared_ptr<Kept>& kept, std::uint64_t chan
 }
 
 Day day_of(model::Time now, const model::Zone& zone) { return {zone.date(now), zone.offset(now), &zone}; }
+
+Second second_of(model::Time now, const model::Zone& zone) {
+  return {std::chrono::floor<std::chrono::seconds>(now), zone.offset(now), &zone};
+}
 
 }  // namespace window::list

@@ -49,6 +49,7 @@ class KeptValue {
 
 // The zone with its offset now: a change of summer time moves every clock time shown.
 using Day = std::tuple<std::chrono::year_month_day, std::chrono::seconds, const model::Zone*>;
+using Second = std::tuple<std::chrono::sys_seconds, std::chrono::seconds, const model::Zone*>;
 
 // The decided history's rows: its asks by day, in runs, as filtered and chipped, and the
 // list's items over them in order (a day's head, a row, a fold and, when open, its rows).
@@ -152,6 +153,8 @@ struct Kept {
   // is the same too, which changes no other kept value.
   KeptValue<model::DecidedIndex, Day> decided_index;
   KeptValue<DecidedRows, std::pair<Day, std::string>> decided;
+  // The waiting asks by topic, whose words read the clock ("waiting 5m").
+  KeptValue<std::vector<model::TopicGroup>, Second> decisions;
   // The page's lines read no clock: each is made into its words when shown.
   KeptValue<YardRows, int> yard;
   KeptValue<ChatRows, int> chat;
@@ -185,5 +188,6 @@ Kept& kept(std::shared_ptr<Kept>& slot);
 state::Counts shown_counts(const std::shared_ptr<Kept>& kept, std::uint64_t changes, const model::Model* shown);
 
 Day day_of(model::Time now, const model::Zone& zone);
+Second second_of(model::Time now, const model::Zone& zone);
 
 }  // namespace window::list
