@@ -20,6 +20,42 @@ bool Model::add(const std::string& source, api::Letter letter, bool replace_reac
   return true;
 }
 
+void Model::cut_back(const std::string& source, std::vector<api::Letter>& list,
+                        const std::vector<std::string>& shown) {
+  if (list.size() <= 2 * unshown_letters) return;
+  // An older page on its way lands before the front it was asked from: cut now, it would
+  // leave a gap between it and what is kept.
+  if (paging.contains(source)) return;
+  if (std::find(shown.begin(), shown.end(), source) != shown.end()) return;
+  auto cut = list.end() - static_cast<std::ptrdiff_t>(unshown_letters);
+  for (auto l = list.begin(); l != cut; ++l) {
+    bead_names.erase(l->seq);
+    letter_texts.erase(l->seq);
+  }
+  list.erase(list.begin(), cut);
+  // What was cut is the yard's older mail now; a source never read in reads its newest
+  // page first, which tells whether there is more.
+  if (read_in.contains(source)) older.insert(source);
+}
+
+void Model::cut_back(const std::string& source) {
+  auto it = mail.find(source);
+  if (it == mail.end() || it->second.size() <= 2 * unshown_letters) return;
+  cut_back(source, it->second, aside ? std::vector<std::string>{} : sources(selected));
+}
+
+void Model::cut_back() {
+  const std::vector<std::string> shown = aside ? std::vector<std::string>{} : sources(selected);
+  for (auto& [source, list] : mail) cut_back(source, list, shown);
+}
+
+void Model::hold() {
+  selected.reset();
+  aside = true;
+  notice.clear();
+  cut_back();
+}
+
 std::vector<const api::Letter*> Model::letters(const std::optional<Selected>& selection) const {
   std::vector<const api::Letter*> out;
   std::uint64_t h = horizon(selection);

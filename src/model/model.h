@@ -33,6 +33,7 @@
 #include "model/notices.h"
 #include "model/parties.h"
 #include "model/reactions.h"
+#include "model/waiting.h"
 #include "select/refs.h"
 
 namespace model {
@@ -41,13 +42,6 @@ namespace select = ::sel;
 
 // An ask: its bead's name and its number within the bead.
 using AskKey = std::pair<std::string, std::uint64_t>;
-
-// An unread letter addressed to this window's user.
-struct Waiting {
-  std::string from;
-  bool seen = false;
-  bool operator==(const Waiting&) const = default;
-};
 
 // The hourly mail cap a linked yard reported.
 struct Hour {
@@ -340,7 +334,7 @@ struct Model {
   std::unordered_set<std::string> paging;
   std::unordered_map<std::string, Hour> hours;
   std::unordered_map<std::string, std::string> failed_sends;
-  std::map<std::uint64_t, Waiting> waiting;
+  WaitingLetters waiting;
   std::vector<api::Notification> notifications;
   std::vector<api::OpenAsk> open_asks;
   std::vector<api::DecidedAsk> decided;
@@ -578,8 +572,18 @@ struct Model {
   bool telemetry_set_refused(const api::Error& e) { return telemetry_set_refused(failure_of(e)); }
 
   // ---- Mail ----
+  // The letters a source keeps while nothing shows it: two pages. A list is cut back to
+  // them once it holds twice as many, so that cutting is rare; what was cut is read again
+  // page by page, as older mail never read is, when the source is shown and scrolled up.
+  static constexpr std::size_t unshown_letters = 100;
   // Keeps a letter under its source; true when it was not kept before.
   bool add(const std::string& source, api::Letter letter, bool replace_reactions);
+  // Cuts back the letters of every source nothing shows (of one source, when named).
+  void cut_back();
+  void cut_back(const std::string& source);
+  // The model of the shown yard put aside when another yard is shown: nothing of it is
+  // selected, seen or said, and its letters are cut back.
+  void hold();
   Effects conversation(std::string_view party, std::vector<api::Letter> letters);
   Effects page(std::string_view party, std::uint64_t before, std::vector<api::Letter> letters,
                bool more);
@@ -658,6 +662,9 @@ struct Model {
                                 const KnownBeads& known) const;
   EntryContext entry_context(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
   Effects mail_event(const api::Event& e);
+  // Cuts a source's kept letters back to the newest `unshown_letters`, unless it is shown.
+  void cut_back(const std::string& source, std::vector<api::Letter>& list,
+                   const std::vector<std::string>& shown);
   // Whether the selection shows letters of the writer: the yard's row those of writers
   // without a row, a conversation those of writers listed under it.
   bool shows_letters_of(const std::optional<Selected>& selection, std::string_view writer) const;

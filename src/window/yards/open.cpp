@@ -159,11 +159,7 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   h.react_unsupported = std::exchange(react_unsupported, false);
   const std::string old = std::exchange(yard_name, next);
   if (keep && !old.empty()) {
-    if (h.model) {
-      h.model->selected.reset();
-      h.model->aside = true;
-      h.model->notice.clear();
-    }
+    if (h.model) h.model->hold();
     held.insert_or_assign(old, std::move(h));
   }
   ++leave_count;
