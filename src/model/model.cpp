@@ -415,7 +415,6 @@ Row Model::arrivals_row() const {
 
 void Model::opened() {
   see();
-  cut_back();
   if (!selected) return;
   if (const auto* c = selected->as<Selected::Conversation>()) last_conversation = c->name;
   if (selected->is<Selected::Arrivals>() || selected->is<Selected::Line>() ||

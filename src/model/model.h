@@ -332,6 +332,10 @@ struct Model {
   std::map<std::string, FailedRead> failed_reads;
   std::unordered_set<std::string> older;
   std::unordered_set<std::string> paging;
+  // A reading place to be given back in a conversation: its name and the letter the place
+  // stands at. Its older pages are read until that letter is kept again (the letters of a
+  // conversation left are cut back); set by the window that gives the place back.
+  std::optional<std::pair<std::string, std::uint64_t>> read_back_to;
   std::unordered_map<std::string, Hour> hours;
   std::unordered_map<std::string, std::string> failed_sends;
   WaitingLetters waiting;
@@ -576,6 +580,10 @@ struct Model {
   // them once it holds twice as many, so that cutting is rare; what was cut is read again
   // page by page, as older mail never read is, when the source is shown and scrolled up.
   static constexpr std::size_t unshown_letters = 100;
+  // The shown thread stands at its newest letter and follows new ones, as the window tells
+  // before each event: the letters far above are cut back too, to these many.
+  static constexpr std::size_t followed_letters = 500;
+  bool follows_newest = false;
   // Keeps a letter under its source; true when it was not kept before.
   bool add(const std::string& source, api::Letter letter, bool replace_reactions);
   // Cuts back the letters of every source nothing shows (of one source, when named).
@@ -593,7 +601,8 @@ struct Model {
   bool reading() const;
   // The read of a source's mail: its newest page at first, then what came after the last kept.
   Effects read(std::string_view source);
-  // The next older page while an unseen letter the selection shows lies before what is kept.
+  // The next older page while an unseen letter the selection shows, or the letter of the
+  // reading place to be given back, lies before what is kept.
   Effects read_back();
   std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
   std::vector<Entry> entries_of(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
@@ -662,7 +671,8 @@ struct Model {
                                 const KnownBeads& known) const;
   EntryContext entry_context(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
   Effects mail_event(const api::Event& e);
-  // Cuts a source's kept letters back to the newest `unshown_letters`, unless it is shown.
+  // Cuts a source's kept letters back to the newest `unshown_letters`, or to the newest
+  // `followed_letters` of a shown thread that follows its newest; never a thread read in place.
   void cut_back(const std::string& source, std::vector<api::Letter>& list,
                    const std::vector<std::string>& shown);
   // Whether the selection shows letters of the writer: the yard's row those of writers

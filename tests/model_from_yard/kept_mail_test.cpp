@@ -94,7 +94,9 @@ TEST(KeptMail, ConversationsLeftAreCutBackAndReadAgainWhole) {
     int while_away;    // letters of "cy" arriving while it is not shown
   };
   const Case cases[] = {
-      {"read letters cut, then scrolled back", false, 400, 0},
+      // A conversation left is cut when its next letter comes: one left quiet keeps the
+      // reading place it was left at.
+      {"read letters cut when one more comes while another is shown", false, 400, 1},
       {"read letters cut while the yard is held, then scrolled back", true, 400, 0},
       {"unread letters arriving while another conversation is shown", false, 30, 450},
       {"unread letters arriving while the yard is held", true, 30, 450},
@@ -140,7 +142,7 @@ TEST(KeptMail, ConversationsLeftAreCutBackAndReadAgainWhole) {
   }
 }
 
-TEST(KeptMail, TheShownConversationIsNeverCut) {
+TEST(KeptMail, TheShownThreadIsCutOnlyWhileItFollowsItsNewest) {
   Yard yard;
   Model m = Model::of(test::yard_state(), {});
   yard.answer(m, m.back_to(Mode::Chat, cy, {}));
@@ -148,8 +150,8 @@ TEST(KeptMail, TheShownConversationIsNeverCut) {
     yard.answer(m, m.event(yard.letter_from("cy")));
     yard.answer(m, m.event(yard.letter_from("ann")));
   }
-  // The thread shown follows every new letter; the one not shown keeps a few pages, and its
-  // letters wait unread, counted one by one.
+  // Read in place, the thread shown keeps every letter; the one not shown keeps a few
+  // pages, and its letters wait unread, counted one by one.
   EXPECT_EQ(seqs(m.mail.at("cy")), seqs(yard.of("cy")));
   EXPECT_EQ(m.mail.at("ann").back().seq, yard.of("ann").back().seq);
   EXPECT_LE(m.mail.at("ann").size(), 2 * Model::unshown_letters);
@@ -158,6 +160,16 @@ TEST(KeptMail, TheShownConversationIsNeverCut) {
   EXPECT_EQ(m.waiting.size(), 1199u);
   EXPECT_EQ(unread_of(m, "ann"), 600u);
   EXPECT_EQ(m.yard_unread(), 0u);
+
+  // Following its newest, it keeps taking every new letter and lets go of those far above.
+  m.follows_newest = true;
+  for (int i = 0; i < 500; ++i) yard.answer(m, m.event(yard.letter_from("cy")));
+  const std::vector<std::uint64_t> all = seqs(yard.of("cy"));
+  EXPECT_LE(m.mail.at("cy").size(), 2 * Model::followed_letters);
+  EXPECT_EQ(seqs(m.letters(m.selected)).back(), all.back());
+  EXPECT_EQ(m.top(), 1);
+  yard.scroll_to_top(m);
+  EXPECT_EQ(seqs(m.letters(m.selected)), all);
 }
 
 TEST(KeptMail, APageOnItsWayIsNotCutBefore) {

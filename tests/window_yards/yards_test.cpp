@@ -1,5 +1,8 @@
 // Opening every listed yard, switching between them, renaming and removing yards, and the
 // yard of this machine added by the form, over real fake yards on their sockets.
+#include <atomic>
+
+#include "support/fields.h"
 #include "window_yards/fixture.h"
 
 namespace window::test {
@@ -378,6 +381,57 @@ TEST_F(Reading, AThreadShownAgainTakesTheLettersThatCameAndKeepsTakingNewOnes) {
   EXPECT_EQ(shown, all);
   EXPECT_TRUE(st().at_bottom());
   EXPECT_NE(driver->window().find("body 80"), nullptr);
+}
+
+// A held yard keeps only the newest letters of its conversations: a thread left far up is
+// read back to its place when shown again, and given back on the same letters.
+TEST_F(Reading, AThreadLeftFarUpIsReadBackToItsPlaceWhenItsLettersWereCut) {
+  constexpr std::uint64_t total = 300;
+  std::atomic<std::uint64_t> pages{0};
+  // The first read takes the whole thread; older pages are cut at the letter asked.
+  auto serve = [&](const support::Request& r, support::Peer& peer) {
+    auto body = json::parse(r.body);
+    const std::uint64_t before = body ? support::number_of(*body, "before") : 0;
+    const std::uint64_t limit = body ? support::number_of(*body, "limit") : 0;
+    std::uint64_t from = 1, to = before == 0 ? total : before - 1;
+    if (before != 0) {
+      ++pages;
+      if (limit > 0 && to > limit) from = to - limit + 1;
+    }
+    std::string page = thread_of(to);
+    if (from > 1) {
+      // The letters of the page alone: the thread's from `from` on.
+      const std::string mark = R"({"seq":)" + std::to_string(from) + ",";
+      page = "[" + page.substr(page.find(mark));
+    }
+    peer.write(support::envelope(R"({"result":)" + page + R"(,"more":)" + (from > 1 ? "true" : "false") + "}"));
+  };
+  three("a", [&] {
+    yard->handle("Conversation", serve);
+    yard->result("AckUserInbox", "null");
+  });
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == total; }));
+  driver->run_until_parked();
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
+  driver->run_until_parked();
+  scroll_up(-300);
+  driver->run_until_parked();
+  const auto before = top_letter();
+  ASSERT_FALSE(before.first.empty());
+
+  switch_to("b");
+  ASSERT_NE(held("a"), nullptr);
+  EXPECT_LE(letters(held("a")), 2 * model::Model::unshown_letters) << "held, it keeps its newest letters";
+  switch_to("a");
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == total; }));
+  driver->run_until_parked();
+  EXPECT_GT(pages.load(), 0u);
+  const auto after = top_letter();
+  EXPECT_EQ(after.first, before.first);
+  EXPECT_NEAR(after.second, before.second, 0.5);
 }
 
 TEST_F(Reading, TheJumpToTheNewestReachesItWhenTheLettersBelowAreTallerThanThoseMeasured) {
