@@ -434,6 +434,24 @@ TEST_F(Reading, AThreadLeftFarUpIsReadBackToItsPlaceWhenItsLettersWereCut) {
   EXPECT_NEAR(after.second, before.second, 0.5);
 }
 
+// A thread at its newest keeps following new letters while those far above it are let go;
+// scrolled up to its top, it reads them back.
+TEST_F(Reading, AThreadThatFollowsItsNewestLetsGoOfLettersFarAboveAndReadsThemBack) {
+  on_cy();
+  const std::uint64_t last = 40 + 2 * model::Model::followed_letters + 20;
+  for (std::uint64_t seq = 41; seq <= last; ++seq) feed->push(mail_event(seq, "cy", "ann", text_of(seq)));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model->head == last; }));
+  driver->run_until_parked();
+  const auto kept = st().model->letters(st().model->selected);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_LE(kept.size(), 2 * model::Model::followed_letters);
+  EXPECT_EQ(kept.back()->seq, last);
+  expect_held_at_newest(last);
+  std::vector<std::uint64_t> shown;
+  act([&](Cabwright& w, Cabwright::Cx&) { shown = thread_seqs(w); });
+  EXPECT_EQ(shown.size(), kept.size());
+}
+
 TEST_F(Reading, TheJumpToTheNewestReachesItWhenTheLettersBelowAreTallerThanThoseMeasured) {
   // 600 letters, the last 200 of them many lines long: the heights known at the top say
   // little of those at the end.
