@@ -144,7 +144,10 @@ Effects Model::mail_event(const api::Event& e) {
     if (e.actor != who) return out;
     letter.delivery = "queued";
     std::string source = letter.to + "@" + to_peer;
-    if (add(source, std::move(letter), false)) append(out, lookups_of(source, e.seq));
+    if (add(source, std::move(letter), false)) {
+      append(out, lookups_of(source, e.seq));
+      cut_back(source);
+    }
     return out;
   }
 
@@ -178,7 +181,10 @@ Effects Model::mail_event(const api::Event& e) {
   }
 
   // The names met in the new letter are looked up; the older ones were, when they came.
-  if (grew) append(out, lookups_of(source, e.seq));
+  if (grew) {
+    append(out, lookups_of(source, e.seq));
+    cut_back(source);
+  }
   return out;
 }
 

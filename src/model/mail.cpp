@@ -29,6 +29,49 @@ bool Model::add(const std::string& source, api::Letter letter, bool replace_reac
   return true;
 }
 
+void Model::cut_back(const std::string& source, std::vector<api::Letter>& list,
+                        const std::vector<std::string>& shown) {
+  const bool in_view = std::find(shown.begin(), shown.end(), source) != shown.end();
+  if (in_view && !follows_newest) return;
+  const std::size_t keep = in_view ? followed_letters : unshown_letters;
+  if (list.size() <= 2 * keep) return;
+  // An older page on its way lands before the front it was asked from: cut now, it would
+  // leave a gap between it and what is kept.
+  if (paging.contains(source)) return;
+  // The yard's row reads its writers' mail whole, with no older pages: theirs stays.
+  if (!row_of(source)) return;
+  auto cut = list.end() - static_cast<std::ptrdiff_t>(keep);
+  for (auto l = list.begin(); l != cut; ++l) {
+    bead_names.erase(l->seq);
+    letter_texts.erase(l->seq);
+    touched(l->seq);
+  }
+  list.erase(list.begin(), cut);
+  // What was cut is the yard's older mail now; a source never read in reads its newest
+  // page first, which tells whether there is more.
+  if (read_in.contains(source)) older.insert(source);
+}
+
+void Model::cut_back(const std::string& source) {
+  auto it = mail.find(source);
+  if (it == mail.end() || it->second.size() <= 2 * unshown_letters) return;
+  cut_back(source, it->second, aside ? std::vector<std::string>{} : sources(selected));
+}
+
+void Model::cut_back() {
+  const std::vector<std::string> shown = aside ? std::vector<std::string>{} : sources(selected);
+  for (auto& [source, list] : mail) cut_back(source, list, shown);
+}
+
+void Model::hold() {
+  selected.reset();
+  read_back_to.reset();
+  follows_newest = false;
+  aside = true;
+  notice.clear();
+  cut_back();
+}
+
 std::vector<const api::Letter*> Model::letters(const std::optional<Selected>& selection) const {
   std::vector<const api::Letter*> out;
   std::uint64_t h = horizon(selection);
@@ -109,6 +152,13 @@ bool Model::shows_letters_of(const std::optional<Selected>& selection, std::stri
 
 Effects Model::read_back() {
   std::uint64_t h = selected ? horizon(selected) : 0;
+  if (read_back_to && selected) {
+    const auto* c = selected->as<Selected::Conversation>();
+    if (c && c->name == read_back_to->first) {
+      if (read_back_to->second < h) return older_mail();
+      read_back_to.reset();
+    }
+  }
   for (const auto& [seq, w] : waiting) {
     if (w.seen || read_in.count(w.from) == 0 || !shows_letters_of(selected, w.from)) continue;
     if (seq < h) return older_mail();

@@ -33,6 +33,7 @@
 #include "model/notices.h"
 #include "model/parties.h"
 #include "model/reactions.h"
+#include "model/waiting.h"
 #include "select/refs.h"
 
 namespace model {
@@ -41,13 +42,6 @@ namespace select = ::sel;
 
 // An ask: its bead's name and its number within the bead.
 using AskKey = std::pair<std::string, std::uint64_t>;
-
-// An unread letter addressed to this window's user.
-struct Waiting {
-  std::string from;
-  bool seen = false;
-  bool operator==(const Waiting&) const = default;
-};
 
 // The hourly mail cap a linked yard reported.
 struct Hour {
@@ -344,9 +338,13 @@ struct Model {
   std::map<std::string, FailedRead> failed_reads;
   std::unordered_set<std::string> older;
   std::unordered_set<std::string> paging;
+  // A reading place to be given back in a conversation: its name and the letter the place
+  // stands at. Its older pages are read until that letter is kept again (the letters of a
+  // conversation left are cut back); set by the window that gives the place back.
+  std::optional<std::pair<std::string, std::uint64_t>> read_back_to;
   std::unordered_map<std::string, Hour> hours;
   std::unordered_map<std::string, std::string> failed_sends;
-  std::map<std::uint64_t, Waiting> waiting;
+  WaitingLetters waiting;
   std::vector<api::Notification> notifications;
   std::vector<api::OpenAsk> open_asks;
   std::vector<api::DecidedAsk> decided;
@@ -587,8 +585,22 @@ struct Model {
   // Notes that the kept letter `seq` came, went or changed in `mail`: kept entries of a
   // thread work out again only the letters noted since they were made.
   void touched(std::uint64_t seq) { letter_changes.note(seq); }
+  // The letters a source keeps while nothing shows it: two pages. A list is cut back to
+  // them once it holds twice as many, so that cutting is rare; what was cut is read again
+  // page by page, as older mail never read is, when the source is shown and scrolled up.
+  static constexpr std::size_t unshown_letters = 100;
+  // The shown thread stands at its newest letter and follows new ones, as the window tells
+  // before each event: the letters far above are cut back too, to these many.
+  static constexpr std::size_t followed_letters = 500;
+  bool follows_newest = false;
   // Keeps a letter under its source; true when it was not kept before.
   bool add(const std::string& source, api::Letter letter, bool replace_reactions);
+  // Cuts back the letters of every source nothing shows (of one source, when named).
+  void cut_back();
+  void cut_back(const std::string& source);
+  // The model of the shown yard put aside when another yard is shown: nothing of it is
+  // selected, seen or said, and its letters are cut back.
+  void hold();
   Effects conversation(std::string_view party, std::vector<api::Letter> letters);
   Effects page(std::string_view party, std::uint64_t before, std::vector<api::Letter> letters,
                bool more);
@@ -598,7 +610,8 @@ struct Model {
   bool reading() const;
   // The read of a source's mail: its newest page at first, then what came after the last kept.
   Effects read(std::string_view source);
-  // The next older page while an unseen letter the selection shows lies before what is kept.
+  // The next older page while an unseen letter the selection shows, or the letter of the
+  // reading place to be given back, lies before what is kept.
   Effects read_back();
   std::vector<const api::Letter*> letters(const std::optional<Selected>& selection) const;
   std::vector<Entry> entries_of(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
@@ -679,6 +692,10 @@ struct Model {
   // The kept previews' ages brought to `now`; answers the entries whose ages changed.
   std::optional<EntrySplice> refresh_ages(Time now, KeptEntries& kept) const;
   Effects mail_event(const api::Event& e);
+  // Cuts a source's kept letters back to the newest `unshown_letters`, or to the newest
+  // `followed_letters` of a shown thread that follows its newest; never a thread read in place.
+  void cut_back(const std::string& source, std::vector<api::Letter>& list,
+                   const std::vector<std::string>& shown);
   // Whether the selection shows letters of the writer: the yard's row those of writers
   // without a row, a conversation those of writers listed under it.
   bool shows_letters_of(const std::optional<Selected>& selection, std::string_view writer) const;

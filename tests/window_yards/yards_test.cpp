@@ -1,5 +1,8 @@
 // Opening every listed yard, switching between them, renaming and removing yards, and the
 // yard of this machine added by the form, over real fake yards on their sockets.
+#include <atomic>
+
+#include "support/fields.h"
 #include "window_yards/fixture.h"
 
 namespace window::test {
@@ -246,6 +249,23 @@ class Reading : public Listed {
     }
     return "[" + out + "]";
   }
+  // Answers to the Conversation calls from a thread of `total` letters: older pages of the
+  // limit asked, cut at the letter asked, counted in `pages`; the first read the whole thread
+  // when `whole`, else its newest page.
+  static support::Handler paged(std::uint64_t total, bool whole, std::atomic<std::uint64_t>& pages) {
+    return [total, whole, &pages](const support::Request& r, support::Peer& peer) {
+      auto body = json::parse(r.body);
+      const std::uint64_t before = body ? support::number_of(*body, "before") : 0;
+      const std::uint64_t limit = body ? support::number_of(*body, "limit") : 0;
+      std::uint64_t from = 1, to = before == 0 ? total : before - 1;
+      if (before != 0) ++pages;
+      if ((before != 0 || !whole) && limit > 0 && to > limit) from = to - limit + 1;
+      std::string page = thread_of(to);
+      // The letters of the page alone: the thread's from `from` on.
+      if (from > 1) page = "[" + page.substr(page.find(R"({"seq":)" + std::to_string(from) + ","));
+      peer.write(support::envelope(R"({"result":)" + page + R"(,"more":)" + (from > 1 ? "true" : "false") + "}"));
+    };
+  }
   std::size_t letters(const state::Held* h) {
     return h->model->letters(model::Selected{Selected::Conversation{"cy"}}).size();
   }
@@ -378,6 +398,86 @@ TEST_F(Reading, AThreadShownAgainTakesTheLettersThatCameAndKeepsTakingNewOnes) {
   EXPECT_EQ(shown, all);
   EXPECT_TRUE(st().at_bottom());
   EXPECT_NE(driver->window().find("body 80"), nullptr);
+}
+
+// A held yard keeps only the newest letters of its conversations: a thread left far up is
+// read back to its place when shown again, and given back on the same letters.
+TEST_F(Reading, AThreadLeftFarUpIsReadBackToItsPlaceWhenItsLettersWereCut) {
+  constexpr std::uint64_t total = 300;
+  std::atomic<std::uint64_t> pages{0};
+  auto serve = paged(total, true, pages);
+  three("a", [&] {
+    yard->handle("Conversation", serve);
+    yard->result("AckUserInbox", "null");
+  });
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == total; }));
+  driver->run_until_parked();
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
+  driver->run_until_parked();
+  scroll_up(-300);
+  driver->run_until_parked();
+  const auto before = top_letter();
+  ASSERT_FALSE(before.first.empty());
+
+  switch_to("b");
+  ASSERT_NE(held("a"), nullptr);
+  EXPECT_LE(letters(held("a")), 2 * model::Model::unshown_letters) << "held, it keeps its newest letters";
+  switch_to("a");
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == total; }));
+  driver->run_until_parked();
+  EXPECT_GT(pages.load(), 0u);
+  const auto after = top_letter();
+  EXPECT_EQ(after.first, before.first);
+  EXPECT_NEAR(after.second, before.second, 0.5);
+}
+
+// Read first by its newest page, a thread scrolled up to its first line reads the older
+// pages, down to the conversation's first letter.
+TEST_F(Reading, AThreadScrolledToItsTopReadsItsOlderPages) {
+  constexpr std::uint64_t total = 180;
+  std::atomic<std::uint64_t> pages{0};
+  auto serve = paged(total, false, pages);
+  three("a", [&] {
+    yard->handle("Conversation", serve);
+    yard->result("AckUserInbox", "null");
+  });
+  act([](Cabwright& w, Cabwright::Cx& cx) {
+    w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+  });
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.model->letters(c.model->selected).empty(); }));
+  driver->run_until_parked();
+  EXPECT_LT(st().model->letters(st().model->selected).size(), total);
+  for (int i = 0; i < 20 && st().model->top() != 2; ++i) {
+    on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
+    driver->run_until_parked();
+    (void)until([](const Cabwright& c) { return c.model->paging.empty(); });
+    driver->run_until_parked();
+  }
+  EXPECT_EQ(st().model->letters(st().model->selected).size(), total);
+  EXPECT_GT(pages.load(), 0u);
+  on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
+  driver->run_until_parked();
+  EXPECT_NE(driver->window().find("body 1"), nullptr);
+}
+
+// A thread at its newest keeps following new letters while those far above it are let go.
+TEST_F(Reading, AThreadThatFollowsItsNewestLetsGoOfLettersFarAbove) {
+  on_cy();
+  const std::uint64_t last = 40 + 2 * model::Model::followed_letters + 20;
+  for (std::uint64_t seq = 41; seq <= last; ++seq) feed->push(mail_event(seq, "cy", "ann", text_of(seq)));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model->head == last; }));
+  driver->run_until_parked();
+  const auto kept = st().model->letters(st().model->selected);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_LE(kept.size(), 2 * model::Model::followed_letters);
+  EXPECT_EQ(kept.back()->seq, last);
+  expect_held_at_newest(last);
+  std::vector<std::uint64_t> shown;
+  act([&](Cabwright& w, Cabwright::Cx&) { shown = thread_seqs(w); });
+  EXPECT_EQ(shown.size(), kept.size());
 }
 
 TEST_F(Reading, TheJumpToTheNewestReachesItWhenTheLettersBelowAreTallerThanThoseMeasured) {

@@ -103,7 +103,11 @@ void Cabwright::held_snapshot(std::pair<const std::string, state::Held>& entry, 
 void Cabwright::told(session::Update update, Cx& cx) {
   const bool had_trouble = trouble.has_value();
   if (auto* e = update.get<U::Event>()) {
-    if (model) change(cx, [&](model::Model& m) { return m.event(e->event); });
+    if (model) {
+      // A thread that follows its newest letter keeps fewer of those far above it.
+      model->follows_newest = (stick_bottom || at_bottom()) && !pending_spot;
+      change(cx, [&](model::Model& m) { return m.event(e->event); });
+    }
     voice_event(e->event, cx);
   } else if (auto* t = update.get<U::Trouble>()) {
     trouble_update(std::move(t->sentence), state::Retried, std::move(t->word), cx);

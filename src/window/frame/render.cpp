@@ -11,6 +11,7 @@
 #include "window/firstrun/first_run.h"
 #include "window/frame/frame.h"
 #include "window/frame/parts.h"
+#include "window/talk/older.h"
 #include "window/ui/ui.h"
 
 namespace window {
@@ -135,6 +136,7 @@ kit::Node Cabwright::render(kit::Window& window, Cx& cx) {
   let_go_previews();
   ++chat.picture_frame;
   reading_place(window);
+  talk::read_older_at_top(*this, window, cx);
   const theme::Palette& p = ui::palette(window, cx.app());
   auto weak = cx.weak();
 

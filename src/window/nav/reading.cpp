@@ -73,6 +73,9 @@ void Cabwright::give_back_spot() {
   const std::vector<state::Mark> marks = talk_marks();
   // The row's lines come with a read, whose change draws again.
   if (marks.empty()) return;
+  // The letters down from the place are still being read back.
+  if (model->read_back_to && !model->paging.empty()) return;
+  model->read_back_to.reset();
   const std::optional<state::Spot> spot = std::exchange(view.pending_spot, std::nullopt)->second;
   // At the newest: held there over the frames the lines take to settle.
   const auto at = spot ? state::find_spot(marks, *spot) : std::nullopt;

@@ -72,7 +72,13 @@ void Cabwright::show_place(Cx& cx) {
   const model::Mode mode = settings.mode_of(yard_name);
   const auto kept = places.find(yard_name);
   const state::Place place = kept != places.end() ? kept->second : state::Place{};
-  model::Effects reads = model->back_to(mode, place.row(mode), place.flags);
+  // A conversation left keeps its newest letters only: those down from its reading place
+  // are read again before the place is given back.
+  const auto row = place.row(mode);
+  const auto* conversation = row ? row->as<S::Conversation>() : nullptr;
+  if (conversation && place.thread && place.thread->mark.first != 0)
+    model->read_back_to = std::pair{conversation->name, place.thread->mark.first};
+  model::Effects reads = model->back_to(mode, row, place.flags);
   model->expanded.insert(place.expanded.begin(), place.expanded.end());
   model->texts.insert(place.texts.begin(), place.texts.end());
   model->decided_folds.insert(place.decided_folds.begin(), place.decided_folds.end());
@@ -159,11 +165,7 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   h.react_unsupported = std::exchange(react_unsupported, false);
   const std::string old = std::exchange(yard_name, next);
   if (keep && !old.empty()) {
-    if (h.model) {
-      h.model->selected.reset();
-      h.model->aside = true;
-      h.model->notice.clear();
-    }
+    if (h.model) h.model->hold();
     held.insert_or_assign(old, std::move(h));
   }
   ++leave_count;
