@@ -113,7 +113,7 @@ TEST_F(Cards, TheDecidedRowsAreKeptBetweenFramesAndWorkedOutAgainAfterAChange) {
 TEST_F(Cards, AKeystrokeInTheDecidedFilterDrawsOneFrame) {
   give({}, {}, long_history(3));
   ASSERT_TRUE(click("decided"));
-  driver->window().focus(st().decided_filter.read().focus);
+  driver->window().focus(st().decisions.decided_filter.read().focus);
   driver->run_until_parked();
   for (const char* key : {"q", "u", "e"}) {
     SCOPED_TRACE(key);

@@ -105,7 +105,7 @@ void Cabwright::told(session::Update update, Cx& cx) {
   if (auto* e = update.get<U::Event>()) {
     if (model) {
       // A thread that follows its newest letter keeps fewer of those far above it.
-      model->follows_newest = (stick_bottom || at_bottom()) && !pending_spot;
+      model->follows_newest = (view.stick_bottom || at_bottom()) && !view.pending_spot;
       change(cx, [&](model::Model& m) { return m.event(e->event); });
     }
     voice_event(e->event, cx);
