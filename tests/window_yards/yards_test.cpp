@@ -266,6 +266,17 @@ class Reading : public Listed {
       peer.write(support::envelope(R"({"result":)" + page + R"(,"more":)" + (from > 1 ? "true" : "false") + "}"));
     };
   }
+  // Yard a shown on its conversation with cy, answered by pages of `total` letters.
+  void on_paged_cy(std::uint64_t total, bool whole, std::atomic<std::uint64_t>& pages) {
+    auto serve = paged(total, whole, pages);
+    three("a", [&] {
+      yard->handle("Conversation", serve);
+      yard->result("AckUserInbox", "null");
+    });
+    act([](Cabwright& w, Cabwright::Cx& cx) {
+      w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
+    });
+  }
   std::size_t letters(const state::Held* h) {
     return h->model->letters(model::Selected{Selected::Conversation{"cy"}}).size();
   }
@@ -405,14 +416,7 @@ TEST_F(Reading, AThreadShownAgainTakesTheLettersThatCameAndKeepsTakingNewOnes) {
 TEST_F(Reading, AThreadLeftFarUpIsReadBackToItsPlaceWhenItsLettersWereCut) {
   constexpr std::uint64_t total = 300;
   std::atomic<std::uint64_t> pages{0};
-  auto serve = paged(total, true, pages);
-  three("a", [&] {
-    yard->handle("Conversation", serve);
-    yard->result("AckUserInbox", "null");
-  });
-  act([](Cabwright& w, Cabwright::Cx& cx) {
-    w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
-  });
+  on_paged_cy(total, true, pages);
   ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == total; }));
   driver->run_until_parked();
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
@@ -439,14 +443,7 @@ TEST_F(Reading, AThreadLeftFarUpIsReadBackToItsPlaceWhenItsLettersWereCut) {
 TEST_F(Reading, AThreadScrolledToItsTopReadsItsOlderPages) {
   constexpr std::uint64_t total = 180;
   std::atomic<std::uint64_t> pages{0};
-  auto serve = paged(total, false, pages);
-  three("a", [&] {
-    yard->handle("Conversation", serve);
-    yard->result("AckUserInbox", "null");
-  });
-  act([](Cabwright& w, Cabwright::Cx& cx) {
-    w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
-  });
+  on_paged_cy(total, false, pages);
   ASSERT_TRUE(until([](const Cabwright& c) { return !c.model->letters(c.model->selected).empty(); }));
   driver->run_until_parked();
   EXPECT_LT(st().model->letters(st().model->selected).size(), total);
