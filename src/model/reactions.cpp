@@ -8,6 +8,7 @@
 #include "model/said.h"
 #include "model/lines.h"
 #include "model/model.h"
+#include "model/shown_letters.h"
 #include "model/text.h"
 #include "model/words.h"
 
@@ -226,7 +227,9 @@ std::vector<std::string> Model::images() const {
       for (const api::BlobRef& f : n.files) push_image(out, f);
   };
   if (selected->is<Selected::Conversation>() || selected->is<Selected::Yard>()) {
-    for (const api::Letter* l : letters(selected))
+    // Only the letters with files: the shown thread may hold a hundred thousand.
+    auto with_files = [](const api::Letter& l) { return !l.files.empty(); };
+    for (const api::Letter* l : letters_where(*this, selected, with_files))
       for (const api::BlobRef& f : l->files) push_image(out, f);
     if (selected->is<Selected::Yard>() && !deliveries.empty()) {
       for (const api::Notification& n : notifications)

@@ -61,6 +61,22 @@ std::size_t letters_after(const Model& m, const std::optional<Selected>& selecti
   return n;
 }
 
+std::vector<const api::Letter*> letters_where(const Model& m, const std::optional<Selected>& selection,
+                                              const std::function<bool(const api::Letter&)>& keep) {
+  std::vector<const api::Letter*> out;
+  std::size_t lists = 0;
+  for (std::span<const api::Letter> list : shown_lists(m, selection)) {
+    const std::size_t before = out.size();
+    for (const api::Letter& l : list)
+      if (keep(l)) out.push_back(&l);
+    if (out.size() > before) ++lists;
+  }
+  // Merged as `letters` merges them: of equal numbers the earlier source's letter first.
+  if (lists > 1)
+    std::stable_sort(out.begin(), out.end(), [](const api::Letter* a, const api::Letter* b) { return a->seq < b->seq; });
+  return out;
+}
+
 const api::Letter* last_letter(const Model& m, const std::optional<Selected>& selection,
                                const std::function<bool(const api::Letter&)>& keep) {
   std::vector<std::span<const api::Letter>> lists = shown_lists(m, selection);

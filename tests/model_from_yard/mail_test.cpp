@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "model/shown_letters.h"
 #include "support.h"
@@ -83,6 +84,9 @@ TEST(ShownLetters, AnswerAsTheGatheredLettersDo) {
   for (std::uint64_t s : {10, 20, 50}) m.add("ann", letter(s, "ann", "me"), false);
   for (std::uint64_t s : {40, 60}) m.add("ann@far", letter(s, "ann@far", "me"), false);
   for (std::uint64_t s : {30, 55}) m.add("ann@near", letter(s, "me", "ann@near"), false);
+  // Letters with files, one in each source, the later sources' older: they are merged.
+  for (auto* kept : {&m.mail["ann"][2], &m.mail["ann@far"][0], &m.mail["ann@near"][0]})
+    kept->files = {api::BlobRef{"h" + std::to_string(kept->seq), "image/png"}};
   struct Case {
     const char* name;
     std::function<void(Model&)> set;
@@ -109,6 +113,11 @@ TEST(ShownLetters, AnswerAsTheGatheredLettersDo) {
       const auto later = std::count_if(all.begin(), all.end(), [&](const api::Letter* l) { return l->seq > after; });
       EXPECT_EQ(letters_after(at, at.selected, after), static_cast<std::size_t>(later)) << c.name << " after " << after;
     }
+    std::vector<const api::Letter*> with_files;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(with_files),
+                 [](const api::Letter* l) { return !l->files.empty(); });
+    EXPECT_EQ(letters_where(at, at.selected, [](const api::Letter& l) { return !l.files.empty(); }), with_files)
+        << c.name;
     for (const std::string& from : {std::string("ann"), std::string("me"), std::string("nobody")}) {
       auto newest = std::find_if(all.rbegin(), all.rend(), [&](const api::Letter* l) { return l->from == from; });
       const api::Letter* found = last_letter(at, at.selected, [&](const api::Letter& l) { return l.from == from; });
