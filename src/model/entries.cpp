@@ -324,8 +324,10 @@ std::optional<EntrySplice> Model::refresh_ages(Time now, KeptEntries& kept) cons
   for (std::size_t i = 0; i < kept.entries.size(); ++i) {
     for (AskPreview& p : kept.entries[i].previews) {
       const api::OpenAsk* ask = open_ask(p.bead, p.ask);
-      if (ask == nullptr || p.age == waits(ask->since, now)) continue;
-      p.age = waits(ask->since, now);
+      if (ask == nullptr) continue;
+      std::string age = waits(ask->since, now);
+      if (p.age == age) continue;
+      p.age = std::move(age);
       if (!aged) aged = EntrySplice{i, 0, 0};
       aged->removed = aged->inserted = i + 1 - aged->at;
     }
