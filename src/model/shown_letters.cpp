@@ -14,21 +14,26 @@ std::size_t first_at_or_after(const std::vector<api::Letter>& list, std::uint64_
   return static_cast<std::size_t>(at - list.begin());
 }
 
-// Each source's shown letters, in the order `letters` takes the sources.
 std::vector<std::span<const api::Letter>> shown_lists(const Model& m, const std::optional<Selected>& selection) {
   std::vector<std::span<const api::Letter>> out;
-  const std::uint64_t h = m.horizon(selection);
-  for (const std::string& source : m.sources(selection)) {
-    auto it = m.mail.find(source);
-    if (it == m.mail.end()) continue;
-    std::span<const api::Letter> list(it->second);
-    list = list.subspan(first_at_or_after(it->second, h));
-    if (!list.empty()) out.push_back(list);
-  }
+  for (const ShownList& list : shown_sources(m, selection)) out.push_back(list.letters);
   return out;
 }
 
 }  // namespace
+
+std::vector<ShownList> shown_sources(const Model& m, const std::optional<Selected>& selection) {
+  std::vector<ShownList> out;
+  const std::uint64_t h = m.horizon(selection);
+  for (const std::string& source : m.sources(selection)) {
+    auto it = m.mail.find(source);
+    if (it == m.mail.end()) continue;
+    const std::size_t from = first_at_or_after(it->second, h);
+    std::span<const api::Letter> list = std::span<const api::Letter>(it->second).subspan(from);
+    if (!list.empty()) out.push_back({source, from, list});
+  }
+  return out;
+}
 
 std::optional<std::pair<const api::Letter*, const api::Letter*>> letter_ends(const Model& m,
                                                                             const std::optional<Selected>& selection) {

@@ -6,12 +6,24 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "model/model.h"
 
 namespace model {
+
+// One source's letters as the selection shows them: those from `from` on in its list.
+struct ShownList {
+  std::string source;
+  std::size_t from = 0;
+  std::span<const api::Letter> letters;
+};
+// Each source's shown letters, in the order `letters` takes the sources; none of a source
+// that shows no letter.
+std::vector<ShownList> shown_sources(const Model& m, const std::optional<Selected>& selection);
 
 // The oldest and the newest letter the selection shows; none when it shows none.
 std::optional<std::pair<const api::Letter*, const api::Letter*>> letter_ends(const Model& m,

@@ -1,8 +1,9 @@
 // The yard page's lines: found once per change of the model by number alone, and each made
 // into its notice or entry only when the page's list shows it.
 #include <algorithm>
-#include <functional>
+#include <iterator>
 
+#include "model/shown_letters.h"
 #include "window/yards/said.h"
 
 namespace window::yards {
@@ -28,31 +29,14 @@ const api::Letter* letter_beside(const model::Model& m, const Lines& page, const
   return letter_at(m, page, page.lines[page.letters[nth]]);
 }
 
-// The source and place of each letter, from the letters' places in the model's mail.
+// The source and place of each letter, source by source; `gathered` puts them in order.
 std::vector<Line> letter_lines(const model::Model& m, std::vector<std::string>& sources) {
-  struct Span {
-    const api::Letter* begin;
-    const api::Letter* end;
-    std::uint32_t source;
-  };
-  std::vector<Span> spans;
-  for (const std::string& name : m.sources(S::Yard{})) {
-    auto it = m.mail.find(name);
-    if (it == m.mail.end() || it->second.empty()) continue;
-    spans.push_back({it->second.data(), it->second.data() + it->second.size(), static_cast<std::uint32_t>(sources.size())});
-    sources.push_back(name);
-  }
-  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return std::less<>{}(a.begin, b.begin); });
-  const std::vector<const api::Letter*> letters = m.letters(S::Yard{});
   std::vector<Line> out;
-  out.reserve(letters.size());
-  for (const api::Letter* l : letters) {
-    auto span = std::upper_bound(spans.begin(), spans.end(), l,
-                                 [](const api::Letter* p, const Span& s) { return std::less<>{}(p, s.begin); });
-    if (span == spans.begin()) continue;
-    --span;
-    if (!std::less<>{}(l, span->end)) continue;
-    out.push_back({l->seq, false, span->source, static_cast<std::size_t>(l - span->begin)});
+  for (const model::ShownList& list : model::shown_sources(m, S::Yard{})) {
+    const auto source = static_cast<std::uint32_t>(sources.size());
+    for (std::size_t k = 0; k < list.letters.size(); ++k)
+      out.push_back({list.letters[k].seq, false, source, list.from + k});
+    sources.push_back(list.source);
   }
   return out;
 }
