@@ -32,15 +32,15 @@ const support::SampleRecords& sample() { return model::test::large_records(); }
 kit::Node draw(Cabwright& c, kit::Window& win, Cabwright::Cx& cx) {
   const theme::Palette& p = theme::Palette::light();
   kit::Node talk = kit::div().flex_col().grow().gap(kit::px(8)).overflow_y_scroll().track_scroll(c.view.talk_scroll);
-  if (c.model && c.model->selected) {
-    if (const auto* d = c.model->selected->as<S::Decision>()) {
-      if (auto detail = c.model->decision_detail(d->bead, c.now())) {
+  if (c.shown_yard().model && c.shown_yard().model->selected) {
+    if (const auto* d = c.shown_yard().model->selected->as<S::Decision>()) {
+      if (auto detail = c.shown_yard().model->decision_detail(d->bead, c.now())) {
         for (const auto& a : detail->asks) talk.child(c.decision_card(*detail, a, p, win, cx));
       }
     }
   }
   kit::Node list = kit::div().w(kit::px(300)).flex_none().flex_col();
-  if (c.model) list.child(c.list_decisions(*c.model, p, 32, cx));
+  if (c.shown_yard().model) list.child(c.list_decisions(*c.shown_yard().model, p, 32, cx));
   return kit::div().size_full().flex_row().bg(kit::rgb(0xfbfaf8)).child(std::move(list)).child(std::move(talk));
 }
 
@@ -110,7 +110,7 @@ struct Column {
 // shown rows cost, not what the history holds.
 void BM_DecisionsColumnFrame(benchmark::State& state) {
   Column c(static_cast<std::size_t>(state.range(0)));
-  state.counters["decided"] = static_cast<double>(c.w.read().model->decided.size());
+  state.counters["decided"] = static_cast<double>(c.w.read().shown_yard().model->decided.size());
   auto& win = c.driver->window();
   for (auto _ : state) {
     win.request_redraw();
@@ -138,7 +138,7 @@ void BM_FilterKeystrokeFrame(benchmark::State& state) {
     // would be a frame no keystroke asked for.
     c.paint();
     state.PauseTiming();
-    if (c.w.read().model->decided_filter == (typed ? "e" : "")) ++reached;
+    if (c.w.read().shown_yard().model->decided_filter == (typed ? "e" : "")) ++reached;
     state.ResumeTiming();
   }
   // The share of keystrokes that reached the filter: 1 when the benchmark times what it says.

@@ -190,7 +190,7 @@ struct Talk {
   }
   void count(benchmark::State& state) {
     const Cabwright& c = w.read();
-    state.counters["letters"] = static_cast<double>(c.model->letters(c.model->selected).size());
+    state.counters["letters"] = static_cast<double>(c.shown_yard().model->letters(c.shown_yard().model->selected).size());
     state.counters["rows"] = static_cast<double>(c.view.talk_scroll.item_count());
   }
 };
@@ -329,7 +329,7 @@ BENCHMARK(BM_ResidentOpenAndScroll)->Unit(benchmark::kMillisecond)->Iterations(1
 // Every letter's picture read as the window takes a read: each its own copy of the bytes,
 // decoded to a preview, kept within the window's budgets.
 void read_pictures(Cabwright& c) {
-  for (const std::string& id : c.model->images()) {
+  for (const std::string& id : c.shown_yard().model->images()) {
     using R = util::Result<std::optional<std::string>, api::Error>;
     c.keep_picture(id, window::rail::Picture::of(id, R(std::optional<std::string>(big_png())),
                                                  static_cast<int>(window::rail::PREVIEW_HEIGHT)));

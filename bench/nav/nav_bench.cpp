@@ -50,7 +50,7 @@ struct Shown {
       return w;
     });
     w.update([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.client.reset();
+      c.shown_yard().client.reset();
       c.told(session::Update::Snapshot{std::make_unique<State>(
                  model::test::sample_state(sample(), sample().settings.operator_, 10000))},
              cx);
@@ -67,7 +67,7 @@ struct Shown {
     driver.reset();
     std::filesystem::remove_all(file.parent_path().parent_path());
   }
-  std::size_t rows() const { return w.read().model->order_in(model::Mode::Decisions).size(); }
+  std::size_t rows() const { return w.read().shown_yard().model->order_in(model::Mode::Decisions).size(); }
   void tab() {
     w.update([&](Cabwright& c, Cabwright::Cx& cx) { c.step(1, driver->window(), cx); });
   }

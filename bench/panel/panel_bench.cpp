@@ -35,7 +35,7 @@ struct Open {
     });
     driver->resize({960, 640});
     w.update([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.client.reset();
+      c.shown_yard().client.reset();
       std::vector<settings::Yard> yards;
       for (int i = 0; i < yards_listed; ++i) {
         yards.push_back(settings::Yard::near("yard " + std::to_string(i), "/srv/yard-" + std::to_string(i) + "/yard.sock"));

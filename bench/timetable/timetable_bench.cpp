@@ -42,7 +42,7 @@ struct Pane {
     return cab.update([&](Cabwright& c, Cabwright::Cx& cx) {
       const theme::Palette& p = theme::Palette::light();
       kit::Node root = kit::div().size_full().flex_row();
-      const Model& m = *c.model;
+      const Model& m = *c.shown_yard().model;
       root.child(kit::div().w(kit::px(240)).flex_none().flex_col().child(c.list_timetable(m, p, cx)));
       const Selected& s = *m.selected;
       if (s.is<Selected::Arrivals>()) root.child(c.talk_arrivals(m, p, win, cx));
@@ -70,7 +70,7 @@ struct Shown {
       return app.make_value(Pane{w});
     });
     w.update([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.client.reset();
+      c.shown_yard().client.reset();
       c.told(session::Update::Snapshot{std::make_unique<model::State>(
                  model::test::sample_state(sample(), sample().settings.operator_, 10000))},
              cx);

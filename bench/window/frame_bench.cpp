@@ -32,7 +32,7 @@ void BM_AfterChangeHooksTenHeld(benchmark::State& state) {
   for (auto _ : state) {
     eleven.w.update([](Cabwright&, Cabwright::Cx& cx) { cx.notify(); });
   }
-  state.counters["held"] = static_cast<double>(eleven.w.read().held.size());
+  state.counters["held"] = static_cast<double>(eleven.w.read().open_yards.size() - 1);
 }
 BENCHMARK(BM_AfterChangeHooksTenHeld)->Unit(benchmark::kMicrosecond);
 

@@ -76,7 +76,7 @@ inline kit::Entity<window::Cabwright> open_unreached(kit::Driver& driver) {
     w = window::Cabwright::watching(env, large().settings.operator_, std::nullopt, win, app, means);
     return w;
   });
-  w.update([](window::Cabwright& c, window::Cabwright::Cx&) { c.client.reset(); });
+  w.update([](window::Cabwright& c, window::Cabwright::Cx&) { c.shown_yard().client.reset(); });
   return w;
 }
 
@@ -105,11 +105,12 @@ struct Yards {
       c.reopen_anew(std::nullopt, cx);
       c.told(session::Update::Snapshot{std::make_unique<model::State>(large_yard(10000))}, cx);
       std::vector<std::uint64_t> keys;
-      for (const auto& [name, h] : c.held) keys.push_back(h.key);
+      for (const auto& [name, h] : c.open_yards)
+        if (name != c.yard_name) keys.push_back(h.key);
       for (auto key : keys) c.told_of(key, session::Update::Snapshot{std::make_unique<model::State>(large_yard(10000))}, cx);
       // Nothing is asked of the yards, which do not exist.
-      c.client.reset();
-      for (auto& [name, h] : c.held) h.client.reset();
+      c.shown_yard().client.reset();
+      for (auto& [name, h] : c.open_yards) h.client.reset();
     });
     driver->run_until_parked();
   }

@@ -75,7 +75,7 @@ api::Event mail(std::uint64_t seq) {
 
 void BM_MailEventThroughTold(benchmark::State& state) {
   Shown shown;
-  state.counters["letters"] = static_cast<double>(shown.w.read().model->letters(shown.w.read().model->selected).size());
+  state.counters["letters"] = static_cast<double>(shown.w.read().shown_yard().model->letters(shown.w.read().shown_yard().model->selected).size());
   std::uint64_t seq = 20000;
   for (auto _ : state) {
     api::Event e = mail(++seq);
@@ -86,7 +86,7 @@ BENCHMARK(BM_MailEventThroughTold)->Unit(benchmark::kMillisecond);
 
 void BM_MailEventModel(benchmark::State& state) {
   Shown shown;
-  Model m = *shown.w.read().model;
+  Model m = *shown.w.read().shown_yard().model;
   std::uint64_t seq = 20000;
   for (auto _ : state) {
     api::Event e = mail(++seq);
@@ -109,7 +109,7 @@ BENCHMARK(BM_FullReadThroughTold)->Unit(benchmark::kMillisecond);
 
 void BM_FullReadModel(benchmark::State& state) {
   Shown shown;
-  const Model& m = *shown.w.read().model;
+  const Model& m = *shown.w.read().shown_yard().model;
   std::uint64_t head = 10000;
   for (auto _ : state) {
     state.PauseTiming();

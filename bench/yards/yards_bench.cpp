@@ -32,7 +32,7 @@ void BM_SwitchAndFrame(benchmark::State& state) {
     bench::paint(two.driver->window());
     to_b = !to_b;
   }
-  state.counters["held"] = static_cast<double>(two.w.read().held.size());
+  state.counters["held"] = static_cast<double>(two.w.read().open_yards.size() - 1);
 }
 BENCHMARK(BM_SwitchAndFrame)->Unit(benchmark::kMillisecond);
 
@@ -45,7 +45,7 @@ BENCHMARK(BM_RedrawSameYard)->Unit(benchmark::kMillisecond);
 // The yard page shown with n notices and n letters from the yard.
 void fill_page(Two& two, std::uint64_t n) {
   two.w.update([&](Cabwright& c, Cabwright::Cx& cx) {
-    model::Model& m = *c.model;
+    model::Model& m = *c.shown_yard().model;
     m.notifications.clear();
     auto& letters = m.mail["yard"];
     for (std::uint64_t i = 0; i < n; ++i) {

@@ -49,10 +49,10 @@
 #include "window/rail/probe.h"
 #include "window/settings/panel_state.h"
 #include "window/settings/words.h"
-#include "window/state/held.h"
 #include "window/state/place.h"
 #include "window/state/reading.h"
 #include "window/state/views.h"
+#include "window/state/yard.h"
 #include "yard/env.h"
 
 namespace kit {
@@ -86,25 +86,18 @@ struct Before {
 struct Cabwright {
   using Cx = kit::Context<Cabwright>;
 
-  // ---- The shown yard ----
-  std::optional<api::Client> client;
+  // ---- The open yards ----
   std::string login;
   yard::Env env;
+  // Every open yard under its name; the shown one is `yard_name`'s.
   std::string yard_name;
-  std::optional<settings::Yard> yard;
-  std::map<std::string, state::Held> held;
-  std::optional<kit::Task<>> receiving;
-  std::optional<session::FollowControl> follow;
-  std::optional<model::Model> model;
-  std::optional<std::string> trouble;
-  std::optional<api::Me> me;
-  std::optional<model::AskKey> approving;
-  std::set<model::AskKey> refused_approvals;
-  std::map<model::AskKey, std::string> refusals;
-  std::uint64_t key = 0;
-  std::uint64_t returns = 0;
-  std::optional<model::Time> next_return;
-  std::uint8_t trouble_kind = state::NoTrouble;
+  std::map<std::string, state::Yard> open_yards;
+  // The shown yard; an empty one is made when none is open under the shown name.
+  state::Yard& shown_yard() { return open_yards[yard_name]; }
+  const state::Yard& shown_yard() const;
+  // An open yard other than the shown one; none for the shown name or a yard not open.
+  state::Yard* held(const std::string& name);
+  const state::Yard* held(const std::string& name) const;
   std::map<std::string, std::string> status_words;
   std::optional<std::string> notice_before_model;
   std::uint64_t keys_given = 0;
@@ -154,13 +147,8 @@ struct Cabwright {
   // The bead open in the drawer beside the conversation.
   std::optional<std::string> drawer_bead;
 
-  // ---- Drafts and what is kept per yard and per place ----
+  // ---- Drafts (what is kept per ask and place is in each yard's entry) ----
   draft::Drafts drafts;
-  std::map<model::AskKey, std::string> typed;
-  std::map<std::string, std::map<model::AskKey, std::string>> typed_by_yard;
-  std::map<model::AskKey, std::vector<draft::Attachment>> attached;
-  std::map<std::string, std::map<model::AskKey, std::vector<draft::Attachment>>> attached_by_yard;
-  std::map<std::string, state::Place> places;
   std::map<std::string, rail::Picture> picture_cache;
   std::optional<model::Selected> wanted;
 
@@ -178,7 +166,7 @@ struct Cabwright {
   // Built before any yard is opened: the one move into the entity moves no live thread.
   Cabwright(Cabwright&&) = default;
   Cabwright& operator=(Cabwright&&) = delete;
-  // Stops the shown yard's thread before anything it serves is dropped.
+  // Stops every open yard's thread before anything it serves is dropped.
   ~Cabwright();
 
   // ---- Construction ----
@@ -207,11 +195,10 @@ struct Cabwright {
   void ask(Cx& cx, Call call, Result result);
 
   // ---- Following ----
-  state::Held begin(const std::string& name, std::optional<settings::Yard> entry, util::Result<api::Client> opened,
+  state::Yard begin(const std::string& name, std::optional<settings::Yard> entry, util::Result<api::Client> opened,
                     Cx& cx);
   void told_of(std::uint64_t yard_key, session::Update update, Cx& cx);
   void told(session::Update update, Cx& cx);
-  void put(state::Held h);
 
   // ---- Notices, news and notifications ----
   void notice(std::string text, Cx& cx);
@@ -223,8 +210,12 @@ struct Cabwright {
               Cx& cx);
 
   // ---- Yards ----
-  void reopen_anew(std::optional<std::string> select, Cx& cx);
-  void leave_yard(const std::string& next, bool keep, Cx& cx);
+  // Opens the listed yards not open yet, each yard not to stay open anew, and shows the
+  // chosen one; gives what the yards it closed kept (typed words, files, place), by name.
+  std::map<std::string, state::Yard> reopen_anew(std::optional<std::string> select, Cx& cx);
+  // The shown yard is left for `next`; it stays open, held, when kept, and is given back
+  // otherwise.
+  state::Yard leave_yard(const std::string& next, bool keep, Cx& cx);
   void yard_removed(const std::string& name, Cx& cx);
   // The shown yard cannot be reached now but its last state stays on view.
   bool reconnecting() const;
@@ -617,8 +608,6 @@ struct Cabwright {
   std::uint64_t hovered_seq = 0;
   std::uint8_t hovered_part = 255;
   std::optional<std::pair<std::uint64_t, std::string>> hovered_mark;
-  // The shown yard's program does not know "React"; moves with the yard's state.
-  bool react_unsupported = false;
   // The overlay's full frame, decoded from the kept bytes while it shows that image.
   std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> image_full;
   // Set while a frame draws a file or page row; the web-view check reads it.
@@ -816,8 +805,10 @@ struct Cabwright {
   void save_agents(Cx& cx);
 
   // ---- Finding a yard by its key ----
-  // The held yard of the key; none for the shown key or a yard no longer open.
-  std::pair<const std::string, state::Held>* held_of(std::uint64_t yard_key);
+  // The open yard of the key, shown or held, under its name; none for a yard no longer open.
+  std::pair<const std::string, state::Yard>* find_yard(std::uint64_t yard_key);
+  const std::pair<const std::string, state::Yard>* find_yard(std::uint64_t yard_key) const;
+  // That yard's model and client, when it has them.
   model::Model* model_of(std::uint64_t yard_key);
   const api::Client* client_of(std::uint64_t yard_key) const;
   std::string user_of(std::uint64_t yard_key) const;
@@ -846,8 +837,8 @@ struct Cabwright {
   void shown_snapshot(std::unique_ptr<model::State> state, Cx& cx);
   void first_read(model::Model& m, model::Effects& effects, const state::Place& place, model::Mode mode, Cx& cx);
   void closing(bool had_trouble, Cx& cx);
-  void held_snapshot(std::pair<const std::string, state::Held>& h, std::unique_ptr<model::State> state, Cx& cx);
-  void held_trouble(state::Held& h, const std::string& name, std::string sentence, std::uint8_t kind,
+  void held_snapshot(std::pair<const std::string, state::Yard>& h, std::unique_ptr<model::State> state, Cx& cx);
+  void held_trouble(state::Yard& h, const std::string& name, std::string sentence, std::uint8_t kind,
                     std::string word, Cx& cx);
   void take_words(std::string kept);
 };

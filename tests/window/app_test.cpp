@@ -69,7 +69,7 @@ class AppActions : public Harness {
     first_read();
   }
   void first_read() {
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
     driver->run_until_parked();
   }
   // The context-free keys of the actions under test, as the window's key table binds them.
@@ -379,9 +379,9 @@ TEST_F(AppActions, ARowBroughtForwardFromNothingSelectedBringsItsMode) {
   write_settings(R"({"modes":{"this machine":"decisions"}})");
   open_window();
   ASSERT_EQ(st().settings.mode_of("this machine"), model::Mode::Decisions);
-  ASSERT_FALSE(st().model->selected.has_value());
+  ASSERT_FALSE(st().shown_yard().model->selected.has_value());
   service->clicks->send({"this machine", model::Selected::Conversation{"cy"}});
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->selected == model::Selected(model::Selected::Conversation{"cy"}); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->selected == model::Selected(model::Selected::Conversation{"cy"}); }));
   EXPECT_EQ(st().settings.mode_of("this machine"), model::Mode::Chat);
   EXPECT_EQ(kept().modes.count("this machine"), 0u) << "chat is kept as no entry";
 }

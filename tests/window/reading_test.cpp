@@ -23,7 +23,7 @@ class Reading : public Harness {
     serve_ann(*yard);
     feed = yard->next_stream();
     open(yard->server().socket_path());
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
     driver->run_until_parked();
   }
   std::size_t asked(const std::string& kind) { return yard->bodies(kind).size(); }
@@ -55,7 +55,7 @@ TEST_F(Reading, EqualReadsOnTheirWayAreMadeOnceMoreWhenTheyEnd) {
     yard->result(c.kind, c.answer);
     const std::size_t before = asked(c.kind);
     // All in one turn: the first of each kind is on its way before the others are wanted.
-    act([&](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.key, c.effects, cx); });
+    act([&](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.shown_yard().key, c.effects, cx); });
     EXPECT_EQ(asked(c.kind), before + c.all);
     EXPECT_EQ(st().reading.on_way(), 0u);
   }
@@ -65,7 +65,7 @@ TEST_F(Reading, AConversationMadeOnceMoreAsksFromTheEarliestLetterWanted) {
   const std::size_t before = asked("Conversation");
   // All in one turn: the first is on its way before the others are wanted.
   act([](Cabwright& w, Cabwright::Cx& cx) {
-    w.run_in(w.key, {E::Conversation{7, "cy"}, E::Conversation{9, "cy"}, E::Conversation{3, "cy"},
+    w.run_in(w.shown_yard().key, {E::Conversation{7, "cy"}, E::Conversation{9, "cy"}, E::Conversation{3, "cy"},
                      E::Conversation{8, "cy"}},
              cx);
   });
@@ -102,16 +102,16 @@ TEST_F(Reading, UnderAStreamOfEventsOneReadIsOnItsWayAtATimeAndTheLastShowsTheNe
            R"(,"kind":"bead_updated","actor":"cy","at":"2026-12-27T10:00:00Z","bead":"cw-1","data":{}})";
   };
   for (int seq = 6; seq < 40; ++seq) feed->push(bead_event(seq));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head >= 39; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->head >= 39; }));
   {
     std::lock_guard lock(calls->m);
     calls->answer = R"({"travelling":7})";
   }
   feed->push(bead_event(40));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head >= 40; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->head >= 40; }));
   driver->run_until_parked();
   EXPECT_EQ(calls->most, 1);
-  EXPECT_EQ(st().model->flows.travelling, 7u) << "a read starts after the last event that wanted it";
+  EXPECT_EQ(st().shown_yard().model->flows.travelling, 7u) << "a read starts after the last event that wanted it";
   EXPECT_EQ(st().reading.on_way(), 0u);
 }
 
@@ -223,7 +223,7 @@ TEST_F(Reading, ManyBeadsWantedAtOnceAreReadAFewAtATimeAndEachOnce) {
   });
   model::Effects beads;
   for (int i = 0; i < 30; ++i) beads.push_back(E::Bead{"cw-" + std::to_string(i)});
-  act([&](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.key, beads, cx); });
+  act([&](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.shown_yard().key, beads, cx); });
   ASSERT_TRUE(until([](const Cabwright& c) { return c.reading.on_way() == 0 && c.reading.waiting() == 0; }));
   std::lock_guard lock(calls->m);
   EXPECT_LE(calls->most, static_cast<int>(state::Reading::PER_YARD));
@@ -248,18 +248,18 @@ TEST_F(Reading, ANoticeOfAFailedReadGoesWhenTheReadSucceedsAndAnotherStays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     yard->refuse(c.kind, "slow", "the yard is slow");
-    act([&](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.key, {c.effect}, cx); });
-    ASSERT_NE(st().model->notice, "");
+    act([&](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.shown_yard().key, {c.effect}, cx); });
+    ASSERT_NE(st().shown_yard().model->notice, "");
     serve_ann(*yard);
     yard->result("Bead", R"({"id":"cw-1","title":"t"})");
     yard->result("Arrivals", R"({"rows":[]})");
-    act([&](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.key, {c.effect}, cx); });
-    EXPECT_EQ(st().model->notice, "");
+    act([&](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.shown_yard().key, {c.effect}, cx); });
+    EXPECT_EQ(st().shown_yard().model->notice, "");
   }
   // A read that succeeds leaves the notice of another one.
-  act([](Cabwright& w, Cabwright::Cx&) { w.model->notice = "your mail could not be marked read: gone"; });
-  act([](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.key, {E::Conversation{0, "cy"}}, cx); });
-  EXPECT_EQ(st().model->notice, "your mail could not be marked read: gone");
+  act([](Cabwright& w, Cabwright::Cx&) { w.shown_yard().model->notice = "your mail could not be marked read: gone"; });
+  act([](Cabwright& w, Cabwright::Cx& cx) { w.run_in(w.shown_yard().key, {E::Conversation{0, "cy"}}, cx); });
+  EXPECT_EQ(st().shown_yard().model->notice, "your mail could not be marked read: gone");
 }
 
 }  // namespace

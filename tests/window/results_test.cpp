@@ -19,12 +19,12 @@ class Results : public Harness {
     serve_ann(*yard);
     yard->next_stream();
     open(yard->server().socket_path());
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
     driver->run_until_parked();
   }
   bool ran(const model::Effect& e, const std::function<bool(const model::Model&)>& done) {
-    act([&](Cabwright& c, Cabwright::Cx& cx) { c.run_in(c.key, {e}, cx); });
-    return until([&](const Cabwright& c) { return done(*c.model); });
+    act([&](Cabwright& c, Cabwright::Cx& cx) { c.run_in(c.shown_yard().key, {e}, cx); });
+    return until([&](const Cabwright& c) { return done(*c.shown_yard().model); });
   }
 };
 
@@ -72,7 +72,7 @@ TEST_F(Results, EachKindLandsOnTheModelBothWays) {
     SCOPED_TRACE(c.name);
     serve_ann(*yard);
     c.answer(*yard);
-    act([](Cabwright& w, Cabwright::Cx&) { w.model->notice.clear(); });
+    act([](Cabwright& w, Cabwright::Cx&) { w.shown_yard().model->notice.clear(); });
     EXPECT_TRUE(ran(c.effect, c.done));
   }
 }
@@ -82,11 +82,11 @@ TEST_F(Results, NoticesMarkedReadAreReadUpToTheMark) {
     api::Notification a, b;
     a.seq = 3;
     b.seq = 9;
-    w.model->notifications = {a, b};
+    w.shown_yard().model->notifications = {a, b};
   });
   yard->result("AckUserNotifications", "null");
   EXPECT_TRUE(ran(E::AckNotifications{5}, [](const model::Model& m) { return m.notifications[0].read; }));
-  EXPECT_FALSE(st().model->notifications[1].read);
+  EXPECT_FALSE(st().shown_yard().model->notifications[1].read);
 }
 
 TEST_F(Results, ABatchOfLookUpsGoesOnAfterARefusalAndStopsWhenTheYardDoesNotAnswer) {
@@ -128,7 +128,7 @@ TEST_F(Results, ARequestOfTheShownYardIsDroppedOnceItWasLeft) {
   });
   driver->run_until_parked();
   EXPECT_FALSE(got);
-  EXPECT_EQ(st().key, 0u) << "the left yard's results find it by its own key";
+  EXPECT_EQ(st().shown_yard().key, 0u) << "the left yard's results find it by its own key";
 }
 
 }  // namespace

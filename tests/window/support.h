@@ -180,9 +180,13 @@ class Harness : public ::testing::Test {
     w.update([&](Cabwright& c, Cabwright::Cx& cx) { f(c, cx); });
     driver->run_until_parked();
   }
-  const state::Held* held(const std::string& name) {
-    auto it = st().held.find(name);
-    return it == st().held.end() ? nullptr : &it->second;
+  const state::Yard* held(const std::string& name) { return st().held(name); }
+  // The names of the open yards other than the shown one.
+  std::vector<std::string> held_names() {
+    std::vector<std::string> names;
+    for (const auto& [name, y] : st().open_yards)
+      if (name != st().yard_name) names.push_back(name);
+    return names;
   }
 };
 

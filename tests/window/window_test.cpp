@@ -23,13 +23,13 @@ std::string sockets_settings(const std::vector<std::pair<std::string, std::strin
 TEST_F(Harness, WithoutASettingsFileThisMachineIsShownAndNothingHeld) {
   serve_ann(*yard);
   open(yard->server().socket_path(), std::nullopt, false);
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   EXPECT_EQ(st().yard_name, "this machine");
-  EXPECT_TRUE(st().held.empty());
-  EXPECT_EQ(st().key, 1u);
-  EXPECT_FALSE(st().trouble);
+  EXPECT_TRUE(held_names().empty());
+  EXPECT_EQ(st().shown_yard().key, 1u);
+  EXPECT_FALSE(st().shown_yard().trouble);
   EXPECT_TRUE(st().status_words.empty());
-  EXPECT_EQ(st().model->who, "ann");
+  EXPECT_EQ(st().shown_yard().model->who, "ann");
   EXPECT_EQ(driver->window().dump().find("yard trouble"), std::string::npos);
 }
 
@@ -37,16 +37,16 @@ TEST_F(Harness, AnEventOnTheYardsStreamShowsInTheWindow) {
   serve_ann(*yard);
   auto feed = yard->next_stream();
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
   });
   feed->push(mail_event(6, "cy", "ann", "a letter from the stream"));
   EXPECT_TRUE(driver->run_until(
       [&] { return driver->window().dump().find("a letter from the stream") != std::string::npos; }, 2000ms))
-      << driver->window().dump() << model::describe(*st().model->selected) << st().model->head << " "
-      << st().model->mail.size() << " " << yard->requests().size();
-  EXPECT_EQ(st().model->head, 6u);
+      << driver->window().dump() << model::describe(*st().shown_yard().model->selected) << st().shown_yard().model->head << " "
+      << st().shown_yard().model->mail.size() << " " << yard->requests().size();
+  EXPECT_EQ(st().shown_yard().model->head, 6u);
 }
 
 TEST_F(Harness, SeveralYardsOneShownTheOthersHeldAndFollowed) {
@@ -57,12 +57,12 @@ TEST_F(Harness, SeveralYardsOneShownTheOthersHeldAndFollowed) {
                                   "far"));
   open("/nowhere/yard.sock");
   ASSERT_TRUE(until([&](const Cabwright& c) {
-    return c.model && c.held.count("near") && c.held.at("near").model.has_value();
+    return c.shown_yard().model && c.held("near") != nullptr && c.held("near")->model.has_value();
   }));
   EXPECT_EQ(st().yard_name, "far");
-  EXPECT_EQ(st().key, 2u) << "keys follow the list: near 1, far 2";
+  EXPECT_EQ(st().shown_yard().key, 2u) << "keys follow the list: near 1, far 2";
   EXPECT_EQ(held("near")->key, 1u);
-  EXPECT_EQ(st().model->head, 9u);
+  EXPECT_EQ(st().shown_yard().model->head, 9u);
   EXPECT_EQ(held("near")->model->head, 5u);
   EXPECT_FALSE(held("near")->trouble);
   // A held yard's first read keeps its seen mark in the settings.
@@ -78,11 +78,11 @@ TEST_F(Harness, TheEnvironmentsYardIsTheOnlyOneOpened) {
   std::filesystem::permissions(token, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   write_settings(sockets_settings({{"near", yard->server().socket_path()}}, "near"));
   open("/nowhere/yard.sock", remote->address(), true, token);
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); })) << st().trouble.value_or("");
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); })) << st().shown_yard().trouble.value_or("");
   EXPECT_EQ(st().yard_name, remote->address());
-  EXPECT_FALSE(st().yard) << "no settings entry";
-  EXPECT_TRUE(st().held.empty());
-  EXPECT_TRUE(st().me.has_value());
+  EXPECT_FALSE(st().shown_yard().entry) << "no settings entry";
+  EXPECT_TRUE(held_names().empty());
+  EXPECT_TRUE(st().shown_yard().me.has_value());
   EXPECT_EQ(yard->server().count(), 0u);
 }
 
@@ -91,11 +91,11 @@ TEST_F(Harness, AResultBeforeTheFirstReadIsDropped) {
   open(yard->server().socket_path());
   bool ran = false;
   act([&](Cabwright& c, Cabwright::Cx& cx) {
-    c.change_in(c.key, cx, [&](model::Model&) {
+    c.change_in(c.shown_yard().key, cx, [&](model::Model&) {
       ran = true;
       return model::Effects{};
     });
-    EXPECT_FALSE(c.fresh_in(c.key, model::Read::Crew, 1, cx, [&](model::Model&) { return model::Effects{}; }));
+    EXPECT_FALSE(c.fresh_in(c.shown_yard().key, model::Read::Crew, 1, cx, [&](model::Model&) { return model::Effects{}; }));
   });
   EXPECT_FALSE(ran);
 }
@@ -104,8 +104,8 @@ TEST_F(Harness, AYardThatCannotBeOpenedShowsWhyAndRunsNothing) {
   serve_ann(*yard);
   write_settings(sockets_settings({{"here", yard->server().socket_path()}, {"bad", "relative/yard.sock"}}, "here"));
   open("/nowhere/yard.sock");
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
-  const state::Held* bad = held("bad");
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
+  const state::Yard* bad = held("bad");
   ASSERT_NE(bad, nullptr);
   EXPECT_FALSE(bad->client);
   EXPECT_FALSE(bad->follow);
@@ -119,9 +119,9 @@ TEST_F(Harness, AYardThatCannotBeOpenedShowsWhyAndRunsNothing) {
 TEST_F(Harness, AThreadTheSystemRefusesIsSaidAndTheClientKept) {
   refuse_threads = true;
   open(yard->server().socket_path());
-  EXPECT_EQ(st().trouble->rfind("cabwright could not start following the yard: ", 0), 0u) << *st().trouble;
-  EXPECT_TRUE(st().client);
-  EXPECT_EQ(st().trouble_kind, state::Retried);
+  EXPECT_EQ(st().shown_yard().trouble->rfind("cabwright could not start following the yard: ", 0), 0u) << *st().shown_yard().trouble;
+  EXPECT_TRUE(st().shown_yard().client);
+  EXPECT_EQ(st().shown_yard().trouble_kind, state::Retried);
   EXPECT_TRUE(st().status_words.empty());
   EXPECT_TRUE(threads.empty());
 }
@@ -131,12 +131,12 @@ TEST_F(Harness, ATroubleIsShownAndTheNextFullReadClearsIt) {
   open(yard->server().socket_path());
   ASSERT_TRUE(until([](const Cabwright& c) { return c.status_words.count("this machine") > 0; }));
   EXPECT_EQ(st().status_words.at("this machine"), "busy");
-  EXPECT_EQ(*st().trouble, "The yard is busy. The window tries again shortly.");
-  EXPECT_EQ(st().trouble_kind, state::Retried);
+  EXPECT_EQ(*st().shown_yard().trouble, "The yard is busy. The window tries again shortly.");
+  EXPECT_EQ(st().shown_yard().trouble_kind, state::Retried);
   EXPECT_TRUE(st().away());
   serve_ann(*yard);
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
-  EXPECT_FALSE(st().trouble);
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
+  EXPECT_FALSE(st().shown_yard().trouble);
   EXPECT_TRUE(st().status_words.empty());
   EXPECT_FALSE(st().away());
 }
@@ -160,7 +160,7 @@ TEST_F(Harness, AFirstReadKeepsItsSeenMarkOnceAndAskedNewsBelowTheHead) {
     write_settings(sockets_settings({{"here", y->server().socket_path()}}, "here", c.more));
     driver = std::make_unique<kit::Driver>();
     open("/nowhere/yard.sock");
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
     driver->run_until_parked();
     EXPECT_EQ(st().settings.timetable_seen_of("here"), c.kept);
     // The timetable's news is read from the event stream between the two marks.
@@ -176,7 +176,7 @@ TEST_F(Harness, MovingToAnotherModeKeepsThePlaceAndWritesTheModeOnce) {
   yard->result("UserAsks", R"({"open":[{"bead":"cw-1","ask":1,"question":"which?","asker":"cy",)"
                            R"("since":"2026-12-27T09:00:00Z"}],"decided":[]})");
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model && !c.model->open_asks.empty(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model && !c.shown_yard().model->open_asks.empty(); }));
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
   });
@@ -185,7 +185,7 @@ TEST_F(Harness, MovingToAnotherModeKeepsThePlaceAndWritesTheModeOnce) {
   });
   EXPECT_EQ(st().settings.mode_of("this machine"), model::Mode::Decisions);
   EXPECT_NE(support::read_file(settings_path()).find("decisions"), std::string::npos);
-  EXPECT_EQ(st().places.at("this machine").row(model::Mode::Chat), Selected(Selected::Conversation{"cy"}));
+  EXPECT_EQ(st().open_yards.at("this machine").place.value().row(model::Mode::Chat), Selected(Selected::Conversation{"cy"}));
   EXPECT_EQ(st().view.kept_spot->first, "cy");
   // Back to the same conversation: the spot is given back and taken out.
   act([](Cabwright& c, Cabwright::Cx& cx) {
@@ -198,16 +198,16 @@ TEST_F(Harness, MovingToAnotherModeKeepsThePlaceAndWritesTheModeOnce) {
 TEST_F(Harness, ResultsOfNoOpenYardAndStaleStampsAreDropped) {
   serve_ann(*yard);
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   const std::size_t before = yard->server().count();
   act([](Cabwright& c, Cabwright::Cx& cx) { c.run_in(99, {model::Effect::Crew{}}, cx); });
   EXPECT_EQ(yard->server().count(), before);
   bool applied = true;
   act([&](Cabwright& c, Cabwright::Cx& cx) {
-    const std::uint64_t old = c.model->reads.stamp();
-    const std::uint64_t newer = c.model->reads.stamp();
-    EXPECT_TRUE(c.fresh_in(c.key, model::Read::Crew, newer, cx, [](model::Model&) { return model::Effects{}; }));
-    applied = c.fresh_in(c.key, model::Read::Crew, old, cx, [](model::Model&) { return model::Effects{}; });
+    const std::uint64_t old = c.shown_yard().model->reads.stamp();
+    const std::uint64_t newer = c.shown_yard().model->reads.stamp();
+    EXPECT_TRUE(c.fresh_in(c.shown_yard().key, model::Read::Crew, newer, cx, [](model::Model&) { return model::Effects{}; }));
+    applied = c.fresh_in(c.shown_yard().key, model::Read::Crew, old, cx, [](model::Model&) { return model::Effects{}; });
   });
   EXPECT_FALSE(applied);
 }
@@ -219,20 +219,20 @@ TEST_F(Harness, AResultAskedWhileShownLandsOnTheYardAfterItWasLeft) {
   write_settings(sockets_settings({{"near", yard->server().socket_path()}, {"far", far->server().socket_path()}},
                                   "near"));
   open("/nowhere/yard.sock");
-  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model && c.held.at("far").model.has_value(); }));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.shown_yard().model && c.held("far")->model.has_value(); }));
   yard->result("Crew", R"([{"name":"dee","state":"running","status":"idle"}])");
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.run_in(c.key, {model::Effect::Crew{}}, cx);
+    c.run_in(c.shown_yard().key, {model::Effect::Crew{}}, cx);
     c.set(c.settings.opening("far"), cx);
     c.reopen_anew(std::nullopt, cx);
   });
   ASSERT_TRUE(until([](const Cabwright& c) {
-    const auto& m = c.held.at("near").model;
+    const auto& m = c.held("near")->model;
     return m && !m->crew.empty() && m->crew[0].name == "dee";
   }));
   EXPECT_EQ(st().yard_name, "far");
-  EXPECT_EQ(st().key, 2u);
-  EXPECT_EQ(st().model->crew[0].name, "cy");
+  EXPECT_EQ(st().shown_yard().key, 2u);
+  EXPECT_EQ(st().shown_yard().model->crew[0].name, "cy");
   EXPECT_EQ(st().leave_count, 2u) << "showing the first yard at start left none, and counts too";
 }
 
@@ -245,7 +245,7 @@ TEST_F(Harness, NewsOfHeldAndShownYardsMakeOneNotificationAfterTheBurst) {
   write_settings(sockets_settings({{"near", yard->server().socket_path()}, {"far", far->server().socket_path()}},
                                   "near", R"(,"notifications":{"on":true,"mail":true,"decisions":true,"notices":true})"));
   open("/nowhere/yard.sock");
-  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model && c.held.at("far").model.has_value(); }));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.shown_yard().model && c.held("far")->model.has_value(); }));
   EXPECT_EQ(told->asked, 1);
   EXPECT_TRUE(st().permission && st().permission->granted());
   near_feed->push(mail_event(6, "cy", "ann", "from near"));
@@ -271,17 +271,17 @@ TEST_F(Harness, NewsInViewIsToldOnlyWhileTheWindowIsNotInFront) {
   auto feed = yard->next_stream();
   write_settings(R"({"notifications":{"on":true,"mail":true}})");
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.change(cx, [](model::Model& m) { return m.select(model::Selected::Conversation{"cy"}); });
   });
   driver->set_active(true);
   feed->push(mail_event(6, "cy", "ann", "seen here"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head == 6; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->head == 6; }));
   EXPECT_TRUE(st().burst.items().empty());
   driver->set_active(false);
   feed->push(mail_event(7, "cy", "ann", "not seen"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head == 7; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->head == 7; }));
   ASSERT_EQ(st().burst.items().size(), 1u);
   EXPECT_TRUE(st().burst.items()[0].second.in_view);
 }
@@ -291,7 +291,7 @@ TEST_F(Harness, AChangedSwitchDropsTheBurstAndItsWaitPostsNothing) {
   auto feed = yard->next_stream();
   write_settings(R"({"notifications":{"on":true,"mail":true}})");
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   feed->push(mail_event(6, "cy", "ann", "hello"));
   ASSERT_TRUE(until([](const Cabwright& c) { return !c.burst.items().empty(); }));
   driver->advance(1s);
@@ -312,11 +312,11 @@ TEST_F(Harness, TheBadgeCountsUnreadLettersAndWaitingDecisionsOfEveryYard) {
   yard->result("UserAsks", R"({"open":[{"bead":"cw-1","ask":1,"question":"which?","asker":"cy",)"
                            R"("since":"2026-12-27T09:00:00Z"}],"decided":[]})");
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   driver->run_until_parked();
   ASSERT_FALSE(badges.empty());
-  EXPECT_EQ(badges.back(), state::Counts::of(*st().model).badge());
-  EXPECT_EQ(state::Counts::of(*st().model).decisions, 1u);
+  EXPECT_EQ(badges.back(), state::Counts::of(*st().shown_yard().model).badge());
+  EXPECT_EQ(state::Counts::of(*st().shown_yard().model).decisions, 1u);
   EXPECT_EQ(std::count(badges.begin(), badges.end(), badges.back()), 1) << "set only when it changes";
 }
 
@@ -332,13 +332,13 @@ TEST_F(Harness, ClosingHidesOnlyWhileAMenuBarItemIsShown) {
 TEST_F(Harness, AnUnsentMailGoesBackToTheLineOrToItsDraft) {
   serve_ann(*yard);
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.change(cx, [](model::Model& m) { return m.select(model::Selected::Conversation{"cy"}); });
     c.words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("typed since", lx); });
     c.unsent("this machine", "cy", "cy", rail::Unsent{std::nullopt, "kept words", {}, "the yard was away"}, cx);
   });
-  EXPECT_EQ(st().model->notice, "not sent to cy: the yard was away");
+  EXPECT_EQ(st().shown_yard().model->notice, "not sent to cy: the yard was away");
   EXPECT_EQ(st().words.read().value(), "kept words typed since");
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.unsent("this machine", "bo", "bo", rail::Unsent{std::nullopt, "to bo", {}, "no"}, cx);
@@ -347,7 +347,7 @@ TEST_F(Harness, AnUnsentMailGoesBackToTheLineOrToItsDraft) {
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.unsent("far", "bo", "bo", rail::Unsent{std::nullopt, "other", {}, "no"}, cx);
   });
-  EXPECT_EQ(st().model->notice, "not sent to bo in far: no");
+  EXPECT_EQ(st().shown_yard().model->notice, "not sent to bo in far: no");
   EXPECT_EQ(st().drafts.yard, "this machine");
 }
 
@@ -364,28 +364,28 @@ TEST_F(Harness, ANoticeBeforeTheModelWaitsForIt) {
 TEST(Held, AMoveTakesTheControlAlongAndOnlyTheLastOwnerStopsIt) {
   session::FollowControl control;
   {
-    state::Held first;
+    state::Yard first;
     first.follow = control;
-    state::Held second(std::move(first));
+    state::Yard second(std::move(first));
     EXPECT_FALSE(first.follow);
-    state::Held third;
+    state::Yard third;
     third = std::move(second);
     EXPECT_FALSE(second.follow);
     {
-      state::Held gone(std::move(first));  // the moved-from state holds nothing to stop
+      state::Yard gone(std::move(first));  // the moved-from state holds nothing to stop
     }
     EXPECT_FALSE(control.stopped());
   }
   EXPECT_TRUE(control.stopped());
 }
 
-TEST_F(Harness, PutStopsAControlLeftInTheShownFields) {
+TEST_F(Harness, ReplacingAYardsEntryStopsTheControlLeftInIt) {
   refuse_threads = true;
   open(yard->server().socket_path());
   session::FollowControl left;
   act([&](Cabwright& c, Cabwright::Cx&) {
-    c.follow = left;
-    c.put(state::Held{});
+    c.shown_yard().follow = left;
+    c.shown_yard() = state::Yard{};
   });
   EXPECT_TRUE(left.stopped());
 }
@@ -412,29 +412,29 @@ class Removed : public Harness {
                    R"("session_file":"club.session","handle":"ann","edge_yard":"bo/club"}],"open":")" + open_name +
                    R"("})");
     open("/nowhere/yard.sock");
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_name == "here" ? c.model.has_value() : true; }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_name == "here" ? c.shown_yard().model.has_value() : true; }));
   }
   std::string open_name = "club";
 };
 
 TEST_F(Removed, GoneWhileShownItIsLeftAndTheSettingsYardOpened) {
   ASSERT_EQ(st().yard_name, "club");
-  act([](Cabwright& c, Cabwright::Cx& cx) { c.told_of(c.key, session::Update::YardGone{}, cx); });
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.told_of(c.shown_yard().key, session::Update::YardGone{}, cx); });
   EXPECT_EQ(st().yard_name, "here");
   EXPECT_FALSE(st().settings.yard("club"));
   EXPECT_FALSE(held("club"));
-  EXPECT_FALSE(st().held.count("here"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  EXPECT_FALSE(st().held("here") != nullptr);
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   EXPECT_EQ(st().yard_message, "bo removed your access to club.");
   EXPECT_EQ(support::read_file(settings_path()).find("club"), std::string::npos);
 }
 
 TEST_F(Removed, GoneWhileHeldItsStateIsForgotten) {
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    const std::uint64_t club = c.key;
+    const std::uint64_t club = c.shown_yard().key;
     c.set(c.settings.opening("here"), cx);
     c.reopen_anew(std::nullopt, cx);
-    EXPECT_EQ(c.held.at("club").key, club);
+    EXPECT_EQ(c.held("club")->key, club);
     c.told_of(club, session::Update::YardGone{}, cx);
   });
   EXPECT_EQ(st().yard_name, "here");
@@ -457,7 +457,7 @@ TEST_F(Removed, GoneWhileTheSettingsCannotBeWrittenItsFilesWaitForAWriteThatDoes
   });
   std::filesystem::remove(settings_path());
   std::filesystem::create_directory(settings_path());
-  act([](Cabwright& c, Cabwright::Cx& cx) { c.told_of(c.key, session::Update::YardGone{}, cx); });
+  act([](Cabwright& c, Cabwright::Cx& cx) { c.told_of(c.shown_yard().key, session::Update::YardGone{}, cx); });
   ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_message.has_value(); }));
   EXPECT_EQ(*st().yard_message,
             "The settings could not be written (Is a directory): the files of club go once the settings are written.");

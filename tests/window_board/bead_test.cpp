@@ -33,7 +33,7 @@ TEST_F(Board, ABeadScreenReadsItsBeadAndShowsItWhole) {
   EXPECT_TRUE(dot(3).transparent());
   // The way back leads to the board.
   ASSERT_TRUE(driver->click("bead back"));
-  EXPECT_EQ(st().model->selected, S(S::Arrivals{}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Arrivals{}));
 }
 
 TEST_F(Board, ABeadOffTheFlowsShowsItsStageAndNoRoute) {
@@ -61,22 +61,22 @@ TEST_F(Board, AWayBackToALineThatLeftTheFlowsLeadsToTheBoard) {
     });
   });
   EXPECT_EQ(texts("bead back"), "panel");
-  EXPECT_TRUE(st().model->arrivals_row().selected);
+  EXPECT_TRUE(st().shown_yard().model->arrivals_row().selected);
   ASSERT_TRUE(driver->click("bead back"));
-  EXPECT_EQ(st().model->selected, S(S::Arrivals{}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Arrivals{}));
 }
 
 TEST_F(Board, AFailedReadShowsItsNoticeUnderTheReadingLineInThePaneAndTheDrawer) {
   open_board({1200, 700});
   select(S::Bead{"cw-99"});
-  ASSERT_TRUE(until([](const window::Cabwright& c) { return !c.model->notice.empty(); }));
+  ASSERT_TRUE(until([](const window::Cabwright& c) { return !c.shown_yard().model->notice.empty(); }));
   EXPECT_EQ(texts("bead screen"), "Reading the bead.|! the bead cw-99 could not be read: no such bead");
   select(S::Arrivals{});
   act([&](window::Cabwright& c, window::Cabwright::Cx& cx) {
     c.notice("", cx);
     c.open_bead("cw-98", win(), cx);
   });
-  ASSERT_TRUE(until([](const window::Cabwright& c) { return !c.model->notice.empty(); }));
+  ASSERT_TRUE(until([](const window::Cabwright& c) { return !c.shown_yard().model->notice.empty(); }));
   EXPECT_EQ(texts("drawer"), "Reading the bead.|! the bead cw-98 could not be read: no such bead");
 }
 
@@ -98,7 +98,7 @@ TEST_F(Board, AFollowedBeadOpensInTheDrawerOnlyWhenTheWindowHasRoom) {
     select(S::Arrivals{});
     act([&](window::Cabwright& w, window::Cabwright::Cx& cx) { w.open_bead("cw-30", win(), cx); });
     EXPECT_EQ(st().drawer_bead.has_value(), c.drawer);
-    EXPECT_EQ(st().model->selected, c.drawer ? S(S::Arrivals{}) : S(S::Bead{"cw-30"}));
+    EXPECT_EQ(st().shown_yard().model->selected, c.drawer ? S(S::Arrivals{}) : S(S::Bead{"cw-30"}));
   }
   ASSERT_TRUE(bead_read("cw-30"));
 }

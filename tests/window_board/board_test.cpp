@@ -42,10 +42,10 @@ TEST_F(Board, APanelOfDepotsFirstWithItsSummaryAndFoldedQuietLines) {
   ASSERT_TRUE(driver->click("panel quiet"));
   EXPECT_EQ(texts("panel quiet"), "▾ Quiet · quiet-depot · nothing in transit");
   EXPECT_TRUE(drawn("panel name quiet-depot"));
-  EXPECT_TRUE(st().model->show_quiet);
+  EXPECT_TRUE(st().shown_yard().model->show_quiet);
   // The unassigned card leads to the "No line" row.
   ASSERT_TRUE(driver->click("panel noline name"));
-  EXPECT_EQ(st().model->selected, S(S::NoLine{}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::NoLine{}));
 }
 
 // The summary's figures and the Panel's items are kept between frames and follow the next
@@ -108,7 +108,7 @@ TEST_F(Board, APanelOfManyDepotsBuildsTheCardsInViewAndScrollsToTheOthers) {
   EXPECT_TRUE(drawn("panel name still"));
   // A card scrolled to selects its line as any other.
   ASSERT_TRUE(driver->click("panel name depot-59 f59"));
-  EXPECT_EQ(st().model->selected, S(S::Line{"depot-59"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Line{"depot-59"}));
 }
 
 // The timetable's own list of sixty lines: the rows in view are built, worked out once per
@@ -125,7 +125,7 @@ TEST_F(Board, TheTimetablesLinesAreBuiltInViewKeptAcrossFramesAndTakeAClickFarDo
     act([&](window::Cabwright& c, window::Cabwright::Cx&) {
       (void)window::list::kept(c.kept).timetable.get(c.model_changes, 0, [&] {
         worked = true;
-        return window::list::TimetableRows(*c.model);
+        return window::list::TimetableRows(*c.shown_yard().model);
       });
     });
     return worked;
@@ -139,7 +139,7 @@ TEST_F(Board, TheTimetablesLinesAreBuiltInViewKeptAcrossFramesAndTakeAClickFarDo
   ASSERT_TRUE(drawn("row depot-59"));
   EXPECT_FALSE(drawn("row depot-0"));
   ASSERT_TRUE(driver->click("row depot-58"));
-  EXPECT_EQ(st().model->selected, S(S::Line{"depot-58"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Line{"depot-58"}));
   EXPECT_EQ(find("row depot-58")->style.background, theme::Palette::light().selected)
       << "the rows are worked out anew after the change";
   ASSERT_TRUE(driver->click("quiet"));
@@ -152,7 +152,7 @@ TEST_F(Board, TheTimetablesLinesAreBuiltInViewKeptAcrossFramesAndTakeAClickFarDo
 TEST_F(Board, DeparturesListEveryRowInTheYardsOrder) {
   open_board();
   ASSERT_TRUE(driver->click("arrivals departures"));
-  EXPECT_TRUE(st().model->departures);
+  EXPECT_TRUE(st().shown_yard().model->departures);
   EXPECT_EQ(texts("waits banner"), "2 wait on you");
   EXPECT_EQ(texts("arrival cw-11", 0), "12:30|Worked one|11|2|main|on time|Screen");
   EXPECT_TRUE(drawn("arrival cw-11") && find("arrival cw-11", 1));
@@ -165,10 +165,10 @@ TEST_F(Board, DeparturesListEveryRowInTheYardsOrder) {
   EXPECT_NE(texts("arrivals").find("4 of 5 shown"), std::string::npos);
   // The view lasts while the yard is left and comes back; the banner leads to the decisions.
   ASSERT_TRUE(driver->click("arrival cw-12"));
-  EXPECT_EQ(st().model->selected, S(S::Bead{"cw-12"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Bead{"cw-12"}));
   select(S::Arrivals{});
   ASSERT_TRUE(driver->click("waits banner"));
-  EXPECT_EQ(st().model->mode, model::Mode::Decisions);
+  EXPECT_EQ(st().shown_yard().model->mode, model::Mode::Decisions);
 }
 
 // The banner's count is kept between frames and follows a change of what waits.
@@ -198,7 +198,7 @@ TEST_F(Board, ClickingTheCurrentWordRunsOneCycleAndChangesNothing) {
   open_board();
   const std::string before = texts("arrivals board");
   ASSERT_TRUE(driver->click("arrivals panel"));
-  EXPECT_FALSE(st().model->departures);
+  EXPECT_FALSE(st().shown_yard().model->departures);
   EXPECT_EQ(texts("arrivals board"), before);
 }
 
@@ -206,7 +206,7 @@ TEST_F(Board, LeavingAYardKeepsItsBoardsViewsInItsPlace) {
   open_board();
   ASSERT_TRUE(driver->click("arrivals departures"));
   act([](window::Cabwright& c, window::Cabwright::Cx& cx) { c.leave_yard(c.yard_name, true, cx); });
-  const model::ViewFlags flags = st().places.at("this machine").flags;
+  const model::ViewFlags flags = st().open_yards.at("this machine").place.value().flags;
   EXPECT_TRUE(flags.departures);
   EXPECT_FALSE(flags.show_quiet);
 }
@@ -220,8 +220,8 @@ TEST_F(Board, AFullReadReturnsTheBoardToThePanelAndFoldsTheQuietLines) {
     state->who = "ann";
     c.told(session::Update{session::Update::Snapshot{std::move(state)}}, cx);
   });
-  EXPECT_FALSE(st().model->departures);
-  EXPECT_FALSE(st().model->show_quiet);
+  EXPECT_FALSE(st().shown_yard().model->departures);
+  EXPECT_FALSE(st().shown_yard().model->show_quiet);
 }
 
 TEST_F(Board, EmptyBoards) {
@@ -275,7 +275,7 @@ TEST_F(Board, ALineDrawsItsFlowsWithBacklogLandingsAndElsewhereCards) {
   EXPECT_EQ(columns.find("terminal|nothing here"), std::string::npos);
   EXPECT_EQ(texts("elsewhere card cw-30"), "30|Somewhere else|");
   ASSERT_TRUE(driver->click("landing cw-20"));
-  EXPECT_EQ(st().model->selected, S(S::Bead{"cw-20"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Bead{"cw-20"}));
 }
 
 // A line of six columns of 100 cards each, wider than the pane, and 50 elsewhere: only the bands in view are
@@ -328,7 +328,7 @@ TEST_F(Board, ALongLineBuildsTheBandsInViewAndAFarCardTakesItsClick) {
   ASSERT_TRUE(drawn("elsewhere card e-49"));
   EXPECT_LT(cards(), 60u);
   ASSERT_TRUE(driver->click("elsewhere card e-49"));
-  EXPECT_EQ(st().model->selected, S(S::Bead{"e-49"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Bead{"e-49"}));
 }
 
 TEST_F(Board, BeadsWaitingForASeat) {
@@ -350,11 +350,11 @@ TEST_F(Board, TheListsTimetableFollowsTheFlowsAndTheWayBack) {
   // A bead opened from a line marks that line's row while it shows.
   select(S::Line{"main-depot"});
   ASSERT_TRUE(driver->click("card cw-11"));
-  EXPECT_EQ(st().model->selected, S(S::Bead{"cw-11"}));
-  std::vector<model::Row> rows = st().model->active_line_rows();
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Bead{"cw-11"}));
+  std::vector<model::Row> rows = st().shown_yard().model->active_line_rows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_TRUE(rows[0].selected);
-  EXPECT_FALSE(st().model->arrivals_row().selected);
+  EXPECT_FALSE(st().shown_yard().model->arrivals_row().selected);
 }
 
 TEST_F(Board, TheNoLineViewListsTheUnassignedBeads) {
@@ -364,7 +364,7 @@ TEST_F(Board, TheNoLineViewListsTheUnassignedBeads) {
   EXPECT_EQ(text_node("—")->style.text.color->hex(), hex(pal().muted));
   EXPECT_EQ(text_node("· waits for ann")->style.text.color->hex(), hex(pal().accent_text));
   ASSERT_TRUE(driver->click("no line bead cw-40"));
-  EXPECT_EQ(st().model->selected, S(S::Bead{"cw-40"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Bead{"cw-40"}));
   ASSERT_TRUE(bead_read("cw-40"));
   EXPECT_EQ(texts("bead back"), "no line");
 }

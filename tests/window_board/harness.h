@@ -47,8 +47,8 @@ struct Probe {
     return cab.update([&](window::Cabwright& c, window::Cabwright::Cx& cx) {
       const theme::Palette& p = theme::Palette::light();
       kit::Node root = kit::div().with_id("probe").size_full().flex_row().text_color(window::board::ink(p.text));
-      if (!c.model) return root;
-      const model::Model& m = *c.model;
+      if (!c.shown_yard().model) return root;
+      const model::Model& m = *c.shown_yard().model;
       root.child(kit::div().with_id("list").w(kit::px(240)).flex_none().flex_col().child(c.list_timetable(m, p, cx)));
       kit::Node pane = kit::div().with_id("talk").flex_1().flex_col().min_w(kit::px(0)).h_full();
       const auto& s = m.selected;
@@ -110,8 +110,8 @@ class Board : public window::test::Harness {
       });
     });
     ASSERT_TRUE(until([offered](const window::Cabwright& c) {
-      if (!c.model) return false;
-      return offered ? !c.model->flows.depots.empty() : c.model->no_flows && c.model->no_arrivals;
+      if (!c.shown_yard().model) return false;
+      return offered ? !c.shown_yard().model->flows.depots.empty() : c.shown_yard().model->no_flows && c.shown_yard().model->no_arrivals;
     }));
     act([](window::Cabwright& c, window::Cabwright::Cx& cx) {
       c.change(cx, [](model::Model& m) { return m.show(model::Mode::Timetable, model::Selected::Arrivals{}); });
@@ -154,7 +154,7 @@ class Board : public window::test::Harness {
     act([&](window::Cabwright& c, window::Cabwright::Cx& cx) { c.select(row, cx); });
   }
   bool bead_read(const std::string& id) {
-    return until([&](const window::Cabwright& c) { return c.model && c.model->beads.count(id); });
+    return until([&](const window::Cabwright& c) { return c.shown_yard().model && c.shown_yard().model->beads.count(id); });
   }
 
  private:

@@ -106,7 +106,7 @@ TEST_F(Cards, EachKindOfAskDrawsItsBlockLineAndButtons) {
   EXPECT_EQ(find("words box cw-3 1")->context, "");
   with([](Cabwright& c, Cabwright::Cx&) {
     c.declining.reset();
-    c.refused_approvals.insert({"cw-3", 1});
+    c.shown_yard().refused_approvals.insert({"cw-3", 1});
   });
   EXPECT_TRUE(has("this yard takes no approval from cabwright"));
   EXPECT_TRUE(has("shuntr bead answer cw-3 1"));
@@ -131,21 +131,21 @@ TEST_F(Cards, ASecondAskEndsWithALinkThatMakesItCurrent) {
   EXPECT_FALSE(drawn("later cw-1 2"));
   EXPECT_TRUE(drawn("later cw-1 1"));
   ASSERT_TRUE(click("current cw-1 2"));
-  EXPECT_EQ(st().model->current_for("cw-1"), 2u);
+  EXPECT_EQ(st().shown_yard().model->current_for("cw-1"), 2u);
   EXPECT_TRUE(drawn("later cw-1 2"));
   // A click on an option of the other ask makes it current and picks in one click.
   ASSERT_TRUE(click("pick cw-1 1 1"));
-  EXPECT_EQ(st().model->current_for("cw-1"), 1u);
-  EXPECT_EQ(st().model->choices.at({"cw-1", 1}), 1u);
+  EXPECT_EQ(st().shown_yard().model->current_for("cw-1"), 1u);
+  EXPECT_EQ(st().shown_yard().model->choices.at({"cw-1", 1}), 1u);
 }
 
 TEST_F(Cards, AnAnswerOnItsWayLeavesNoSendButtonToPressAgain) {
   give({open_ask("cw-1", 1, "go?")}, {with_options(1, {"A"}, 1)}, {}, S::Decision{"cw-1"});
   EXPECT_TRUE(clickable("send cw-1 1"));
-  with([](Cabwright& c, Cabwright::Cx&) { c.decisions.in_flight.insert({c.key, "cw-1", 1}); });
+  with([](Cabwright& c, Cabwright::Cx&) { c.decisions.in_flight.insert({c.shown_yard().key, "cw-1", 1}); });
   EXPECT_FALSE(clickable("send cw-1 1"));
   // Another yard's answer on its way leaves this yard's card alone.
-  with([](Cabwright& c, Cabwright::Cx&) { c.decisions.in_flight = {{c.key + 1, "cw-1", 1}}; });
+  with([](Cabwright& c, Cabwright::Cx&) { c.decisions.in_flight = {{c.shown_yard().key + 1, "cw-1", 1}}; });
   EXPECT_TRUE(clickable("send cw-1 1"));
 }
 
@@ -154,12 +154,12 @@ TEST_F(Cards, WhileTheYardDoesNotAnswerTheButtonsWaitAndSaySo) {
   EXPECT_TRUE(clickable("send cw-1 1"));
   EXPECT_FALSE(has("sends when the yard answers"));
   with([](Cabwright& c, Cabwright::Cx&) {
-    c.trouble = "the yard does not answer";
-    c.trouble_kind = state::Retried;
+    c.shown_yard().trouble = "the yard does not answer";
+    c.shown_yard().trouble_kind = state::Retried;
   });
   EXPECT_FALSE(clickable("send cw-1 1"));
   EXPECT_TRUE(has("sends when the yard answers"));
-  with([](Cabwright& c, Cabwright::Cx&) { c.refusals[{"cw-1", 1}] = "not answered: no"; });
+  with([](Cabwright& c, Cabwright::Cx&) { c.shown_yard().refusals[{"cw-1", 1}] = "not answered: no"; });
   EXPECT_TRUE(has("! not answered: no"));
 }
 
@@ -203,7 +203,7 @@ TEST_F(Cards, AnUnfoldedCardDrawsTheBeadWholeInItsSections) {
       give({open_ask("cw-1", 1, "go?")}, {with_options(1, {"A"})}, {}, S::Decision{"cw-1"});
     }
     act([](Cabwright& c, Cabwright::Cx& cx) {
-      auto& bead = c.model->beads["cw-1"];
+      auto& bead = c.shown_yard().model->beads["cw-1"];
       bead.body = "the whole body";
       bead.notes = {api::BeadNote{.seq = 1, .kind = "note", .author = "dee", .text = "a note"}};
       cx.notify();
@@ -248,14 +248,14 @@ TEST_F(Cards, APutAsideWeightyRunIsApprovedFromTheDecidedCard) {
   EXPECT_TRUE(has("type the ask's number, 1, to approve this weighty card"));
   EXPECT_EQ(text("approve cw-1 1"), "Approve in this machine (ctrl+↵)");
   EXPECT_TRUE(clickable("approve cw-1 1"));
-  with([](Cabwright& c, Cabwright::Cx&) { c.refused_approvals.insert({"cw-1", 1}); });
+  with([](Cabwright& c, Cabwright::Cx&) { c.shown_yard().refused_approvals.insert({"cw-1", 1}); });
   EXPECT_TRUE(has("shuntr bead answer cw-1 1 --approve"));
   EXPECT_FALSE(drawn("approve cw-1 1"));
 }
 
 TEST_F(Cards, TheDecidedCardIsGoneOnceItsAskIs) {
   give({}, {}, {decided_ask("cw-1", 1, "q?", "answered")}, S::Decided{"cw-1", 1});
-  with([](Cabwright& c, Cabwright::Cx&) { c.model->decided.clear(); });
+  with([](Cabwright& c, Cabwright::Cx&) { c.shown_yard().model->decided.clear(); });
   EXPECT_TRUE(has("It is gone from the decided."));
 }
 
@@ -267,7 +267,7 @@ TEST_F(Cards, YardTextIsFilteredWhereverACardOrRowDrawsIt) {
   d.asker = "c\x07y";
   give({a}, {}, {d}, S::Decision{"cw-\x1b" "1"});
   with([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model->pairing = api::DevicePairing{"ann", "pho\x1bne", "1", "", std::nullopt};
+    c.shown_yard().model->pairing = api::DevicePairing{"ann", "pho\x1bne", "1", "", std::nullopt};
     c.toggle_decided(cx);
   });
   const std::string drawn_text = all();
@@ -284,11 +284,11 @@ TEST_F(Cards, TheCardsControlsReachTheirOperations) {
   give({run}, {}, {}, S::Decision{"cw-1"});
   EXPECT_EQ(text("texts cw-1 1"), "show 1 text");
   ASSERT_TRUE(click("texts cw-1 1"));
-  EXPECT_TRUE(st().model->texts_shown("cw-1", 1));
+  EXPECT_TRUE(st().shown_yard().model->texts_shown("cw-1", 1));
   EXPECT_EQ(text("texts cw-1 1"), "hide 1 text");
   EXPECT_TRUE(has("the declaration of source gh, whole as carried:"));
   ASSERT_TRUE(click("ask cw-1 1"));
-  EXPECT_EQ(st().model->selected, S(S::Conversation{"cy"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Conversation{"cy"}));
   EXPECT_EQ(st().words.read().value().rfind("re cw-1 \"", 0), 0u);
 }
 

@@ -46,7 +46,7 @@ class Cards : public Harness {
   void SetUp() override {
     serve_ann(*yard);
     open(yard->server().socket_path());
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
     probe();
   }
 
@@ -62,17 +62,17 @@ class Cards : public Harness {
   static kit::Node draw(Cabwright& c, kit::Window& win, Cabwright::Cx& cx) {
     const theme::Palette& p = theme::Palette::light();
     kit::Node talk = kit::div().with_id("talk").flex_col().grow().gap(kit::px(8)).overflow_y_scroll();
-    if (c.model && c.model->selected) {
-      if (const auto* d = c.model->selected->as<model::Selected::Decision>()) {
-        if (auto detail = c.model->decision_detail(d->bead, c.now())) {
+    if (c.shown_yard().model && c.shown_yard().model->selected) {
+      if (const auto* d = c.shown_yard().model->selected->as<model::Selected::Decision>()) {
+        if (auto detail = c.shown_yard().model->decision_detail(d->bead, c.now())) {
           for (const auto& a : detail->asks) talk.child(c.decision_card(*detail, a, p, win, cx));
         }
-      } else if (const auto* d = c.model->selected->as<model::Selected::Decided>()) {
-        talk.child(c.talk_decided(*c.model, d->bead, d->ask, p, win, cx));
+      } else if (const auto* d = c.shown_yard().model->selected->as<model::Selected::Decided>()) {
+        talk.child(c.talk_decided(*c.shown_yard().model, d->bead, d->ask, p, win, cx));
       }
     }
     kit::Node list = kit::div().w(kit::px(300)).flex_none().flex_col();
-    if (c.model) list.child(c.list_decisions(*c.model, p, 0, cx));
+    if (c.shown_yard().model) list.child(c.list_decisions(*c.shown_yard().model, p, 0, cx));
     return kit::div().size_full().flex_row().child(std::move(list)).child(std::move(talk));
   }
 
@@ -84,23 +84,23 @@ class Cards : public Harness {
   void give(std::vector<api::OpenAsk> open, std::vector<api::BeadAsk> bead_asks = {},
             std::vector<api::DecidedAsk> decided = {}, std::optional<model::Selected> row = std::nullopt) {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.model->open_asks = std::move(open);
-      c.model->decided = std::move(decided);
-      c.model->beads.clear();
-      c.model->choices.clear();
+      c.shown_yard().model->open_asks = std::move(open);
+      c.shown_yard().model->decided = std::move(decided);
+      c.shown_yard().model->beads.clear();
+      c.shown_yard().model->choices.clear();
       for (auto& b : bead_asks) {
         std::string bead;
-        for (const auto& a : c.model->open_asks) {
+        for (const auto& a : c.shown_yard().model->open_asks) {
           if (a.ask == b.ask && bead.empty()) bead = a.bead;
         }
-        for (const auto& a : c.model->decided) {
+        for (const auto& a : c.shown_yard().model->decided) {
           if (a.ask == b.ask && bead.empty()) bead = a.bead;
         }
-        auto& record = c.model->beads[bead];
+        auto& record = c.shown_yard().model->beads[bead];
         record.id = bead;
         record.asks.push_back(std::move(b));
       }
-      if (row && row->is<model::Selected::Decided>()) c.model->show_decided = true;
+      if (row && row->is<model::Selected::Decided>()) c.shown_yard().model->show_decided = true;
       if (row) c.change(cx, [&](model::Model& m) { return m.select(*row); });
       c.shown(cx);
       cx.notify();
@@ -109,7 +109,7 @@ class Cards : public Harness {
   }
   void give_bead(const std::string& bead) {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.model->beads[bead].id = bead;
+      c.shown_yard().model->beads[bead].id = bead;
       cx.notify();
     });
     redraw();
@@ -150,7 +150,7 @@ class Cards : public Harness {
     });
     redraw();
   }
-  model::Model& m() { return *const_cast<Cabwright&>(st()).model; }
+  model::Model& m() { return *const_cast<Cabwright&>(st()).shown_yard().model; }
 };
 
 }  // namespace window::test

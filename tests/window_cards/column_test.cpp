@@ -30,25 +30,25 @@ TEST_F(Cards, TheDecidedHistoryOpensFiltersAndCountsWhatTheFilterLeaves) {
   EXPECT_EQ(text("decided"), "▸ Decided|2 decided");
   EXPECT_FALSE(drawn("decided filter"));
   ASSERT_TRUE(click("decided"));
-  EXPECT_TRUE(st().model->show_decided);
+  EXPECT_TRUE(st().shown_yard().model->show_decided);
   EXPECT_EQ(text("decided"), "▾ Decided|2 decided");
   EXPECT_TRUE(drawn("decided filter"));
   EXPECT_EQ(text("decided chip all"), "All 2");
-  with([](Cabwright& c, Cabwright::Cx&) { c.model->set_decided_filter("zzz"); });
+  with([](Cabwright& c, Cabwright::Cx&) { c.shown_yard().model->set_decided_filter("zzz"); });
   EXPECT_TRUE(has("Nothing decided matches."));
   EXPECT_EQ(text("decided chip all"), "All 0");
   EXPECT_EQ(text("decided"), "▾ Decided|2 decided");
-  with([](Cabwright& c, Cabwright::Cx&) { c.model->set_decided_filter("declined"); });
+  with([](Cabwright& c, Cabwright::Cx&) { c.shown_yard().model->set_decided_filter("declined"); });
   EXPECT_EQ(text("decided chip all"), "All 1");
   EXPECT_TRUE(drawn("decided cw-3 1"));
   EXPECT_FALSE(drawn("decided cw-2 1"));
   // A chip never toggles, and changes no count.
   ASSERT_TRUE(click("decided chip words"));
   ASSERT_TRUE(click("decided chip words"));
-  EXPECT_EQ(st().model->decided_chip, model::DecidedChip(model::DecidedClass::Words));
+  EXPECT_EQ(st().shown_yard().model->decided_chip, model::DecidedChip(model::DecidedClass::Words));
   EXPECT_EQ(text("decided chip all"), "All 1");
   ASSERT_TRUE(click("decided chip all"));
-  EXPECT_EQ(st().model->decided_chip, model::DecidedChip());
+  EXPECT_EQ(st().shown_yard().model->decided_chip, model::DecidedChip());
 }
 
 TEST_F(Cards, AFoldOpensOnClickAndStaysOpenWhileItHoldsTheSelection) {
@@ -62,7 +62,7 @@ TEST_F(Cards, AFoldOpensOnClickAndStaysOpenWhileItHoldsTheSelection) {
   ASSERT_TRUE(click("decided fold cw-1 1"));
   EXPECT_NE(text("decided fold cw-1 1").find("×3 ▾"), std::string::npos);
   ASSERT_TRUE(click("decided cw-2 1"));
-  EXPECT_EQ(st().model->selected, S(S::Decided{"cw-2", 1}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Decided{"cw-2", 1}));
   ASSERT_TRUE(click("decided fold cw-1 1"));
   EXPECT_TRUE(drawn("decided cw-2 1"));
 }
@@ -82,7 +82,7 @@ TEST_F(Cards, TheDecidedRowsAreKeptBetweenFramesAndWorkedOutAgainAfterAChange) {
   ASSERT_TRUE(click("decided"));
   auto rows = [&] {
     std::shared_ptr<const list::DecidedRows> r;
-    act([&](Cabwright& c, Cabwright::Cx&) { r = c.decided_rows(*c.model); });
+    act([&](Cabwright& c, Cabwright::Cx&) { r = c.decided_rows(*c.shown_yard().model); });
     return r;
   };
   const auto first = rows();
@@ -121,7 +121,7 @@ TEST_F(Cards, AKeystrokeInTheDecidedFilterDrawsOneFrame) {
     driver->press(key);
     EXPECT_EQ(driver->window().frames(), before + 1);
   }
-  EXPECT_EQ(st().model->decided_filter, "que");
+  EXPECT_EQ(st().shown_yard().model->decided_filter, "que");
 }
 
 TEST_F(Cards, ALongHistoryBuildsTheRowsInViewAndAFarRowStillSelects) {
@@ -139,29 +139,29 @@ TEST_F(Cards, ALongHistoryBuildsTheRowsInViewAndAFarRowStillSelects) {
   redraw();
   ASSERT_TRUE(drawn("decided cw-3000 1")) << all().substr(0, 400);
   ASSERT_TRUE(click("decided cw-3000 1"));
-  EXPECT_EQ(st().model->selected, S(S::Decided{"cw-3000", 1}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Decided{"cw-3000", 1}));
   EXPECT_TRUE(drawn("decided cw-3000 1")) << "the selection keeps its row in view";
 }
 
 TEST_F(Cards, TheYardsOwnRowsWordWhatTheyHold) {
   with([](Cabwright& c, Cabwright::Cx&) {
-    c.model->no_grants = c.model->no_teammates = false;
-    c.model->grants = {api::SourceGrant{}, api::SourceGrant{}};
-    c.model->grants[0].calls = {"a", "b", "c"};
-    c.model->grants[1].calls = {"d"};
+    c.shown_yard().model->no_grants = c.shown_yard().model->no_teammates = false;
+    c.shown_yard().model->grants = {api::SourceGrant{}, api::SourceGrant{}};
+    c.shown_yard().model->grants[0].calls = {"a", "b", "c"};
+    c.shown_yard().model->grants[1].calls = {"d"};
   });
-  ASSERT_TRUE(st().model->is_operator());
+  ASSERT_TRUE(st().shown_yard().model->is_operator());
   EXPECT_EQ(text("row grants"), "Grants|4 calls granted");
   EXPECT_EQ(text("row teammates"), "Teammates|no teammates yet");
   with([](Cabwright& c, Cabwright::Cx&) {
-    c.model->grants.clear();
-    c.model->no_teammates = true;
+    c.shown_yard().model->grants.clear();
+    c.shown_yard().model->no_teammates = true;
   });
   EXPECT_EQ(text("row grants"), "Grants|none granted");
   EXPECT_EQ(text("row teammates"), "Teammates|yard too old");
   ASSERT_TRUE(click("row grants"));
-  EXPECT_EQ(st().model->selected, S(S::Grants{}));
-  with([](Cabwright& c, Cabwright::Cx&) { c.model->operator_ = "someone else"; });
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Grants{}));
+  with([](Cabwright& c, Cabwright::Cx&) { c.shown_yard().model->operator_ = "someone else"; });
   EXPECT_FALSE(drawn("row grants"));
 }
 
@@ -172,13 +172,13 @@ TEST_F(Cards, ABeadNamedWithABlankCannotTakeTheIdOfAFold) {
   EXPECT_TRUE(drawn("decided \"fold x\" 3")) << all();
   EXPECT_FALSE(drawn("decided fold x 3"));
   ASSERT_TRUE(click("decided \"fold x\" 3"));
-  EXPECT_EQ(st().model->selected, S(S::Decided{"fold x", 3}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Decided{"fold x", 3}));
 }
 
 TEST_F(Cards, AWaitingRowSelectsItsDecision) {
   give({open_ask("cw-1", 1, "one?"), open_ask("cw-2", 1, "two?")});
   ASSERT_TRUE(click("decision cw-2"));
-  EXPECT_EQ(st().model->selected, S(S::Decision{"cw-2"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Decision{"cw-2"}));
   EXPECT_TRUE(drawn("card cw-2 1"));
 }
 

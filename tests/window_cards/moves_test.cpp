@@ -15,8 +15,8 @@ class Moves : public Cards {
     give({open_ask("cw-1", 1, "which?")}, {with_options(1, {"A", "B", "C"})}, {}, S::Decision{"cw-1"});
   }
   std::uint64_t choice() {
-    auto it = st().model->choices.find({"cw-1", 1});
-    return it == st().model->choices.end() ? 0 : it->second;
+    auto it = st().shown_yard().model->choices.find({"cw-1", 1});
+    return it == st().shown_yard().model->choices.end() ? 0 : it->second;
   }
   template <class F>
   void run(F f) {
@@ -50,7 +50,7 @@ TEST_F(Moves, UpAndDownWrapAndPicksStayWithinTheOptions) {
     c.settings_open = false;
   });
   EXPECT_EQ(choice(), 2u);
-  EXPECT_TRUE(st().model->expanded.empty());
+  EXPECT_TRUE(st().shown_yard().model->expanded.empty());
 }
 
 TEST_F(Moves, NothingMovesWithoutTheBeadsRecordOrOnAnAskTakenBack) {
@@ -86,12 +86,12 @@ TEST_F(Moves, TheSwitchersRowStopsAtBothEnds) {
 TEST_F(Moves, ExpandTwiceLeavesTheCardAsItWas) {
   three_options();
   run([](Cabwright& c, Cabwright::Cx& cx) { c.expand(cx); });
-  EXPECT_TRUE(st().model->expanded.count({"cw-1", 1}));
+  EXPECT_TRUE(st().shown_yard().model->expanded.count({"cw-1", 1}));
   EXPECT_TRUE(drawn("card cw-1 1"));
   run([](Cabwright& c, Cabwright::Cx& cx) { c.expand(cx); });
-  EXPECT_FALSE(st().model->expanded.count({"cw-1", 1}));
+  EXPECT_FALSE(st().shown_yard().model->expanded.count({"cw-1", 1}));
   ASSERT_TRUE(click("expand cw-1 1"));
-  EXPECT_TRUE(st().model->expanded.count({"cw-1", 1}));
+  EXPECT_TRUE(st().shown_yard().model->expanded.count({"cw-1", 1}));
 }
 
 TEST_F(Moves, TheWordsLinesPlaceholderSaysWhatEnterDoes) {
@@ -105,7 +105,7 @@ TEST_F(Moves, TheWordsLinesPlaceholderSaysWhatEnterDoes) {
   run([](Cabwright& c, Cabwright::Cx& cx) { c.choice(1, cx); });
   EXPECT_EQ(placeholder(), "Words with the pick, or alone as a note (i)");
   give({open_ask("cw-1@far", 1, "which?")}, {with_options(1, {"A"})}, {}, S::Decision{"cw-1@far"});
-  EXPECT_EQ(placeholder(), "Words with the pick (i)") << model::describe(*st().model->selected);
+  EXPECT_EQ(placeholder(), "Words with the pick (i)") << model::describe(*st().shown_yard().model->selected);
   give({open_ask("cw-2", 1, "why?")}, {with_options(1, {})}, {}, S::Decision{"cw-2"});
   EXPECT_EQ(placeholder(), "Words wanted: Enter sends the answer (i)");
   give({}, {}, {decided_ask("cw-1", 1, "q", "answered")}, S::Decided{"cw-1", 1});
@@ -155,7 +155,7 @@ TEST_F(Moves, TheSameAskOfAnotherYardStartsBothLinesAfresh) {
   });
   EXPECT_EQ(st().decisions.secret_line.read().value(), "typed");
   run([](Cabwright& c, Cabwright::Cx& cx) {
-    ++c.key;
+    ++c.shown_yard().key;
     c.shown(cx);
   });
   EXPECT_TRUE(st().decisions.secret_values.empty());
@@ -240,11 +240,11 @@ TEST_F(Moves, IFocusesTheLineTheCardWants) {
   i();
   EXPECT_TRUE(focused(st().words));
   // Elsewhere: nothing; behind the settings panel: nothing.
-  run([](Cabwright& c, Cabwright::Cx&) { c.refused_approvals.insert({"cw-3", 1}); });
+  run([](Cabwright& c, Cabwright::Cx&) { c.shown_yard().refused_approvals.insert({"cw-3", 1}); });
   i();
   EXPECT_FALSE(focused(st().words));
   run([](Cabwright& c, Cabwright::Cx&) {
-    c.refused_approvals.clear();
+    c.shown_yard().refused_approvals.clear();
     c.settings_open = true;
   });
   i();
@@ -267,7 +267,7 @@ TEST_F(Moves, EachAskKeepsItsOwnWords) {
   EXPECT_FALSE(st().declining);
   run([](Cabwright& c, Cabwright::Cx& cx) { c.select_ask("cw-1", 1, cx); });
   EXPECT_EQ(st().words.read().value(), "on one");
-  EXPECT_EQ(st().typed.at({"cw-1", 2}), "");
+  EXPECT_EQ(st().shown_yard().typed.at({"cw-1", 2}), "");
   // The ask already current: nothing is selected anew.
   type("more");
   run([](Cabwright& c, Cabwright::Cx& cx) { c.select_ask("cw-1", 1, cx); });
@@ -277,7 +277,7 @@ TEST_F(Moves, EachAskKeepsItsOwnWords) {
 TEST_F(Moves, AskingAboutAnAskWritesItsReferenceOnceAtTheHeadOfTheConversation) {
   give({open_ask("cw-1", 1, "Should the cache go?\nmore")}, {}, {}, S::Decision{"cw-1"});
   run([&](Cabwright& c, Cabwright::Cx& cx) { c.ask_about_now(driver->window(), cx); });
-  EXPECT_EQ(st().model->selected, S(S::Conversation{"cy"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Conversation{"cy"}));
   const std::string ref = "re cw-1 \"Should the cache go?\"";
   EXPECT_EQ(st().words.read().value(), ref + "\n\n");
   EXPECT_EQ(st().words.read().caret(), ref.size() + 1);
@@ -291,7 +291,7 @@ TEST_F(Moves, AskingAboutAnAskWritesItsReferenceOnceAtTheHeadOfTheConversation) 
     c.ask_about_now(driver->window(), cx);
     c.settings_open = false;
   });
-  EXPECT_EQ(st().model->selected, S(S::Decision{"cw-1"}));
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Decision{"cw-1"}));
 }
 
 TEST_F(Moves, AnAskerThatCannotBeWrittenToIsSaidInTheNotice) {
@@ -301,26 +301,26 @@ TEST_F(Moves, AnAskerThatCannotBeWrittenToIsSaidInTheNotice) {
   EXPECT_TRUE(drawn("ask unreachable cw-1 1"));
   EXPECT_FALSE(drawn("ask cw-1 1"));
   run([&](Cabwright& c, Cabwright::Cx& cx) { c.ask_about_now(driver->window(), cx); });
-  EXPECT_FALSE(st().model->notice.empty());
-  EXPECT_EQ(st().model->selected, S(S::Decision{"cw-1"}));
+  EXPECT_FALSE(st().shown_yard().model->notice.empty());
+  EXPECT_EQ(st().shown_yard().model->selected, S(S::Decision{"cw-1"}));
 }
 
 TEST_F(Moves, SlashOpensTheHistoryInTheDecisionsModeOnly) {
   kit::Window& win = driver->window();
   run([&](Cabwright& c, Cabwright::Cx& cx) { c.focus_filter(win, cx); });
-  EXPECT_FALSE(st().model->show_decided);
+  EXPECT_FALSE(st().shown_yard().model->show_decided);
   give({}, {}, {decided_ask("cw-1", 1, "q", "answered")});
   run([&](Cabwright& c, Cabwright::Cx& cx) { c.focus_filter(win, cx); });
-  EXPECT_FALSE(st().model->show_decided);
+  EXPECT_FALSE(st().shown_yard().model->show_decided);
   run([&](Cabwright& c, Cabwright::Cx& cx) {
     c.settings = c.settings.with_mode(c.yard_name, model::Mode::Decisions);
     c.focus_filter(win, cx);
   });
-  EXPECT_TRUE(st().model->show_decided);
+  EXPECT_TRUE(st().shown_yard().model->show_decided);
   redraw();
   EXPECT_TRUE(focused(st().decisions.decided_filter));
   run([&](Cabwright& c, Cabwright::Cx& cx) { c.focus_filter(win, cx); });
-  EXPECT_TRUE(st().model->show_decided);
+  EXPECT_TRUE(st().shown_yard().model->show_decided);
 }
 
 TEST_F(Moves, SlashBringsTheFilterIntoViewBelowALongWaitingList) {
@@ -337,7 +337,7 @@ TEST_F(Moves, SlashBringsTheFilterIntoViewBelowALongWaitingList) {
   ASSERT_TRUE(drawn("decided filter"));
   driver->type("zz");
   driver->run_until_parked();
-  EXPECT_EQ(st().model->decided_filter, "zz");
+  EXPECT_EQ(st().shown_yard().model->decided_filter, "zz");
 }
 
 TEST_F(Moves, OnlyALeftPressFocusesTheLineOfItsBox) {
@@ -357,17 +357,17 @@ TEST_F(Moves, OnlyALeftPressFocusesTheLineOfItsBox) {
 TEST_F(Moves, APutAsideAnswerMovesTheAskOrSaysWhy) {
   give({open_ask("cw-1", 1, "q?")}, {}, {}, S::Decision{"cw-1"});
   run([](Cabwright& c, Cabwright::Cx& cx) {
-    c.put_aside_answer(c.key, "cw-1", 1, util::err(api::refused("error", "no")), cx);
+    c.put_aside_answer(c.shown_yard().key, "cw-1", 1, util::err(api::refused("error", "no")), cx);
   });
-  EXPECT_EQ(st().model->notice.rfind("not put aside: ", 0), 0u) << st().model->notice;
-  EXPECT_EQ(st().model->open_asks.size(), 1u);
+  EXPECT_EQ(st().shown_yard().model->notice.rfind("not put aside: ", 0), 0u) << st().shown_yard().model->notice;
+  EXPECT_EQ(st().shown_yard().model->open_asks.size(), 1u);
   const std::size_t reads = yard->bodies("UserAsks").size();
   run([](Cabwright& c, Cabwright::Cx& cx) {
-    c.put_aside_answer(c.key, "cw-1", 1, util::Done{}, cx);
-    ASSERT_EQ(c.model->decided.size(), 1u);
-    EXPECT_EQ(c.model->decided[0].state, "put aside");
+    c.put_aside_answer(c.shown_yard().key, "cw-1", 1, util::Done{}, cx);
+    ASSERT_EQ(c.shown_yard().model->decided.size(), 1u);
+    EXPECT_EQ(c.shown_yard().model->decided[0].state, "put aside");
   });
-  EXPECT_TRUE(st().model->open_asks.empty());
+  EXPECT_TRUE(st().shown_yard().model->open_asks.empty());
   // The yard is read again for when the ask comes back.
   EXPECT_GT(yard->bodies("UserAsks").size(), reads);
 }
@@ -377,8 +377,8 @@ TEST_F(Moves, EndingAPairingIsMarkedOnlyWhileAnAnswerCanCome) {
   yard->refuse("DevicePairState", "not-found", "no pairing");
   const std::size_t reads = yard->bodies("DevicePairState").size();
   run([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model->pairing = api::DevicePairing{};
-    c.close_pairing_in(c.key, cx);
+    c.shown_yard().model->pairing = api::DevicePairing{};
+    c.close_pairing_in(c.shown_yard().key, cx);
     EXPECT_TRUE(c.decisions.pairing_closing);
   });
   ASSERT_TRUE(until([](const Cabwright& c) { return !c.decisions.pairing_closing; }));
@@ -386,16 +386,16 @@ TEST_F(Moves, EndingAPairingIsMarkedOnlyWhileAnAnswerCanCome) {
   driver->run_until_parked();
   EXPECT_EQ(yard->bodies("DevicePairState").size(), reads + 1);
   // A yard no longer open: nothing is sent, and nothing stays marked.
-  run([](Cabwright& c, Cabwright::Cx& cx) { c.close_pairing_in(c.key + 100, cx); });
+  run([](Cabwright& c, Cabwright::Cx& cx) { c.close_pairing_in(c.shown_yard().key + 100, cx); });
   EXPECT_FALSE(st().decisions.pairing_closing);
   yard->result("DevicePairClose", "null");
   run([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model->pairing_notice = "old";
-    c.close_pairing_in(c.key, cx);
+    c.shown_yard().model->pairing_notice = "old";
+    c.close_pairing_in(c.shown_yard().key, cx);
   });
   ASSERT_TRUE(until([](const Cabwright& c) { return !c.decisions.pairing_closing; }));
-  EXPECT_FALSE(st().model->pairing);
-  EXPECT_EQ(st().model->pairing_notice, "");
+  EXPECT_FALSE(st().shown_yard().model->pairing);
+  EXPECT_EQ(st().shown_yard().model->pairing_notice, "");
 }
 
 }  // namespace

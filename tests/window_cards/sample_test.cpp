@@ -14,7 +14,7 @@ class Sample : public Cards {
   void SetUp() override {
     server = std::make_unique<support::SampleServer>(support::sample_yard(false));
     open(server->socket_path());
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value() && !c.model->open_asks.empty(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value() && !c.shown_yard().model->open_asks.empty(); }));
     probe();
   }
   void TearDown() override {
@@ -26,23 +26,23 @@ class Sample : public Cards {
   }
   void show(const S& row, const std::string& bead) {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.model->show_decided = true;
+      c.shown_yard().model->show_decided = true;
       c.change(cx, [&](model::Model& m) { return m.select(row); });
     });
-    ASSERT_TRUE(until([&](const Cabwright& c) { return c.model->beads.count(bead) > 0; })) << bead;
+    ASSERT_TRUE(until([&](const Cabwright& c) { return c.shown_yard().model->beads.count(bead) > 0; })) << bead;
     redraw();
   }
 };
 
 TEST_F(Sample, EveryWaitingAndDecidedAskDrawsItsCard) {
-  const auto open = st().model->open_asks;
+  const auto open = st().shown_yard().model->open_asks;
   EXPECT_EQ(open.size(), 12u);
   for (const auto& a : open) {
     show(S::Decision{a.bead}, a.bead);
     EXPECT_TRUE(drawn(ask::element_id("card", a.bead, a.ask))) << a.bead << " " << a.ask;
-    EXPECT_TRUE(drawn("keys hint card") || !st().model->current_for(a.bead)) << a.bead;
+    EXPECT_TRUE(drawn("keys hint card") || !st().shown_yard().model->current_for(a.bead)) << a.bead;
   }
-  const auto decided = st().model->decided;
+  const auto decided = st().shown_yard().model->decided;
   EXPECT_FALSE(decided.empty());
   for (const auto& d : decided) {
     show(S::Decided{d.bead, d.ask}, d.bead);

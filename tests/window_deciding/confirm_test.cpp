@@ -24,7 +24,7 @@ TEST_F(Deciding, TheKindFollowsTheWeightTheDeviceAndTheElsewhereSet) {
   EXPECT_EQ(st().card_approval("cw-2", 2), 2) << "weighty, no owner confirmation";
   offered = true;
   EXPECT_EQ(st().card_approval("cw-2", 2), 1);
-  act([](W& c, W::Cx&) { c.refused_approvals.insert({"cw-1", 1}); });
+  act([](W& c, W::Cx&) { c.shown_yard().refused_approvals.insert({"cw-1", 1}); });
   EXPECT_EQ(st().card_approval("cw-1", 1), 3);
 }
 
@@ -65,8 +65,8 @@ TEST_F(Deciding, AnAskTheYardWillNotTakeApprovalsForIsSentNoMore) {
   type(&window::Deciding::typeback_line, "2");
   run([](W& c, W::Cx& cx) { c.approve(cx); });
   ASSERT_TRUE(settled());
-  EXPECT_TRUE(st().refused_approvals.count({"cw-2", 2}));
-  EXPECT_FALSE(st().refusals.count({"cw-2", 2}));
+  EXPECT_TRUE(st().shown_yard().refused_approvals.count({"cw-2", 2}));
+  EXPECT_FALSE(st().shown_yard().refusals.count({"cw-2", 2}));
   type(&window::Deciding::typeback_line, "2");
   run([](W& c, W::Cx& cx) { c.approve(cx); });
   driver->run_until_parked();
@@ -89,7 +89,7 @@ TEST_F(Deciding, AWhoIsAnswerIsConfirmedAndAConfirmationAfterMovingOnLeavesTheLi
       return std::move(rx);
     };
     c.decisions.owner_offered = [] { return true; };
-    c.model->choose("cw-5", 5, 1);
+    c.shown_yard().model->choose("cw-5", 5, 1);
   });
   type(&W::words, "it is zed");
   run([](W& c, W::Cx& cx) { c.decide(cx); });
@@ -104,13 +104,13 @@ TEST_F(Deciding, AWhoIsAnswerIsConfirmedAndAConfirmationAfterMovingOnLeavesTheLi
             R"({"bead":"cw-5","ask":5,"option":1,"actor":"ann","words":"it is zed","weighed":true})");
   ASSERT_TRUE(settled());
   EXPECT_EQ(text(&W::words), "other") << "the line of another row is not touched";
-  EXPECT_EQ(st().typed.at({"cw-5", 5}), "it is zed") << "the refused words wait for their own row";
+  EXPECT_EQ(st().shown_yard().typed.at({"cw-5", 5}), "it is zed") << "the refused words wait for their own row";
 }
 
 TEST_F(Deciding, ARefusedGiftConfirmationPutsTheValuesBackOnlyIntoItsOwnCard) {
   std::optional<kit::Sender<bool>> answer;
   act([&](W& c, W::Cx&) {
-    c.model->open_asks[2].weight = {{"secret", "gives keys"}};
+    c.shown_yard().model->open_asks[2].weight = {{"secret", "gives keys"}};
     c.decisions.owner_offered = [] { return true; };
     c.decisions.owner_confirm = [&](const std::string& reason) {
       reasons.push_back(reason);
@@ -165,8 +165,8 @@ TEST_F(Deciding, NothingIsDecidedWhileThePanelIsOpenOrTheYardDoesNotAnswer) {
   EXPECT_EQ(text(&W::words), "yes");
   // The yard does not answer and its last state stays on view: nothing goes from it.
   run([](W& c, W::Cx& cx) {
-    c.trouble = "the yard does not answer";
-    c.trouble_kind = state::Retried;
+    c.shown_yard().trouble = "the yard does not answer";
+    c.shown_yard().trouble_kind = state::Retried;
     c.decide(cx);
     c.later_now(cx);
     c.decline_now(cx);

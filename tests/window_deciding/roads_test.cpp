@@ -23,7 +23,7 @@ TEST_F(Deciding, EveryCallCarriesItsKeysInOrder) {
   ASSERT_TRUE(got("AnswerAsk"));
   EXPECT_EQ(yard->bodies("AnswerAsk")[0], R"({"bead":"cw-1","ask":1,"option":0,"actor":"ann","words":"yes"})");
   ASSERT_TRUE(settled());
-  EXPECT_FALSE(st().refusals.count({"cw-1", 1}));
+  EXPECT_FALSE(st().shown_yard().refusals.count({"cw-1", 1}));
 
   show("cw-2");
   run([](W& c, W::Cx& cx) { c.approve(cx); });
@@ -33,7 +33,7 @@ TEST_F(Deciding, EveryCallCarriesItsKeysInOrder) {
   ASSERT_TRUE(got("ApproveAsk"));
   // The yard's socket takes an approval positionally.
   EXPECT_EQ(yard->bodies("ApproveAsk")[0], R"(["cw-2",2,"ann",true])");
-  ASSERT_TRUE(until([](const W& c) { return c.model->notice.rfind("approved, ran: ", 0) == 0; }));
+  ASSERT_TRUE(until([](const W& c) { return c.shown_yard().model->notice.rfind("approved, ran: ", 0) == 0; }));
   EXPECT_EQ(text(&window::Deciding::typeback_line), "");
 
   show("cw-3");
@@ -43,7 +43,7 @@ TEST_F(Deciding, EveryCallCarriesItsKeysInOrder) {
   }
   ASSERT_TRUE(got("GiveSecret"));
   EXPECT_EQ(yard->bodies("GiveSecret")[0], R"({"bead":"cw-3","ask":3,"values":{"A":"k1","B":"k2"},"actor":"ann"})");
-  ASSERT_TRUE(until([](const W& c) { return c.model->notice.rfind("gave ", 0) == 0; }));
+  ASSERT_TRUE(until([](const W& c) { return c.shown_yard().model->notice.rfind("gave ", 0) == 0; }));
   EXPECT_TRUE(st().decisions.secret_values.empty());
 
   show("cw-5");
@@ -64,7 +64,7 @@ TEST_F(Deciding, ANoteTakesTheCardsFilesAndOnlyAskedForSettingsWithThem) {
   yard->result("PutBlob", R"({"hash":"h1"})");
   show("cw-1");
   // Words alone on an ask with options and none recommended go as a note.
-  act([](W& c, W::Cx&) { c.model->beads["cw-1"].asks[0].options = {{"a", ""}, {"b", ""}}; });
+  act([](W& c, W::Cx&) { c.shown_yard().model->beads["cw-1"].asks[0].options = {{"a", ""}, {"b", ""}}; });
   type(&W::words, "see this");
   run([](W& c, W::Cx& cx) { c.decide(cx); });
   ASSERT_TRUE(got("AddNote"));
@@ -105,10 +105,10 @@ TEST_F(Deciding, FailedDecisionsGiveTheirWordsBackBeforeWhatWasTypedSince) {
     c.answer(*yard);
     show("cw-1");
     act([&](W& w, W::Cx&) {
-      w.refusals.clear();
-      w.model->notice.clear();
-      w.model->beads["cw-1"].asks[0].options.clear();
-      if (std::string(c.name).rfind("note", 0) == 0) w.model->beads["cw-1"].asks[0].options = {{"a", ""}, {"b", ""}};
+      w.shown_yard().refusals.clear();
+      w.shown_yard().model->notice.clear();
+      w.shown_yard().model->beads["cw-1"].asks[0].options.clear();
+      if (std::string(c.name).rfind("note", 0) == 0) w.shown_yard().model->beads["cw-1"].asks[0].options = {{"a", ""}, {"b", ""}};
     });
     type(&W::words, "yes");
     const std::string name = c.name;
@@ -129,10 +129,10 @@ TEST_F(Deciding, FailedDecisionsGiveTheirWordsBackBeforeWhatWasTypedSince) {
       EXPECT_EQ(notice_shown(), c.notice);
     }
     if (!c.refusal.empty()) {
-      EXPECT_EQ(st().refusals.at({"cw-1", 1}), c.refusal);
+      EXPECT_EQ(st().shown_yard().refusals.at({"cw-1", 1}), c.refusal);
     }
     if (std::string(c.name) == "answer, yard gone") {
-      EXPECT_EQ(st().refusals.at({"cw-1", 1}).rfind("not answered: the yard does not answer", 0), 0u);
+      EXPECT_EQ(st().shown_yard().refusals.at({"cw-1", 1}).rfind("not answered: the yard does not answer", 0), 0u);
     }
     type(&W::words, "");
   }
@@ -160,7 +160,7 @@ TEST_F(Deciding, ASecondEnterWhileTheAnswerIsOnItsWaySendsNothing) {
 TEST_F(Deciding, WithoutAClientNothingIsTakenFromTheOperator) {
   show("cw-2");
   show("cw-1");
-  act([](W& c, W::Cx&) { c.client.reset(); });
+  act([](W& c, W::Cx&) { c.shown_yard().client.reset(); });
   type(&W::words, "keep me");
   for (auto op : std::vector<std::function<void(W&, W::Cx&)>>{
            [](W& c, W::Cx& cx) { c.decide(cx); },
@@ -172,8 +172,8 @@ TEST_F(Deciding, WithoutAClientNothingIsTakenFromTheOperator) {
     EXPECT_TRUE(st().decisions.in_flight.empty());
   }
   show("cw-2");
-  run([](W& c, W::Cx& cx) { c.send_approve_in(c.key, "cw-2", 2, false, cx); });
-  EXPECT_FALSE(st().approving) << "no mark without a request to clear it";
+  run([](W& c, W::Cx& cx) { c.send_approve_in(c.shown_yard().key, "cw-2", 2, false, cx); });
+  EXPECT_FALSE(st().shown_yard().approving) << "no mark without a request to clear it";
   run([](W& c, W::Cx& cx) { c.remove_teammate("bo", cx); });
   EXPECT_TRUE(st().decisions.removing.empty());
 }
@@ -202,12 +202,12 @@ TEST_F(Deciding, WordsOfAnotherRowAreKeptForTheirAskNotPutInTheLine) {
     c.decide(cx);
     // Moved to another row, and typed there, before the answer came back.
     c.change(cx, [](model::Model& m) { return m.select(Selected::Decision{"cw-5"}); });
-    c.typed[{"cw-1", 1}] = "kept";
+    c.shown_yard().typed[{"cw-1", 1}] = "kept";
     c.words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("other row", lx); });
   });
   ASSERT_TRUE(settled());
   EXPECT_EQ(text(&W::words), "other row");
-  EXPECT_EQ(st().typed.at({"cw-1", 1}), "yes kept");
+  EXPECT_EQ(st().shown_yard().typed.at({"cw-1", 1}), "yes kept");
 }
 
 struct SetupCase {
@@ -237,7 +237,7 @@ TEST_F(Deciding, ASetupIsCheckedInOrderAndSendsValuesOrTheAccountNeverBoth) {
       w.decisions.secret_values = c.values;
       if (c.take) w.take_account_for("cw-4", 4, "env ada", cx);
       w.decisions.secret_line.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(c.line, lx); });
-      w.model->notice.clear();
+      w.shown_yard().model->notice.clear();
       w.approve(cx);
     });
     if (!c.notice.empty()) {
@@ -248,7 +248,7 @@ TEST_F(Deciding, ASetupIsCheckedInOrderAndSendsValuesOrTheAccountNeverBoth) {
     EXPECT_EQ(yard->bodies("ApproveSetup").back(), c.body);
     ASSERT_TRUE(settled());
     // The yard lists the ask again on the read that follows, for the next row.
-    ASSERT_TRUE(until([](const W& w) { return w.model->open_asks.size() == 5 && w.model->beads.count("cw-4"); }));
+    ASSERT_TRUE(until([](const W& w) { return w.shown_yard().model->open_asks.size() == 5 && w.shown_yard().model->beads.count("cw-4"); }));
   }
 }
 
@@ -264,7 +264,7 @@ TEST_F(Deciding, AFailureLineNeverShowsATypedValue) {
       run([](W& c, W::Cx& cx) { c.give(cx); });
     }
     ASSERT_TRUE(settled());
-    EXPECT_EQ(st().refusals.at({"cw-3", 3}), "not given: the yard refused it");
+    EXPECT_EQ(st().shown_yard().refusals.at({"cw-3", 3}), "not given: the yard refused it");
   }
 }
 
@@ -278,22 +278,22 @@ TEST_F(Deciding, ResultsLandOnTheYardTheyWereMadeFor) {
     c.settings = settings::Settings::read(*c.settings_file);
     c.reopen_anew(std::nullopt, cx);
   });
-  ASSERT_TRUE(until([](const W& c) { return c.held.count("far") && c.model && c.model->open_asks.size() == 5; }));
+  ASSERT_TRUE(until([](const W& c) { return c.held("far") != nullptr && c.shown_yard().model && c.shown_yard().model->open_asks.size() == 5; }));
   yard->result("ApproveAsk", R"({"argv":["echo","hi"],"result":"hi"})");
   show("cw-2");
-  const std::uint64_t home_key = st().key;
+  const std::uint64_t home_key = st().shown_yard().key;
   run([&](W& c, W::Cx& cx) {
-    c.send_approve_in(c.key, "cw-2", 2, false, cx);
+    c.send_approve_in(c.shown_yard().key, "cw-2", 2, false, cx);
     // Turned to another yard before the answer came back.
     c.switch_to("far", driver->window(), cx);
   });
-  ASSERT_TRUE(until([](const W& c) { return c.yard_name == "far" && c.model; }));
+  ASSERT_TRUE(until([](const W& c) { return c.yard_name == "far" && c.shown_yard().model; }));
   ASSERT_TRUE(until([&](const W& c) {
-    auto it = c.held.find("this machine");
-    return it != c.held.end() && it->second.key == home_key && !it->second.approving && it->second.model &&
-           it->second.model->notice.rfind("approved, ran: ", 0) == 0;
+    const auto* h = c.held("this machine");
+    return h != nullptr && h->key == home_key && !h->approving && h->model &&
+           h->model->notice.rfind("approved, ran: ", 0) == 0;
   }));
-  EXPECT_TRUE(st().model->notice.empty()) << "the shown yard's notice is its own";
+  EXPECT_TRUE(st().shown_yard().model->notice.empty()) << "the shown yard's notice is its own";
 }
 
 }  // namespace
@@ -311,7 +311,7 @@ TEST_F(Deciding, AFolderDroppedOnACardGoesWithItsNoteAndAFailedUploadMarksItsFil
   support::write_file(files / "logs" / "a.txt", "ay");
   yard->result("Settings", R"({"operator":"ann","files_max":"8"})");
   show("cw-1");
-  act([](W& c, W::Cx&) { c.model->beads["cw-1"].asks[0].options = {{"a", ""}, {"b", ""}}; });
+  act([](W& c, W::Cx&) { c.shown_yard().model->beads["cw-1"].asks[0].options = {{"a", ""}, {"b", ""}}; });
   run([&](W& c, W::Cx& cx) { c.dropped({(files / "logs").string()}, cx); });
   ASSERT_TRUE(until([](const W& c) { return c.card_files("cw-1", 1).size() == 2; }));
   EXPECT_EQ(st().card_files("cw-1", 1)[0].name, "a.txt");
@@ -391,13 +391,13 @@ TEST_F(Deciding, TheOwnersPromptGetsPlainWordsOfAtMostTwoHundredCharacters) {
   offered = true;
   owner.push_back(false);
   act([](W& c, W::Cx&) {
-    c.model->open_asks[1].run->argv = {"echo", std::string(300, 'x') + "\u202e\x07"};
+    c.shown_yard().model->open_asks[1].run->argv = {"echo", std::string(300, 'x') + "\u202e\x07"};
   });
   show("cw-2");
   run([](W& c, W::Cx& cx) { c.approve(cx); });
   ASSERT_EQ(reasons.size(), 1u);
   EXPECT_EQ(reasons[0], "approve shuntr echo " + std::string(180, 'x'));
-  EXPECT_FALSE(st().approving) << "a refused confirmation clears the mark";
+  EXPECT_FALSE(st().shown_yard().approving) << "a refused confirmation clears the mark";
 }
 
 }  // namespace

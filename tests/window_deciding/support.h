@@ -62,7 +62,7 @@ class Deciding : public Harness {
     auto m = means();
     m.clock = [this] { return base + std::chrono::duration_cast<std::chrono::nanoseconds>(driver->now() - start); };
     watch(env_at(yard->server().socket_path()), std::move(m), settings_path());
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model && c.model->open_asks.size() == 5; }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model && c.shown_yard().model->open_asks.size() == 5; }));
     act([this](Cabwright& c, Cabwright::Cx&) {
       c.decisions.owner_offered = [this] { return offered; };
       c.decisions.owner_confirm = [this](const std::string& reason) {
@@ -90,7 +90,7 @@ class Deciding : public Harness {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
       c.change(cx, [&](model::Model& m) { return m.select(Selected::Decision{bead}); });
     });
-    ASSERT_TRUE(until([&](const Cabwright& c) { return c.model->beads.count(bead) > 0; }));
+    ASSERT_TRUE(until([&](const Cabwright& c) { return c.shown_yard().model->beads.count(bead) > 0; }));
   }
   void type(const kit::Entity<input::Line> Cabwright::*line, const std::string& text) {
     act([&](Cabwright& c, Cabwright::Cx&) {
@@ -117,10 +117,10 @@ class Deciding : public Harness {
   }
   bool settled() {
     return until([](const Cabwright& c) {
-      return c.decisions.in_flight.empty() && !c.approving && c.decisions.removing.empty();
+      return c.decisions.in_flight.empty() && !c.shown_yard().approving && c.decisions.removing.empty();
     });
   }
-  std::string notice_shown() { return st().model->notice; }
+  std::string notice_shown() { return st().shown_yard().model->notice; }
 };
 
 }  // namespace window::test

@@ -31,7 +31,7 @@ class Timers : public Deciding {
   }
   void settle() {
     const std::size_t n = yard->server().count();
-    driver->run_until([&] { return yard->server().count() == n && st().model; }, 200ms);
+    driver->run_until([&] { return yard->server().count() == n && st().shown_yard().model; }, 200ms);
     driver->run_until_parked();
   }
 };
@@ -44,7 +44,7 @@ TEST_F(Timers, TheEarliestReturnIsArmedThenTheNext) {
   pass(1s);
   ASSERT_TRUE(driver->run_until([&] { return reads() == first + 1; }));
   settle();
-  EXPECT_EQ(st().next_return, model::parse_time("2026-12-27T12:00:10Z"));
+  EXPECT_EQ(st().shown_yard().next_return, model::parse_time("2026-12-27T12:00:10Z"));
   pass(19s);
   EXPECT_EQ(reads(), first + 1) << "the same return time is not read twice";
   pass(1s);
@@ -58,7 +58,7 @@ TEST_F(Timers, APastReturnIsReadAtOnceAndOnlyOnce) {
   const std::size_t n = reads();
   pass(60s);
   EXPECT_EQ(reads(), n);
-  EXPECT_EQ(*st().next_return, *model::parse_time("2026-12-27T12:00:00Z")) << "moved to the present";
+  EXPECT_EQ(*st().shown_yard().next_return, *model::parse_time("2026-12-27T12:00:00Z")) << "moved to the present";
 }
 
 TEST_F(Timers, AReturnWithinThisSecondIsReadAtOnce) {
@@ -68,7 +68,7 @@ TEST_F(Timers, AReturnWithinThisSecondIsReadAtOnce) {
   const std::size_t n = reads();
   pass(60s);
   EXPECT_EQ(reads(), n);
-  EXPECT_EQ(*st().next_return, *model::parse_time("2026-12-27T12:00:00.900Z"));
+  EXPECT_EQ(*st().shown_yard().next_return, *model::parse_time("2026-12-27T12:00:00.900Z"));
 }
 
 TEST_F(Timers, AFarReturnWaitsADayAtATimeAndANewArmingRetiresTheOld) {
@@ -76,8 +76,8 @@ TEST_F(Timers, AFarReturnWaitsADayAtATimeAndANewArmingRetiresTheOld) {
   const std::size_t first = reads();
   // Another decision's result arms anew: only the newest timer acts.
   run([](W& c, W::Cx& cx) {
-    c.schedule_return_in(c.key, cx);
-    c.schedule_return_in(c.key, cx);
+    c.schedule_return_in(c.shown_yard().key, cx);
+    c.schedule_return_in(c.shown_yard().key, cx);
   });
   pass(90s);
   ASSERT_TRUE(driver->run_until([&] { return reads() == first + 1; }));
@@ -90,7 +90,7 @@ TEST_F(Timers, AFarReturnWaitsADayAtATimeAndANewArmingRetiresTheOld) {
 TEST_F(Timers, AHeldYardsTimerReadsThatYard) {
   open_with(aside(8, "2026-12-27T12:00:10Z"));
   const std::size_t first = reads();
-  const std::uint64_t k = st().key;
+  const std::uint64_t k = st().shown_yard().key;
   run([](W& c, W::Cx& cx) { c.leave_yard("elsewhere", true, cx); });
   ASSERT_NE(held("this machine"), nullptr);
   pass(10s);
@@ -109,7 +109,7 @@ TEST_F(Timers, APairingEndingInThreeSecondsIsReadAgainAfterEight) {
     c.open_phone_pairing(cx);
     EXPECT_TRUE(c.decisions.pairing_opening);
   });
-  ASSERT_TRUE(until([](const W& c) { return !c.decisions.pairing_opening && c.model->pairing; }));
+  ASSERT_TRUE(until([](const W& c) { return !c.decisions.pairing_opening && c.shown_yard().model->pairing; }));
   EXPECT_EQ(yard->bodies("DevicePairOpen")[0], R"({"user":"ann","name":"phone","actor":"ann"})");
   EXPECT_EQ(text(&window::Deciding::phone_name), "");
   ASSERT_TRUE(driver->run_until([&] { return !yard->bodies("DevicePairState").empty(); }));
@@ -126,16 +126,16 @@ TEST_F(Timers, APairingEndingInThreeSecondsIsReadAgainAfterEight) {
 
 TEST_F(Timers, EndingAPairingClearsItsMarkWhateverTheAnswer) {
   open_with("");
-  act([](W& c, W::Cx&) { c.model->pairing = api::DevicePairing{"ann", "phone", "C1", "2026-12-27T13:00:00Z", "x"}; });
+  act([](W& c, W::Cx&) { c.shown_yard().model->pairing = api::DevicePairing{"ann", "phone", "C1", "2026-12-27T13:00:00Z", "x"}; });
   yard->refuse("DevicePairClose", "bad", "no");
   run([](W& c, W::Cx& cx) { c.close_phone_pairing(cx); });
   ASSERT_TRUE(until([](const W& c) { return !c.decisions.pairing_closing; }));
-  EXPECT_EQ(st().model->pairing_notice, "not ended: no");
-  EXPECT_TRUE(st().model->pairing);
+  EXPECT_EQ(st().shown_yard().model->pairing_notice, "not ended: no");
+  EXPECT_TRUE(st().shown_yard().model->pairing);
   yard->result("DevicePairClose", "null");
   run([](W& c, W::Cx& cx) { c.close_phone_pairing(cx); });
-  ASSERT_TRUE(until([](const W& c) { return !c.decisions.pairing_closing && !c.model->pairing; }));
-  EXPECT_EQ(st().model->pairing_notice, "");
+  ASSERT_TRUE(until([](const W& c) { return !c.decisions.pairing_closing && !c.shown_yard().model->pairing; }));
+  EXPECT_EQ(st().shown_yard().model->pairing_notice, "");
 }
 
 TEST_F(Timers, ATeammateRemovalIsFiledAndItsMarkClears) {
@@ -143,7 +143,7 @@ TEST_F(Timers, ATeammateRemovalIsFiledAndItsMarkClears) {
   yard->result("UninviteTeammate", R"({"bead":"b-12","ask":3})");
   run([](W& c, W::Cx& cx) {
     c.remove_teammate("bo", cx);
-    EXPECT_TRUE(c.decisions.removing.count({c.key, "bo"}));
+    EXPECT_TRUE(c.decisions.removing.count({c.shown_yard().key, "bo"}));
     c.remove_teammate("bo", cx);
   });
   ASSERT_TRUE(settled());
@@ -172,9 +172,9 @@ TEST_F(Deciding, ThePairingCardOpensShowsItsCodeAndEnds) {
                               R"("qr":"pair:R3WN-8TBH"})";
   yard->result("DevicePairOpen", pairing);
   // The first read found no pairing calls; this yard has them now.
-  act([](W& c, W::Cx&) { c.model->no_pairing = false; });
+  act([](W& c, W::Cx&) { c.shown_yard().model->no_pairing = false; });
   run([](W& c, W::Cx& cx) { c.change(cx, [](model::Model& m) { return m.select(Selected::Pairing{}); }); });
-  ASSERT_TRUE(until([](const W& c) { return c.model->selected == model::Selected(Selected::Pairing{}); }));
+  ASSERT_TRUE(until([](const W& c) { return c.shown_yard().model->selected == model::Selected(Selected::Pairing{}); }));
   driver->run_until_parked();
   ASSERT_TRUE(driver->bounds("pairing open")) << driver->dump();
   EXPECT_TRUE(driver->click("pairing open"));
@@ -183,7 +183,7 @@ TEST_F(Deciding, ThePairingCardOpensShowsItsCodeAndEnds) {
   type(&window::Deciding::phone_name, "phone");
   yard->result("DevicePairState", pairing);
   EXPECT_TRUE(driver->click("pairing open"));
-  ASSERT_TRUE(until([](const W& c) { return c.model->pairing.has_value() && !c.decisions.pairing_opening; }));
+  ASSERT_TRUE(until([](const W& c) { return c.shown_yard().model->pairing.has_value() && !c.decisions.pairing_opening; }));
   driver->run_until_parked();
   auto qr = driver->bounds("pairing qr");
   ASSERT_TRUE(qr) << driver->dump();
@@ -192,14 +192,14 @@ TEST_F(Deciding, ThePairingCardOpensShowsItsCodeAndEnds) {
   yard->result("DevicePairClose", "null");
   yard->refuse("DevicePairState", "not-found", "no pairing");
   EXPECT_TRUE(driver->click("pairing end"));
-  ASSERT_TRUE(until([](const W& c) { return !c.model->pairing && !c.decisions.pairing_closing; }));
+  ASSERT_TRUE(until([](const W& c) { return !c.shown_yard().model->pairing && !c.decisions.pairing_closing; }));
   EXPECT_EQ(yard->bodies("DevicePairClose")[0], R"({"actor":"ann"})");
 }
 
 TEST_F(Deciding, TheTeammatesCardOffersRemovalOfEveryoneButTheOperator) {
   yard->result("UninviteTeammate", R"({"bead":"b-12","ask":3})");
   run([](W& c, W::Cx& cx) {
-    c.model->teammates = {{"ann"}, {"Ann"}, {"bo"}};
+    c.shown_yard().model->teammates = {{"ann"}, {"Ann"}, {"bo"}};
     c.change(cx, [](model::Model& m) { return m.select(Selected::Teammates{}); });
   });
   driver->run_until_parked();

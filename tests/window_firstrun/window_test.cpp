@@ -235,7 +235,7 @@ TEST_F(FirstRunWindow, FromAnEmptyHomeToTheYardmastersConversation) {
   ASSERT_TRUE(step_is(firstrun::Step::Folder)) << said();
   // The yard now answers on the usual socket: the window follows it, and the first run
   // stays in the talk pane's place beside the list.
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.trouble && c.model; })) << driver->dump();
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().trouble && c.shown_yard().model; })) << driver->dump();
   EXPECT_TRUE(shows("talk column")) << driver->dump();
   EXPECT_TRUE(shows("first run"));
   const fs::path essays = home / "essays";
@@ -249,14 +249,14 @@ TEST_F(FirstRunWindow, FromAnEmptyHomeToTheYardmastersConversation) {
   // With a card row selected, the letters typed into the view are its own, not the cards'
   // keys. The yard's reads, which take turns, have all come back first.
   ASSERT_TRUE(until([](const Cabwright& c) {
-    if (c.reading.on_way() != 0 || c.reading.waiting() != 0 || !c.model) return false;
-    const auto rows = c.model->order_in(model::Mode::Decisions);
+    if (c.reading.on_way() != 0 || c.reading.waiting() != 0 || !c.shown_yard().model) return false;
+    const auto rows = c.shown_yard().model->order_in(model::Mode::Decisions);
     return !rows.empty() && rows.front().is<model::Selected::Decision>();
   })) << driver->dump();
   bool card_selected = false;
   act([&](Cabwright& c, Cabwright::Cx& cx) {
-    c.select(c.model->order_in(model::Mode::Decisions).front(), cx);
-    card_selected = c.model->selected && c.model->selected->is<model::Selected::Decision>();
+    c.select(c.shown_yard().model->order_in(model::Mode::Decisions).front(), cx);
+    card_selected = c.shown_yard().model->selected && c.shown_yard().model->selected->is<model::Selected::Decision>();
   });
   ASSERT_TRUE(card_selected);
   driver->window().focus(run().title.read().focus);
@@ -276,18 +276,18 @@ TEST_F(FirstRunWindow, FromAnEmptyHomeToTheYardmastersConversation) {
   EXPECT_EQ(run().title.read().value(), "a deed, 1 ideas");
   // Another row is selected meanwhile: the end moves the selection.
   act([](Cabwright& c, Cabwright::Cx& cx) { c.select(model::Selected{model::Selected::Yard{}}, cx); });
-  ASSERT_TRUE(st().model->selected && st().model->selected->is<model::Selected::Yard>());
+  ASSERT_TRUE(st().shown_yard().model->selected && st().shown_yard().model->selected->is<model::Selected::Yard>());
   // A row wanted meanwhile waits: the view stands in the talk pane's place.
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.wanted = c.model->order_in(model::Mode::Decisions).front();
+    c.wanted = c.shown_yard().model->order_in(model::Mode::Decisions).front();
     cx.notify();
   });
-  EXPECT_TRUE(st().model->selected->is<model::Selected::Yard>());
+  EXPECT_TRUE(st().shown_yard().model->selected->is<model::Selected::Yard>());
   EXPECT_TRUE(st().wanted);
   ASSERT_TRUE(driver->click("setup hand on"));
   ASSERT_TRUE(until([](const Cabwright& c) { return !c.first_run; })) << said();
   const model::Selected yardmaster{model::Selected::Conversation{"yardmaster"}};
-  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model && c.model->selected == yardmaster; }))
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.shown_yard().model && c.shown_yard().model->selected == yardmaster; }))
       << driver->dump();
   EXPECT_FALSE(st().wanted);
   EXPECT_TRUE(st().words.read().focus.is_focused(driver->window()));

@@ -26,8 +26,8 @@ struct Frame : Harness {
     watch(env_at(std::move(socket)), std::move(m), settings_path());
     // A yard that answers nothing yet: no trouble, so the yard's own panes stand.
     act([](Cabwright& c, Cabwright::Cx& cx) {
-      c.trouble.reset();
-      c.trouble_kind = state::NoTrouble;
+      c.shown_yard().trouble.reset();
+      c.shown_yard().trouble_kind = state::NoTrouble;
       c.status_words.clear();
       cx.notify();
     });

@@ -34,11 +34,11 @@ TEST_F(Frame, TheRootCarriesOneKeyContextChosenForEachDraw) {
       {"the image", [](Cabwright& c, kit::Window&) { c.layers.image_open = rail::ImageOpen{"h"}; }, "Cabwright"},
       {"the away view",
        [](Cabwright& c, kit::Window&) {
-         c.model.reset();
-         c.trouble = "the yard does not answer";
+         c.shown_yard().model.reset();
+         c.shown_yard().trouble = "the yard does not answer";
        },
        "Cabwright"},
-      {"a conversation", [](Cabwright& c, kit::Window&) { c.model->selected = Selected::Conversation{"cy"}; },
+      {"a conversation", [](Cabwright& c, kit::Window&) { c.shown_yard().model->selected = Selected::Conversation{"cy"}; },
        "Cabwright"},
       {"the filter line has the focus",
        [](Cabwright& c, kit::Window& w) { w.focus(c.decisions.decided_filter.read().focus); }, "Cabwright"},
@@ -46,33 +46,33 @@ TEST_F(Frame, TheRootCarriesOneKeyContextChosenForEachDraw) {
        [](Cabwright& c, kit::Window& w) { w.focus(c.decisions.phone_name.read().focus); }, "Cabwright"},
       {"a decision and the words line",
        [](Cabwright& c, kit::Window& w) {
-         c.model->selected = Selected::Decision{"b-1"};
+         c.shown_yard().model->selected = Selected::Decision{"b-1"};
          w.focus(c.words.read().focus);
        },
        "Cabwright"},
       {"a decided ask and the type-back line",
        [](Cabwright& c, kit::Window& w) {
-         c.model->selected = Selected::Decided{"b-1", 1};
+         c.shown_yard().model->selected = Selected::Decided{"b-1", 1};
          w.focus(c.decisions.typeback_line.read().focus);
        },
        "Cabwright"},
       {"a decision, the window's own focus",
        [](Cabwright& c, kit::Window& w) {
-         c.model->selected = Selected::Decision{"b-1"};
+         c.shown_yard().model->selected = Selected::Decision{"b-1"};
          w.focus(c.focus);
        },
        "CabwrightNoLine"},
       {"the yard's row and the words line",
        [](Cabwright& c, kit::Window& w) {
-         c.model->selected = Selected::Yard{};
+         c.shown_yard().model->selected = Selected::Yard{};
          w.focus(c.words.read().focus);
        },
        "CabwrightNoLine"},
   };
   for (const auto& k : cases) {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.model = model_with(0, 1);
-      c.trouble.reset();
+      c.shown_yard().model = model_with(0, 1);
+      c.shown_yard().trouble.reset();
       c.settings_open = false;
       c.switcher_at.reset();
       c.layers.about.reset();
@@ -108,40 +108,40 @@ TEST_F(Frame, TheCentralAreaIsTheSettingsTheAwayViewOrTheYardsPanes) {
     std::string drawn;
   };
   const std::vector<Case> cases = {
-      {"a yard with a model", [](Cabwright& c) { c.model = model_with(0, 0); }, "list, talk column"},
-      {"before the first read", [](Cabwright& c) { c.model.reset(); }, "list, talk column"},
+      {"a yard with a model", [](Cabwright& c) { c.shown_yard().model = model_with(0, 0); }, "list, talk column"},
+      {"before the first read", [](Cabwright& c) { c.shown_yard().model.reset(); }, "list, talk column"},
       {"trouble before the first read",
        [](Cabwright& c) {
-         c.model.reset();
-         c.trouble = "the yard does not answer";
+         c.shown_yard().model.reset();
+         c.shown_yard().trouble = "the yard does not answer";
        },
        "away"},
       {"trouble, followed, with a model",
        [](Cabwright& c) {
-         c.model = model_with(0, 0);
-         c.trouble = "the yard does not answer";
-         c.trouble_kind = state::Retried;
+         c.shown_yard().model = model_with(0, 0);
+         c.shown_yard().trouble = "the yard does not answer";
+         c.shown_yard().trouble_kind = state::Retried;
        },
        "list, talk column"},
       {"no longer let in",
        [](Cabwright& c) {
-         c.model = model_with(0, 0);
-         c.trouble = "pair again";
-         c.trouble_kind = state::NotLetIn;
+         c.shown_yard().model = model_with(0, 0);
+         c.shown_yard().trouble = "pair again";
+         c.shown_yard().trouble_kind = state::NotLetIn;
        },
        "away"},
       {"the settings over trouble",
        [](Cabwright& c) {
-         c.model.reset();
-         c.trouble = "the yard does not answer";
+         c.shown_yard().model.reset();
+         c.shown_yard().trouble = "the yard does not answer";
          c.settings_open = true;
        },
        ""},
   };
   for (const auto& k : cases) {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.trouble.reset();
-      c.trouble_kind = state::NoTrouble;
+      c.shown_yard().trouble.reset();
+      c.shown_yard().trouble_kind = state::NoTrouble;
       c.settings_open = false;
       k.set(c);
       cx.notify();
@@ -158,7 +158,7 @@ TEST_F(Frame, TheCentralAreaIsTheSettingsTheAwayViewOrTheYardsPanes) {
 TEST_F(Frame, AKeptPaneDistanceWhoseRowNeverComesIsDroppedAfterOneMoreFrame) {
   open_frame();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(0, 0);
+    c.shown_yard().model = model_with(0, 0);
     // A row that is not the one selected: its content never comes.
     c.view.pending_restore = std::pair{model::Selected{model::Selected::Arrivals{}}, 120.0f};
     c.view.restore_tried = false;
@@ -171,8 +171,8 @@ TEST_F(Frame, AKeptPaneDistanceWhoseRowNeverComesIsDroppedAfterOneMoreFrame) {
 TEST_F(Frame, TheNoticeStandsAtTheTalkColumnsFootBesideAnOpenDrawer) {
   open_frame();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(0, 0);
-    c.model->notice = "not sent: the\x07 yard refused it";
+    c.shown_yard().model = model_with(0, 0);
+    c.shown_yard().model->notice = "not sent: the\x07 yard refused it";
     c.drawer_bead = "b-7";
     cx.notify();
   });
@@ -193,22 +193,22 @@ TEST_F(Frame, TheBadgeSumsUnreadLettersAndDecisionsOfEveryYardWithAModel) {
   open_frame();
   badges.clear();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(2, 1, 4);
-    c.model->unseen_beads = {"b-9"};
-    c.held["far"].model = model_with(0, 3, 2);
-    c.held["not read"];
+    c.shown_yard().model = model_with(2, 1, 4);
+    c.shown_yard().model->unseen_beads = {"b-9"};
+    c.open_yards["far"].model = model_with(0, 3, 2);
+    c.open_yards["not read"];
     cx.notify();
   });
   EXPECT_EQ(badges, (std::vector<std::uint64_t>{6})) << "notices and changed beads count nothing";
   EXPECT_EQ(st().badge_count, 6u);
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.held["not read"].model = model_with(1, 0);
+    c.open_yards["not read"].model = model_with(1, 0);
     cx.notify();
   });
   EXPECT_EQ(badges.back(), 7u) << "a held yard counts once it has been read";
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(0, 0);
-    c.held.clear();
+    c.shown_yard().model = model_with(0, 0);
+    std::erase_if(c.open_yards, [&c](const auto& y) { return y.first != c.yard_name; });
     cx.notify();
   });
   act([](Cabwright&, Cabwright::Cx& cx) { cx.notify(); });
@@ -220,7 +220,7 @@ TEST_F(Frame, TheTrayShowsTheCountAndEachListedYardWhileItIsOn) {
                  R"("open":"near"})");
   open_frame();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(1, 1);
+    c.shown_yard().model = model_with(1, 1);
     c.status_words["R&D"] = "cannot be opened";
     cx.notify();
   });
@@ -325,36 +325,36 @@ TEST_F(Frame, TypingASecretForgetsTheAccountOfTheShownAskOnly) {
                         Case{"a conversation", Selected::Conversation{"cy"}, false},
                         Case{"the grants", Selected::Grants{}, false}}) {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.model = model_with(0, 1);
-      c.model->selected = k.row;
-      c.model->accounts[{"b-1", 1}] = "deploy";
+      c.shown_yard().model = model_with(0, 1);
+      c.shown_yard().model->selected = k.row;
+      c.shown_yard().model->accounts[{"b-1", 1}] = "deploy";
       cx.notify();
     });
     const auto frames = win().frames();
     set_line(st().decisions.secret_line, "s");
-    EXPECT_EQ(st().model->accounts.count({"b-1", 1}), k.forgets ? 0u : 1u) << k.what;
+    EXPECT_EQ(st().shown_yard().model->accounts.count({"b-1", 1}), k.forgets ? 0u : 1u) << k.what;
     EXPECT_GT(win().frames(), frames) << k.what << ": redrawn";
   }
   // Emptying the line looks nothing up.
   act([&](Cabwright& c, Cabwright::Cx&) {
-    c.model->selected = Selected::Decided{"b-1", 1};
-    c.model->accounts[{"b-1", 1}] = "deploy";
+    c.shown_yard().model->selected = Selected::Decided{"b-1", 1};
+    c.shown_yard().model->accounts[{"b-1", 1}] = "deploy";
   });
   set_line(st().decisions.secret_line, "");
-  EXPECT_EQ(st().model->accounts.count({"b-1", 1}), 1u);
+  EXPECT_EQ(st().shown_yard().model->accounts.count({"b-1", 1}), 1u);
 }
 
 TEST_F(Frame, TheDecidedFilterReachesTheModelAndACaretMoveDrawsNothing) {
   open_frame();
-  act([&](Cabwright& c, Cabwright::Cx&) { c.model.reset(); });
+  act([&](Cabwright& c, Cabwright::Cx&) { c.shown_yard().model.reset(); });
   set_line(st().decisions.decided_filter, "x");
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(0, 0);
+    c.shown_yard().model = model_with(0, 0);
     cx.notify();
   });
-  EXPECT_EQ(st().model->decided_filter, "") << "without a model nothing was kept";
+  EXPECT_EQ(st().shown_yard().model->decided_filter, "") << "without a model nothing was kept";
   set_line(st().decisions.decided_filter, "xy");
-  EXPECT_EQ(st().model->decided_filter, "xy");
+  EXPECT_EQ(st().shown_yard().model->decided_filter, "xy");
   int notified = 0;
   auto counting = driver->app().observe(w, [&] { ++notified; });
   st().decisions.decided_filter.update([](input::Line& l, kit::Context<input::Line>& lx) { l.move_cursor_to(0, lx); });
@@ -369,7 +369,7 @@ TEST_F(Frame, TheRailsWordsStayWholeAtEveryTextSize) {
   open_frame();
   for (const std::uint8_t size : {std::uint8_t{11}, std::uint8_t{14}, std::uint8_t{20}}) {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.model = model_with(0, 0);
+      c.shown_yard().model = model_with(0, 0);
       c.settings.text = size;
       cx.notify();
     });

@@ -84,7 +84,7 @@ TEST_F(Frame, APressOnTheChipOrTheMenuButtonNeitherDragsNorMaximises) {
 TEST_F(Frame, TheKeysOverlayOpensAndClosesFromEachOfItsControls) {
   open_frame();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(0, 0);
+    c.shown_yard().model = model_with(0, 0);
     c.drawer_bead = "b-1";
     cx.notify();
   });
@@ -154,8 +154,8 @@ TEST_F(Frame, TheKeysOverlayRowsNeverOverlapAndTheCardFitsTheWindow) {
   open_frame();
   for (const std::uint8_t size : {std::uint8_t{14}, std::uint8_t{16}, std::uint8_t{20}}) {
     act([&](Cabwright& c, Cabwright::Cx& cx) {
-      c.model = model_with(0, 1);
-      c.model->selected = model::Selected::Decision{"b-1"};
+      c.shown_yard().model = model_with(0, 1);
+      c.shown_yard().model->selected = model::Selected::Decision{"b-1"};
       c.settings.text = size;
       c.layers.keys_shown = true;
       cx.notify();
@@ -187,7 +187,7 @@ TEST_F(Frame, TheStripKeepsTheYardsNameWholeAndItsCountsReadOnHover) {
   open_frame();
   driver->resize({960, 640});
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(2, 12);
+    c.shown_yard().model = model_with(2, 12);
     c.settings.text = 20;
     cx.notify();
   });
@@ -208,7 +208,7 @@ TEST_F(Frame, TheStripKeepsTheYardsNameWholeAndItsCountsReadOnHover) {
 TEST_F(Frame, TheSwitcherFloatsOverAWindowThatDoesNotMove) {
   open_frame();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(0, 0);
+    c.shown_yard().model = model_with(0, 0);
     cx.notify();
   });
   const auto central = driver->bounds("central");

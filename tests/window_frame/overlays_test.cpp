@@ -72,13 +72,13 @@ Answer screen_of(std::string text) { return api::SessionScreen{std::move(text)};
 TEST_F(Frame, OnlyTheAnswerOfTheReadAwaitedLands) {
   open_frame();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(0, 0);
+    c.shown_yard().model = model_with(0, 0);
     c.open_screen("cy", *cx.app().window(c.window_handle), cx);
     c.read_screen(cx);
   });
   ASSERT_TRUE(st().layers.screen_open);
   EXPECT_EQ(st().layers.screen_open->stamp, 2u) << "opened (1), then Refresh (2)";
-  const std::uint64_t shown = st().key;
+  const std::uint64_t shown = st().shown_yard().key;
   struct Case {
     const char* what;
     std::uint64_t key;
@@ -100,7 +100,7 @@ TEST_F(Frame, OnlyTheAnswerOfTheReadAwaitedLands) {
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.shut_screen(*cx.app().window(c.window_handle), cx);
     c.open_screen("cy", *cx.app().window(c.window_handle), cx);
-    c.screen_read(c.key, "cy", 2, screen_of("old"), cx);
+    c.screen_read(c.shown_yard().key, "cy", 2, screen_of("old"), cx);
   });
   EXPECT_FALSE(std::holds_alternative<screen::Shown::Lines>(st().layers.screen_open->shown.value));
 }
@@ -112,7 +112,7 @@ TEST_F(Frame, TheScreensAnswerIsDrawnPlainAndARefusalSaysWhy) {
   open_frame({}, yard->server().socket_path());
   driver->set_clipboard(kit::ClipboardItem{std::string("kept"), std::nullopt});
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(0, 0);
+    c.shown_yard().model = model_with(0, 0);
     c.open_screen("cy", *cx.app().window(c.window_handle), cx);
   });
   ASSERT_TRUE(until([](const Cabwright& c) {
@@ -140,7 +140,7 @@ TEST_F(Frame, TheScreensAnswerIsDrawnPlainAndARefusalSaysWhy) {
   ASSERT_TRUE(until([](const Cabwright& c) {
     return std::holds_alternative<screen::Shown::Elsewhere>(c.layers.screen_open->shown.value);
   }));
-  EXPECT_TRUE(st().model->screens_off);
+  EXPECT_TRUE(st().shown_yard().model->screens_off);
   const auto asked = yard->bodies("SessionScreen").size();
   ASSERT_TRUE(driver->click("screen refresh"));
   EXPECT_TRUE(std::holds_alternative<screen::Shown::Elsewhere>(st().layers.screen_open->shown.value));
@@ -153,7 +153,7 @@ TEST_F(Frame, TheScreensAnswerIsDrawnPlainAndARefusalSaysWhy) {
 TEST_F(Frame, TheScreenIconOpensTheOverlayForItsSession) {
   open_frame();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model = model_with(0, 0);
+    c.shown_yard().model = model_with(0, 0);
     cx.notify();
   });
   auto icon = screen::screen_icon("cy", "screen icon", theme::Palette::light(), w.downgrade());

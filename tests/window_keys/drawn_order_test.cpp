@@ -48,7 +48,7 @@ class Drawn : public OnSample {
   // The decisions list's rows in the order the list holds them, whose waiting asks come as
   // the column draws them: topic by topic.
   std::vector<S> drawn_decisions() {
-    const model::Model& m = *st().model;
+    const model::Model& m = *st().shown_yard().model;
     std::vector<S> out = m.order_in(M::Decisions, &st().zone());
     std::vector<S> drawn;
     for (const auto& g : m.decision_groups(*model::parse_time("2026-12-27T12:00:00Z"))) {
@@ -89,7 +89,7 @@ TEST_F(Drawn, TheChatAndTimetableListsKeepTheRowTheKeysReachInView) {
   driver->resize({960, 260});
   for (M m : {M::Chat, M::Timetable}) {
     mode(m);
-    const auto order = st().model->order_in(m);
+    const auto order = st().shown_yard().model->order_in(m);
     for (std::size_t i = 0; i < order.size() + 1; ++i) {
       ASSERT_TRUE(driver->press("tab"));
       const S now = *selected();
@@ -122,13 +122,13 @@ TEST_F(Drawn, TheSwitchersHighlightStaysInView) {
 // changed works nothing out, and an ask decided elsewhere is counted off at once.
 TEST_F(Drawn, TheCountsAreKeptBetweenFramesAndFollowAChange) {
   open_sample();
-  ASSERT_TRUE(st().model);
+  ASSERT_TRUE(st().shown_yard().model);
   auto worked_out = [&] {
     bool worked = false;
     act([&](Cabwright& c, Cabwright::Cx&) {
       (void)c.kept->counts.get(c.model_changes, 0, [&] {
         worked = true;
-        return state::Counts::of(*c.model);
+        return state::Counts::of(*c.shown_yard().model);
       });
     });
     return worked;
@@ -136,7 +136,7 @@ TEST_F(Drawn, TheCountsAreKeptBetweenFramesAndFollowAChange) {
   win().request_redraw();
   driver->run_until_parked();
   EXPECT_FALSE(worked_out()) << "kept across a frame with nothing changed";
-  const std::uint64_t before = state::Counts::of(*st().model).decisions;
+  const std::uint64_t before = state::Counts::of(*st().shown_yard().model).decisions;
   ASSERT_GT(before, 0u);
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.change(cx, [](model::Model& m) {
@@ -201,7 +201,7 @@ TEST_F(Drawn, TheSwitcherBuildsTheRowsInViewAndAFarOneTakesItsClick) {
 // waiting asks. The board's count tells which is which.
 TEST_F(Drawn, TheBoardsCountSaysWhatItCountsBesideTheDecisions) {
   open_sample();
-  const model::Model& m = *st().model;
+  const model::Model& m = *st().shown_yard().model;
   const std::uint64_t decisions = m.decisions_count();
   const std::uint64_t waiting = m.waiting_on_you().size();
   ASSERT_EQ(decisions, 12u);

@@ -21,7 +21,7 @@ TEST_F(Keys, TheRootCarriesOneContextChosenOnEveryDraw) {
     std::function<void(Cabwright&, Cabwright::Cx&)> set;
     const char* context;
   };
-  const std::string first = st().model->order_in(M::Decisions).front().as<S::Decision>()->bead;
+  const std::string first = st().shown_yard().model->order_in(M::Decisions).front().as<S::Decision>()->bead;
   const std::vector<Case> cases = {
       {"the arrivals row", [&](Cabwright& c, Cabwright::Cx& cx) { c.select(S::Arrivals{}, cx); },
        "CabwrightNoLine"},
@@ -86,7 +86,7 @@ TEST_F(Keys, ModeKeysWrapAroundAndTheModeIsKept) {
 
 TEST_F(Keys, TabWalksTheModesOrderAndModesLandOnTheirKeptRows) {
   open_sample();
-  const auto chat = st().model->order_in(M::Chat);
+  const auto chat = st().shown_yard().model->order_in(M::Chat);
   ASSERT_GE(chat.size(), 3u);
   const auto at = [&](const S& s) { return std::find(chat.begin(), chat.end(), s) - chat.begin(); };
   const auto start = at(*selected());
@@ -112,7 +112,7 @@ TEST_F(Keys, TabWalksTheModesOrderAndModesLandOnTheirKeptRows) {
   EXPECT_TRUE(driver->press("secondary-]"));
   EXPECT_EQ(*selected(), S(S::Arrivals{}));
   EXPECT_TRUE(driver->press("shift-tab"));
-  EXPECT_EQ(*selected(), st().model->order_in(M::Timetable).back());
+  EXPECT_EQ(*selected(), st().shown_yard().model->order_in(M::Timetable).back());
 }
 
 TEST_F(Keys, TheModeIsReadBackAfterARestart) {
@@ -135,15 +135,15 @@ TEST_F(Keys, AskingForTheShownModeDoesNothingAtAll) {
 TEST_F(Keys, EnteringAndLeavingTheTimetableRecordsTheSeenMark) {
   open_sample();
   act([](Cabwright& c, Cabwright::Cx&) {
-    c.model->unseen_beads.insert("some-bead");
-    c.model->head += 3;
+    c.shown_yard().model->unseen_beads.insert("some-bead");
+    c.shown_yard().model->head += 3;
   });
-  const std::uint64_t head = st().model->head;
+  const std::uint64_t head = st().shown_yard().model->head;
   mode(M::Decisions);
-  EXPECT_FALSE(st().model->unseen_beads.empty());
+  EXPECT_FALSE(st().shown_yard().model->unseen_beads.empty());
   mode(M::Timetable);
-  EXPECT_TRUE(st().model->unseen_beads.empty());
-  EXPECT_EQ(st().model->timetable_stamp, head);
+  EXPECT_TRUE(st().shown_yard().model->unseen_beads.empty());
+  EXPECT_EQ(st().shown_yard().model->timetable_stamp, head);
   EXPECT_EQ(kept().timetable_seen_of(st().yard_name), head);
 }
 
@@ -211,7 +211,7 @@ TEST_F(Keys, TheAboutCardCoversTheSwitcherAndTheCardBehindIt) {
   // Neither the card's keys nor the switcher's act behind it.
   driver->press("1");
   driver->press("x");
-  EXPECT_EQ(st().model->choices.count(card), 0u);
+  EXPECT_EQ(st().shown_yard().model->choices.count(card), 0u);
   driver->press("down");
   EXPECT_EQ(st().switcher_at, 0u);
   EXPECT_TRUE(driver->press("escape"));
@@ -256,11 +256,11 @@ TEST_F(Keys, XAndShiftXMarkTheNoticesReadOnTheYardRow) {
     return out;
   };
   EXPECT_TRUE(driver->press("x"));
-  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model->notifications[4].read; }));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.shown_yard().model->notifications[4].read; }));
   EXPECT_EQ(throughs(), (std::vector<std::string>{"5"}));
-  EXPECT_FALSE(st().model->notifications[5].read);
+  EXPECT_FALSE(st().shown_yard().model->notifications[5].read);
   EXPECT_TRUE(driver->press("shift-x"));
-  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model->notifications[7].read; }));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.shown_yard().model->notifications[7].read; }));
   EXPECT_EQ(throughs(), (std::vector<std::string>{"5", "8"}));
   EXPECT_TRUE(driver->press("x"));
   EXPECT_TRUE(driver->press("shift-x"));
@@ -278,9 +278,9 @@ TEST_F(Keys, ARefusedAcknowledgementSaysSoAtTheYardRow) {
   sample->yard().refuse("AckUserNotifications", "busy", "not now");
   select(S::Yard{});
   EXPECT_TRUE(driver->press("x"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.model->notice.empty(); }));
-  EXPECT_EQ(st().model->notice.rfind("your notices could not be marked read: ", 0), 0u) << st().model->notice;
-  EXPECT_FALSE(st().model->notifications[4].read);
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().model->notice.empty(); }));
+  EXPECT_EQ(st().shown_yard().model->notice.rfind("your notices could not be marked read: ", 0), 0u) << st().shown_yard().model->notice;
+  EXPECT_FALSE(st().shown_yard().model->notifications[4].read);
 }
 
 TEST_F(Keys, TextSizeAndLookKeysGoThroughTheWindowsTable) {
@@ -312,14 +312,14 @@ TEST_F(Keys, EscapeUndoesOneThingOnACard) {
   EXPECT_TRUE(st().focus.is_focused(win()));
   EXPECT_EQ(st().words.read().value(), "why not");
   EXPECT_TRUE(driver->press("1"));
-  EXPECT_EQ(st().model->choices.count(card), 1u);
-  act([&](Cabwright& c, Cabwright::Cx&) { c.typed[card] = "kept"; });
+  EXPECT_EQ(st().shown_yard().model->choices.count(card), 1u);
+  act([&](Cabwright& c, Cabwright::Cx&) { c.shown_yard().typed[card] = "kept"; });
   EXPECT_TRUE(driver->press("escape"));
-  EXPECT_EQ(st().model->choices.count(card), 0u);
+  EXPECT_EQ(st().shown_yard().model->choices.count(card), 0u);
   EXPECT_EQ(st().words.read().value(), "why not");
   EXPECT_TRUE(driver->press("escape"));
   EXPECT_EQ(st().words.read().value(), "");
-  EXPECT_EQ(st().typed.count(card), 0u);
+  EXPECT_EQ(st().shown_yard().typed.count(card), 0u);
 }
 
 TEST_F(Keys, ARowChangeForgetsTheSecretAndTheKeptReadingPlace) {
@@ -439,7 +439,7 @@ TEST(Drawer, ABeadOpensBesideTheConversationWhenTheWindowHasTheRoom) {
 TEST_F(Keys, AReferenceToABeadOpensTheDrawerOrTheBeadScreen) {
   open_sample();
   select(S::Conversation{"able"});
-  const std::string bead = st().model->order_in(M::Decisions).front().as<S::Decision>()->bead;
+  const std::string bead = st().shown_yard().model->order_in(M::Decisions).front().as<S::Decision>()->bead;
   driver->resize({973, 640});
   act([&](Cabwright& c, Cabwright::Cx& cx) { c.open_reference(sel::RefTarget{sel::RefTarget::Bead{bead}}, win(), cx); });
   EXPECT_EQ(*selected(), S(S::Bead{bead}));
@@ -474,14 +474,14 @@ TEST_F(Keys, ForwardToAHeldYardSwitchesToIt) {
                  R"("}],"open":"this machine"})");
   open_sample();
   ASSERT_TRUE(until([](const Cabwright& c) {
-    auto h = c.held.find("two");
-    return h != c.held.end() && h->second.model.has_value();
+    const auto* h = c.held("two");
+    return h != nullptr && h->model.has_value();
   }));
   select(S::Yard{});
   // The held yard is shown; a row it does not list is not selected in it.
   act([](Cabwright& c, Cabwright::Cx& cx) { c.forward(std::string("two"), S::Conversation{"able"}, cx); });
   EXPECT_EQ(st().yard_name, "two");
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   EXPECT_NE(*selected(), S(S::Conversation{"able"}));
   // A wish is met in whichever shown yard first lists it.
   act([](Cabwright& c, Cabwright::Cx& cx) {
@@ -501,13 +501,13 @@ TEST_F(Keys, AWantedRowIsSelectedOnceTheShownYardListsIt) {
   EXPECT_EQ(*selected(), S(S::Yard{}));
   EXPECT_TRUE(st().wanted);
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.trouble = "the yard does not answer";
+    c.shown_yard().trouble = "the yard does not answer";
     c.wanted = S::Conversation{"able"};
     cx.notify();
   });
   EXPECT_EQ(*selected(), S(S::Yard{}));
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.trouble.reset();
+    c.shown_yard().trouble.reset();
     c.settings_open = true;
     cx.notify();
   });

@@ -47,11 +47,11 @@ TEST_F(List, AYardWithNobodyShowsItsSentenceAndTheYardRow) {
   input::bind_keys(driver->app());
   bind_keys(driver->app());
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   driver->run_until_parked();
   // The operator is listed among the people whenever the window knows who they are.
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model->users.clear();
+    c.shown_yard().model->users.clear();
     cx.notify();
   });
   EXPECT_TRUE(shows("This yard has no crew yet, and no linked yard exposes anyone to it."));
@@ -68,7 +68,7 @@ TEST_F(List, APartyNamedYardKeepsItsOwnRowAndItsNameIsDrawnPlain) {
   input::bind_keys(driver->app());
   bind_keys(driver->app());
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   driver->run_until_parked();
   ASSERT_NE(win().find("row yard party"), nullptr);
   ASSERT_NE(win().find("row yard"), nullptr);
@@ -86,7 +86,7 @@ TEST_F(List, TheTimetableFoldsItsQuietLines) {
   write_settings(R"({"modes":{"this machine":"timetable"}})");
   open_sample();
   EXPECT_TRUE(shows("Timetable"));
-  const auto quiet = st().model->quiet_rows();
+  const auto quiet = st().shown_yard().model->quiet_rows();
   if (quiet.empty()) GTEST_SKIP() << "the sample has no quiet line";
   const std::string n = std::to_string(quiet.size());
   EXPECT_TRUE(shows("▸ Quiet · " + n));

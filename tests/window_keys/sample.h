@@ -16,11 +16,11 @@ class OnSample : public Harness {
     input::bind_keys(driver->app());
     bind_keys(driver->app());
     open(sample->socket_path());
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
     driver->run_until_parked();
   }
   kit::Window& win() { return driver->window(); }
-  std::optional<model::Selected> selected() { return st().model ? st().model->selected : std::nullopt; }
+  std::optional<model::Selected> selected() { return st().shown_yard().model ? st().shown_yard().model->selected : std::nullopt; }
   settings::Settings kept() { return settings::Settings::read(settings_path()); }
   void select(model::Selected row) {
     act([&](Cabwright& c, Cabwright::Cx& cx) { c.select(row, cx); });

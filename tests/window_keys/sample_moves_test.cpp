@@ -30,7 +30,7 @@ class SampleMoves : public OnSample {
   bool eventually(const std::function<bool()>& done) { return driver->run_until(done, std::chrono::seconds(10)); }
   // The newest letter of the shown conversation.
   std::optional<model::Entry> newest() {
-    auto entries = st().model->entries_of(st().model->selected, st().now(), st().zone());
+    auto entries = st().shown_yard().model->entries_of(st().shown_yard().model->selected, st().now(), st().zone());
     if (entries.empty()) return std::nullopt;
     return entries.back();
   }
@@ -54,7 +54,7 @@ TEST_F(SampleMoves, ALetterWithAPastedPictureAndADroppedFileShowsInTheThread) {
   ASSERT_TRUE(eventually([&] { return drawn("chip 2"); })) << driver->dump();
   driver->type("here is the screen\n");
 
-  ASSERT_TRUE(eventually([&] { return newest() && newest()->seq > before; })) << st().model->notice;
+  ASSERT_TRUE(eventually([&] { return newest() && newest()->seq > before; })) << st().shown_yard().model->notice;
   const model::Entry letter = *newest();
   EXPECT_EQ(letter.text, "here is the screen");
   ASSERT_EQ(letter.files.size(), 2u);
@@ -73,22 +73,22 @@ TEST_F(SampleMoves, AnAnsweredAskShowsAmongTheDecided) {
   open_sample();
   mode(model::Mode::Decisions);
   select(S::Decision{"cw-100"});
-  ASSERT_TRUE(eventually([&] { return st().model->beads.count("cw-100") > 0; }));
-  const std::size_t waiting = st().model->open_asks.size();
+  ASSERT_TRUE(eventually([&] { return st().shown_yard().model->beads.count("cw-100") > 0; }));
+  const std::size_t waiting = st().shown_yard().model->open_asks.size();
   EXPECT_TRUE(driver->press("2"));
   EXPECT_TRUE(driver->press("enter"));
   // The yard's own record comes back with the next read: by whom, and no longer waiting.
   ASSERT_TRUE(eventually([&] {
-    const auto& m = *st().model;
+    const auto& m = *st().shown_yard().model;
     return !m.decided.empty() && m.decided.front().bead == "cw-100" && m.decided.front().by == "ann";
-  })) << st().model->notice;
-  EXPECT_EQ(st().model->open_asks.size(), waiting - 1);
-  EXPECT_EQ(st().model->decided.front().option_label, "Do it properly");
+  })) << st().shown_yard().model->notice;
+  EXPECT_EQ(st().shown_yard().model->open_asks.size(), waiting - 1);
+  EXPECT_EQ(st().shown_yard().model->decided.front().option_label, "Do it properly");
   // A window tall enough to hold the whole list; the operator opens the decided.
   driver->resize(kit::Size{960, 2400});
   ASSERT_TRUE(drawn("decided"));
   ASSERT_TRUE(driver->click("decided"));
-  ASSERT_TRUE(eventually([&] { return drawn("decided") && st().model->show_decided; }));
+  ASSERT_TRUE(eventually([&] { return drawn("decided") && st().shown_yard().model->show_decided; }));
   const std::string list = texts_in("list");
   const auto decided = list.find("Decided");
   ASSERT_NE(decided, std::string::npos) << list;

@@ -51,8 +51,8 @@ class Clicks : public Harness {
     };
     watch(env_at("/nowhere/yard.sock"), std::move(m), settings_path());
     ASSERT_TRUE(until([](const Cabwright& c) {
-      const auto h = c.held.find("far");
-      return c.model && h != c.held.end() && h->second.model.has_value();
+      const auto* h = c.held("far");
+      return c.shown_yard().model && h != nullptr && h->model.has_value();
     }));
   }
 
@@ -72,10 +72,10 @@ class Clicks : public Harness {
     EXPECT_TRUE(support::pump_until([&] { return server->notified.size() == before + 1; }));
     return server->notified.empty() ? 0 : server->notified.back().id;
   }
-  std::optional<S> selected() { return st().model ? st().model->selected : std::nullopt; }
+  std::optional<S> selected() { return st().shown_yard().model ? st().shown_yard().model->selected : std::nullopt; }
   bool shows(const std::string& yard_name, const S& row) {
     return turn_until([&](const Cabwright& c) {
-      return c.yard_name == yard_name && c.model && c.model->selected == row;
+      return c.yard_name == yard_name && c.shown_yard().model && c.shown_yard().model->selected == row;
     });
   }
 };

@@ -52,7 +52,7 @@ class SectionList : public Panel {
     write_settings(R"({"section":"telemetry","yards":[{"name":"this machine","web_view":"http://127.0.0.1:9/"}]})");
     open_panel(yard->server().socket_path());
     ASSERT_TRUE(until([&](const Cabwright& s) {
-      return s.model && (served ? s.model->telemetry.has_value() || !s.model->is_operator() : s.model->no_telemetry);
+      return s.shown_yard().model && (served ? s.shown_yard().model->telemetry.has_value() || !s.shown_yard().model->is_operator() : s.shown_yard().model->no_telemetry);
     }));
     toggle();
     const std::string tree = driver->window().dump();

@@ -19,7 +19,7 @@ class Telemetry : public Panel {
   void open_section(const std::string& more = {}) {
     write_settings(R"({"section":"telemetry")" + more + "}");
     open_read();
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model->telemetry.has_value(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->telemetry.has_value(); }));
     toggle();
   }
 };
@@ -36,7 +36,7 @@ TEST_F(Telemetry, TurningOnWaitsForTheAnswerThenTheStateFollowsTheNextRead) {
   driver->window().draw();
   EXPECT_EQ(texts("telemetry turning"), "Turning on…\n");
   EXPECT_FALSE(shows("telemetry on"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->telemetry->telemetry == "on"; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->telemetry->telemetry == "on"; }));
   EXPECT_TRUE(shows("telemetry off"));
   EXPECT_TRUE(shows("telemetry payload"));
   EXPECT_EQ(texts("telemetry install id"), "inst-7\n");
@@ -48,7 +48,7 @@ TEST_F(Telemetry, TurningOnWaitsForTheAnswerThenTheStateFollowsTheNextRead) {
   EXPECT_EQ(texts("telemetry copy"), "copied\n");
   // A new install id: the button says "copy" again.
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.model->telemetry->install_id = "inst-8";
+    c.shown_yard().model->telemetry->install_id = "inst-8";
     cx.notify();
   });
   EXPECT_EQ(texts("telemetry copy"), "copy\n");
@@ -78,7 +78,7 @@ TEST_F(Telemetry, OverHttpsOnlyTheSwitchIsInTheWebViewWhichOpensOnceItAnswered) 
   });
   yard->refuse("TelemetrySet", "error", "the telemetry switch is taken over https only");
   ASSERT_TRUE(driver->click("telemetry on"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->telemetry_refused && c.view_up_now() == true; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->telemetry_refused && c.view_up_now() == true; }));
   EXPECT_TRUE(shows("telemetry web view"));
   EXPECT_FALSE(shows("telemetry on"));
   EXPECT_FALSE(st().settings_panel.telemetry_message);
@@ -91,7 +91,7 @@ TEST_F(Telemetry, NoSuchMethodTakesTheSectionAway) {
   open_section();
   yard->refuse("TelemetrySet", "error", "no such method: TelemetrySet");
   ASSERT_TRUE(driver->click("telemetry on"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->no_telemetry; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->no_telemetry; }));
   EXPECT_FALSE(shows("settings section telemetry"));
   EXPECT_TRUE(shows("text larger"));
   EXPECT_EQ(st().settings.section, settings::Section::Telemetry);

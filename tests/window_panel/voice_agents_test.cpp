@@ -115,7 +115,7 @@ class Agents : public Panel {
     write_settings(R"({"section":"agents","open":"here","yards":[{"name":"here","socket":")" +
                    (shuntr.home() / "yard.sock").native() + R"("}]})");
     open_panel("/nowhere/yard.sock");
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
     if (with_program) {
       w.update([&](Cabwright& c, Cabwright::Cx&) { c.shuntr_program = shuntr.program().native(); });
     }

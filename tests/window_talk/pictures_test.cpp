@@ -216,7 +216,7 @@ TEST_F(Talk, AYardWithoutAClientLeavesItsImagesBeingRead) {
   start({{4, "cy", "", "[" + file_json(hex_id(1), "image/png", 70) + "]"}});
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.picture_cache.clear();
-    c.client.reset();
+    c.shown_yard().client.reset();
     c.pictures(cx);
     cx.notify();
   });
@@ -233,7 +233,7 @@ TEST_F(Talk, TheDrawersBeadHasItsPicturesRead) {
     api::BeadNote n;
     n.files = {api::BlobRef{hex_id(5), "image/png", 70, "", ""}};
     b.notes = {n};
-    c.model->beads["b-1"] = b;
+    c.shown_yard().model->beads["b-1"] = b;
     c.drawer_bead = "b-1";
     c.pictures(cx);
   });

@@ -72,19 +72,19 @@ TEST_F(Sending, AFailedReadOfOneSourceIsReadAgainAndTheWordsWaitInTheLine) {
     return done(st());
   };
   ASSERT_TRUE(after_pauses([](const Cabwright& c) {
-    auto f = c.model->failed_reads.find("cyx@far");
-    return f != c.model->failed_reads.end() && f->second.failures >= 3;
+    auto f = c.shown_yard().model->failed_reads.find("cyx@far");
+    return f != c.shown_yard().model->failed_reads.end() && f->second.failures >= 3;
   })) << "read again, and again";
   type_and_send("hello");
   EXPECT_EQ(st().words.read().value(), "hello");
-  EXPECT_EQ(st().model->notice.rfind("the conversation with cy could not be read (", 0), 0u) << st().model->notice;
-  EXPECT_NE(st().model->notice.find("cabwright reads it again shortly, and enter sends once it shows"),
+  EXPECT_EQ(st().shown_yard().model->notice.rfind("the conversation with cy could not be read (", 0), 0u) << st().shown_yard().model->notice;
+  EXPECT_NE(st().shown_yard().model->notice.find("cabwright reads it again shortly, and enter sends once it shows"),
             std::string::npos)
-      << st().model->notice;
+      << st().shown_yard().model->notice;
   EXPECT_EQ(calls("Mail"), 0u);
   refusing = false;
-  ASSERT_TRUE(after_pauses([](const Cabwright& c) { return c.model->read_in.contains("cyx@far"); }));
-  EXPECT_TRUE(st().model->failed_reads.empty());
+  ASSERT_TRUE(after_pauses([](const Cabwright& c) { return c.shown_yard().model->read_in.contains("cyx@far"); }));
+  EXPECT_TRUE(st().shown_yard().model->failed_reads.empty());
   const int reads = asked;
   type_and_send("hello");
   ASSERT_TRUE(until([&](const Cabwright&) { return calls("Mail") == 1; }));
@@ -97,7 +97,7 @@ TEST_F(Sending, AFailedReadOfOneSourceIsReadAgainAndTheWordsWaitInTheLine) {
 TEST_F(Sending, NothingToSendAndMarkedFilesStayInTheComposer) {
   start();
   type_and_send(" \n ");
-  EXPECT_TRUE(st().model->notice.empty());
+  EXPECT_TRUE(st().shown_yard().model->notice.empty());
   struct Case {
     const char* name;
     int marked;
@@ -117,7 +117,7 @@ TEST_F(Sending, NothingToSendAndMarkedFilesStayInTheComposer) {
       }
     });
     type_and_send("words");
-    EXPECT_EQ(st().model->notice, c.notice) << c.name;
+    EXPECT_EQ(st().shown_yard().model->notice, c.notice) << c.name;
     EXPECT_EQ(st().words.read().value(), "words") << c.name;
     EXPECT_EQ(draft_files().size(), static_cast<std::size_t>(c.marked)) << c.name;
   }
@@ -154,7 +154,7 @@ TEST_F(Sending, AFileOverTheCapComesBackMarkedAndNothingIsUploaded) {
     w.attach("cy", found("c.txt", "3"), cx);
   });
   type_and_send("three");
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.model->notice.empty(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().model->notice.empty(); }));
   EXPECT_EQ(calls("PutBlob"), 0u);
   EXPECT_EQ(calls("Mail"), 0u);
   const auto& files = draft_files();
@@ -163,7 +163,7 @@ TEST_F(Sending, AFileOverTheCapComesBackMarkedAndNothingIsUploaded) {
   ASSERT_TRUE(files[1].refused);
   EXPECT_FALSE(files[0].refused);
   EXPECT_FALSE(files[2].refused);
-  EXPECT_EQ(st().model->notice, "not sent to cy: " + *files[1].refused);
+  EXPECT_EQ(st().shown_yard().model->notice, "not sent to cy: " + *files[1].refused);
   EXPECT_EQ(st().words.read().value(), "three");
 }
 
@@ -182,13 +182,13 @@ TEST_F(Sending, ARefusedUploadSendsNoMailAndEverythingComesBack) {
     for (const char* name : {"a", "b", "c"}) w.attach("cy", found(name, "x"), cx);
   });
   type_and_send("");
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.model->notice.empty(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().model->notice.empty(); }));
   EXPECT_EQ(calls("Mail"), 0u);
   const auto& files = draft_files();
   ASSERT_EQ(files.size(), 3u);
   EXPECT_FALSE(files[0].refused);
   ASSERT_TRUE(files[2].refused);
-  EXPECT_NE(st().model->notice.find("not sent to cy: "), std::string::npos);
+  EXPECT_NE(st().shown_yard().model->notice.find("not sent to cy: "), std::string::npos);
 }
 
 TEST_F(Sending, AFailureComesBackJoinedWithWhatWasTypedSince) {
@@ -200,21 +200,21 @@ TEST_F(Sending, AFailureComesBackJoinedWithWhatWasTypedSince) {
     // Typed while the letter is on its way.
     w.words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("second", lx); });
   });
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.model->notice.empty(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().model->notice.empty(); }));
   EXPECT_EQ(st().words.read().value(), "first second");
-  EXPECT_EQ(st().model->notice, "not sent to cy: not today");
+  EXPECT_EQ(st().shown_yard().model->notice, "not sent to cy: not today");
 }
 
 TEST_F(Sending, WithoutARouteNothingIsTakenFromTheComposer) {
   start();
   act([&](Cabwright& w, Cabwright::Cx& cx) {
     w.attach("cy", found("a.txt", "1"), cx);
-    w.client.reset();
+    w.shown_yard().client.reset();
   });
   type_and_send("kept");
   EXPECT_EQ(st().words.read().value(), "kept");
   EXPECT_EQ(draft_files().size(), 1u);
-  EXPECT_EQ(st().model->notice, "not sent to cy: this yard cannot be reached now");
+  EXPECT_EQ(st().shown_yard().model->notice, "not sent to cy: this yard cannot be reached now");
 }
 
 TEST_F(Sending, ALetterOfAYardThatWentIsNotRestored) {
@@ -228,7 +228,7 @@ TEST_F(Sending, ALetterOfAYardThatWentIsNotRestored) {
     letter.words = "lost";
     w.letter_back(letter, util::err(rail::Unsent{std::nullopt, {}, {}, "no answer"}), cx);
   });
-  EXPECT_EQ(st().model->notice,
+  EXPECT_EQ(st().shown_yard().model->notice,
             "not sent to cy in gone yard: that yard entry was removed or changed, so its draft was not restored");
   EXPECT_EQ(st().words.read().value(), "");
 }
@@ -414,16 +414,16 @@ TEST_F(Reacting, AClickSendsTheMarkOrTakesTheOwnOneAway) {
 TEST_F(Reacting, AYardWithoutTheCallStopsShowingTheRowAndOtherErrorsSaySo) {
   yard->refuse("React", "bad", "no room for it");
   ASSERT_TRUE(driver->click("react 6 👀"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.model->notice.empty(); }));
-  EXPECT_EQ(st().model->notice, "not reacted: no room for it");
-  EXPECT_FALSE(st().react_unsupported);
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().model->notice.empty(); }));
+  EXPECT_EQ(st().shown_yard().model->notice, "not reacted: no room for it");
+  EXPECT_FALSE(st().shown_yard().react_unsupported);
   yard->refuse("React", "error", "no such method: React");
   ASSERT_TRUE(driver->hover("body 6"));
   driver->run_until_parked();
   act([](Cabwright& w, Cabwright::Cx& cx) { w.notice("", cx); });
   ASSERT_TRUE(driver->click("react 6 👀"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.react_unsupported; }));
-  EXPECT_TRUE(st().model->notice.empty());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().react_unsupported; }));
+  EXPECT_TRUE(st().shown_yard().model->notice.empty());
   ASSERT_TRUE(driver->hover("body 6"));
   driver->run_until_parked();
   EXPECT_FALSE(shows("react 6 ")) << "the row is gone for this yard";

@@ -53,7 +53,7 @@ class Talk : public Harness {
       w = Cabwright::watching(env, "ann", settings_path(), win, app, std::move(m));
       return w;
     });
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   }
   // The conversation with the party, holding these letters: set before the window opens,
   // as its first read may already read the first conversation.
@@ -63,7 +63,7 @@ class Talk : public Harness {
     });
     const std::size_t n = letters.size();
     ASSERT_TRUE(until([&](const Cabwright& c) {
-      return c.model->entries_of(c.model->selected, c.now(), c.zone()).size() == n;
+      return c.shown_yard().model->entries_of(c.shown_yard().model->selected, c.now(), c.zone()).size() == n;
     }));
     driver->run_until_parked();
   }

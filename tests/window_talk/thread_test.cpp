@@ -159,7 +159,7 @@ TEST_F(Talk, ANewLetterJoinsTheThreadInPlaceAndAChangedOneStillShowsItsChange) {
   ASSERT_TRUE(until([](const Cabwright& c) { return c.thread && c.thread->entries.size() == 61; }));
   driver->run_until_parked();
   const Cabwright& c = st();
-  EXPECT_EQ(c.thread->entries, c.model->entries_of(c.model->selected, c.now(), c.zone()))
+  EXPECT_EQ(c.thread->entries, c.shown_yard().model->entries_of(c.shown_yard().model->selected, c.now(), c.zone()))
       << "the thread as it would be worked out anew";
   ASSERT_EQ(c.thread->rows.size(), rows + 2) << "its head and its body";
   EXPECT_EQ(std::vector<float>(c.view.talk_scroll.state()->heights.values().begin(),
@@ -222,15 +222,15 @@ TEST_F(Talk, TheComposerControlFollowsVoiceTheDraftAndTheSession) {
       } else {
         w.voice_talk.reset();
       }
-      w.trouble = c.away ? std::optional<std::string>("gone") : std::nullopt;
-      w.trouble_kind = c.away ? state::Retried : state::NoTrouble;
+      w.shown_yard().trouble = c.away ? std::optional<std::string>("gone") : std::nullopt;
+      w.shown_yard().trouble_kind = c.away ? state::Retried : state::NoTrouble;
     });
     EXPECT_EQ(st().control_kind(c.party), c.kind) << c.name;
   }
   act([](Cabwright& w, Cabwright::Cx&) {
     w.voice_talk.reset();
-    w.trouble.reset();
-    w.trouble_kind = state::NoTrouble;
+    w.shown_yard().trouble.reset();
+    w.shown_yard().trouble_kind = state::NoTrouble;
     w.settings.voice = true;
     w.words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
   });
@@ -244,8 +244,8 @@ TEST_F(Talk, TheComposerControlFollowsVoiceTheDraftAndTheSession) {
 TEST_F(Talk, AnAwayYardKeepsTheDraftAndSaysItSendsLater) {
   start();
   act([](Cabwright& w, Cabwright::Cx&) {
-    w.trouble = "gone";
-    w.trouble_kind = state::Retried;
+    w.shown_yard().trouble = "gone";
+    w.shown_yard().trouble_kind = state::Retried;
     w.words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("later", lx); });
   });
   EXPECT_TRUE(shows("sends when the yard answers")) << dump();
@@ -303,9 +303,9 @@ TEST_F(Talk, AnExpandedBeadDrawsItsSectionsAndAboutWithoutTitle) {
 TEST_F(Talk, TextsForShowsAndHidesTheTextsAgain) {
   start();
   act([](Cabwright& w, Cabwright::Cx& cx) { w.texts_for("b-1", 2, cx); });
-  EXPECT_TRUE(st().model->texts_shown("b-1", 2));
+  EXPECT_TRUE(st().shown_yard().model->texts_shown("b-1", 2));
   act([](Cabwright& w, Cabwright::Cx& cx) { w.texts_for("b-1", 2, cx); });
-  EXPECT_FALSE(st().model->texts_shown("b-1", 2));
+  EXPECT_FALSE(st().shown_yard().model->texts_shown("b-1", 2));
 }
 
 }  // namespace

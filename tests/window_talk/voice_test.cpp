@@ -210,7 +210,7 @@ TEST_F(Voice, ARequestIsSentAsMailOrRefusedWithALine) {
   EXPECT_EQ(yard->bodies("Mail")[0], R"({"to":"cy","text":"tell cy hello","actor":"ann"})");
   EXPECT_TRUE(st().voice_talk->working);
   // Without a client nothing can go: the session is told, and is not left working.
-  act([](Cabwright& w, Cabwright::Cx&) { w.client.reset(); });
+  act([](Cabwright& w, Cabwright::Cx&) { w.shown_yard().client.reset(); });
   update(U{U::Request{"again"}});
   EXPECT_FALSE(st().voice_talk->working);
   EXPECT_EQ(st().voice_talk->refusal.value_or(""), "the yard is away, so nothing was sent");

@@ -267,7 +267,7 @@ TEST_F(Form, TabMovesWithinTheFormAndEnterPressesItsButton) {
   input::bind_keys(driver->app());
   bind_keys(driver->app());
   open_with("");
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   on_window([](Cabwright& c, kit::Window& win, Cabwright::Cx& cx) {
     c.toggle_settings(win, cx);
     c.pick_section(settings::Section::Yards, cx);
@@ -275,7 +275,7 @@ TEST_F(Form, TabMovesWithinTheFormAndEnterPressesItsButton) {
   });
   ASSERT_TRUE(driver->bounds("yard field socket")) << driver->dump();
   ASSERT_TRUE(st().settings_open);
-  const auto selection = st().model->selected;
+  const auto selection = st().shown_yard().model->selected;
   kit::Window& win = driver->window();
   const kit::FocusHandle button = kit::FocusHandle::named("yard pair");
   auto on = [&](kit::Entity<input::Line> Cabwright::*line) { return (st().*line).read().focus.is_focused(win); };
@@ -297,7 +297,7 @@ TEST_F(Form, TabMovesWithinTheFormAndEnterPressesItsButton) {
   ASSERT_TRUE(driver->press("shift-tab"));
   EXPECT_TRUE(button.is_focused(win));
   EXPECT_TRUE(st().settings_open);
-  EXPECT_EQ(st().model->selected, selection);
+  EXPECT_EQ(st().shown_yard().model->selected, selection);
   // With no name the near form is refused: the press submitted it.
   type_into(&Cabwright::add_name, "");
   ASSERT_FALSE(st().yard_message);

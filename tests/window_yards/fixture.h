@@ -75,7 +75,7 @@ class Yards : public Harness {
   bool all_read(const std::vector<std::string>& names) {
     return until([&](const Cabwright& c) {
       for (const auto& n : names) {
-        if (n == c.yard_name ? !c.model : (!c.held.count(n) || !c.held.at(n).model)) return false;
+        if (n == c.yard_name ? !c.shown_yard().model : (!c.held(n) || !c.held(n)->model)) return false;
       }
       return true;
     });

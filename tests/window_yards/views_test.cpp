@@ -57,7 +57,7 @@ class Views : public Yards {
 
 TEST_F(Views, TheOnlyYardOfThisMachineOpen) {
   one_yard(R"({"name":"this machine"})", "this machine");
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   const auto lines = card("this machine");
   EXPECT_TRUE(has(lines, "'this machine'"));
   EXPECT_TRUE(has(lines, "'local · open'"));
@@ -73,8 +73,8 @@ TEST_F(Views, TheOnlyYardOfThisMachineOpen) {
 TEST_F(Views, TheOpenYardInTroubleOffersToStartWithLogin) {
   one_yard(R"({"name":"this machine"})", "this machine");
   act([](Cabwright& c, Cabwright::Cx&) {
-    c.trouble = "The yard does not answer.";
-    c.trouble_kind = state::Retried;
+    c.shown_yard().trouble = "The yard does not answer.";
+    c.shown_yard().trouble_kind = state::Retried;
     c.status_words["this machine"] = "refused";
     c.shuntr_status = setup::Status{};
     c.shuntr_status->daemon.service.supported = true;
@@ -170,8 +170,8 @@ TEST_F(Views, TheYardPage) {
                R"({"seq":4,"at":"2026-12-27T11:00:00Z","text":"failed\u001b[0m","read":false}]})");
   write_settings(R"({"yards":[{"name":"here"}],"open":"here"})");
   open_yards(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
-  const auto lines = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.model, p, driver->window(), cx); });
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
+  const auto lines = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.shown_yard().model, p, driver->window(), cx); });
   EXPECT_TRUE(has(lines, "mark all read"));
   EXPECT_TRUE(has(lines, "'mark 1 read (X)'"));
   EXPECT_TRUE(has(lines, "'b-1'"));
@@ -185,17 +185,17 @@ TEST_F(Views, TheYardPage) {
   // Changes of the model, told as the change cycle tells them.
   act([](Cabwright& c, Cabwright::Cx& cx) {
     cx.notify();
-    c.model->notifications[1].kind = "hook";
+    c.shown_yard().model->notifications[1].kind = "hook";
     api::BlobRef log;
     log.hash = "ff01";
     log.type = "text/plain";
     log.bytes = 3;
     log.name = "log.txt";
-    c.model->deliveries[4] = {log};
-    c.model->mail["yard"] = {api::Letter{.seq = 5, .at = "2026-12-27T12:00:00Z", .from = "yard", .to = "ann",
+    c.shown_yard().model->deliveries[4] = {log};
+    c.shown_yard().model->mail["yard"] = {api::Letter{.seq = 5, .at = "2026-12-27T12:00:00Z", .from = "yard", .to = "ann",
                                          .text = "from the yard"}};
   });
-  const auto mixed = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.model, p, driver->window(), cx); });
+  const auto mixed = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.shown_yard().model, p, driver->window(), cx); });
   const auto file = std::find(mixed.begin(), mixed.end(), "file ff01");
   const auto letter = std::find(mixed.begin(), mixed.end(), "entry 5");
   ASSERT_NE(file, mixed.end()) << "the delivered file's row";
@@ -206,10 +206,10 @@ TEST_F(Views, TheYardPage) {
   EXPECT_TRUE(has(mixed, "body 5"));
   act([](Cabwright& c, Cabwright::Cx& cx) {
     cx.notify();
-    c.model->notifications.clear();
-    c.model->mail.clear();
+    c.shown_yard().model->notifications.clear();
+    c.shown_yard().model->mail.clear();
   });
-  const auto empty = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.model, p, driver->window(), cx); });
+  const auto empty = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.shown_yard().model, p, driver->window(), cx); });
   EXPECT_TRUE(has(empty, "'No notices. The yard reports here what you subscribe to.'"));
   EXPECT_FALSE(has(empty, "mark all read"));
 }
@@ -254,8 +254,8 @@ TEST_F(Views, AwayFromAYardThatNoLongerLetsThisDeviceIn) {
   one_yard(R"({"name":"here"},{"name":"far","address":"https://far.example","token_file":"/nowhere/far.token"})",
            "here");
   act([](Cabwright& c, Cabwright::Cx&) {
-    c.trouble = "The yard no longer lets this device in.";
-    c.trouble_kind = state::NotLetIn;
+    c.shown_yard().trouble = "The yard no longer lets this device in.";
+    c.shown_yard().trouble_kind = state::NotLetIn;
     c.status_words["here"] = "pair again";
   });
   auto lines = away();
@@ -265,8 +265,8 @@ TEST_F(Views, AwayFromAYardThatNoLongerLetsThisDeviceIn) {
   EXPECT_FALSE(has(lines, "sign in again"));
   // A yard that could not be opened: no route, and it is not tried again.
   act([](Cabwright& c, Cabwright::Cx&) {
-    c.client.reset();
-    c.trouble_kind = state::NoTrouble;
+    c.shown_yard().client.reset();
+    c.shown_yard().trouble_kind = state::NoTrouble;
     c.status_words["here"] = "cannot be opened";
   });
   lines = away();
@@ -276,9 +276,9 @@ TEST_F(Views, AwayFromAYardThatNoLongerLetsThisDeviceIn) {
 
 TEST_F(Views, AQuietAwayViewWhileTheFormIsOpen) {
   one_yard(R"({"name":"here"})", "here");
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   act([](Cabwright& c, Cabwright::Cx&) {
-    c.trouble = "The yard does not answer.";
+    c.shown_yard().trouble = "The yard does not answer.";
     c.answered_while_adding = true;
     c.adding = A{A::Far{}};
   });

@@ -43,7 +43,7 @@ TEST_F(Listed, ThreeYardsAtStartEachFollowedOnItsOwnStream) {
     EXPECT_TRUE(driver->run_until([&] { return calls_to(*y, "/events") == 1; }, 2000ms));
   }
   EXPECT_EQ(held("a")->model->head, 5u);
-  EXPECT_EQ(st().model->head, 7u);
+  EXPECT_EQ(st().shown_yard().model->head, 7u);
   for (const char* name : {"a", "b", "c"}) EXPECT_EQ(st().yard_waits(name), "nothing waiting") << name;
   EXPECT_EQ(st().which_yard(), "the yard at the socket " + b->server().socket_path());
 }
@@ -80,9 +80,9 @@ TEST_F(Listed, SwitchingAwayAndBackReadsNothingAndRestoresThePlace) {
   EXPECT_FALSE(held("a")->model->selected);
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.switch_to("a", win, cx); });
   EXPECT_EQ(st().yard_name, "a");
-  ASSERT_TRUE(st().model->selected);
-  EXPECT_EQ(*st().model->selected, (Selected{Selected::Conversation{"cy"}}));
-  EXPECT_FALSE(st().model->aside);
+  ASSERT_TRUE(st().shown_yard().model->selected);
+  EXPECT_EQ(*st().shown_yard().model->selected, (Selected{Selected::Conversation{"cy"}}));
+  EXPECT_FALSE(st().shown_yard().model->aside);
   EXPECT_EQ(line_text(&Cabwright::words), "half a thought");
   EXPECT_EQ(threads.size(), threads_before) << "no thread started";
   EXPECT_EQ(yard->requests().size(), asked_a) << "nothing read again";
@@ -106,7 +106,7 @@ TEST_F(Listed, RenamingTheShownYardKeepsItsStateUnderTheNewName) {
   act([](Cabwright& w, Cabwright::Cx& cx) {
     w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
   });
-  const std::uint64_t key = st().key;
+  const std::uint64_t key = st().shown_yard().key;
   const std::size_t threads_before = threads.size(), asked = b->requests().size();
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.rename_start("b", win, cx); });
   EXPECT_EQ(line_text(&Cabwright::add_name), "b");
@@ -114,9 +114,9 @@ TEST_F(Listed, RenamingTheShownYardKeepsItsStateUnderTheNewName) {
   act([](Cabwright& w, Cabwright::Cx& cx) { w.submit_yard(cx); });
   EXPECT_FALSE(st().adding);
   EXPECT_EQ(st().yard_name, "bee");
-  EXPECT_EQ(st().yard->name, "bee");
-  EXPECT_EQ(st().key, key) << "the same open yard";
-  EXPECT_TRUE(st().model->selected);
+  EXPECT_EQ(st().shown_yard().entry->name, "bee");
+  EXPECT_EQ(st().shown_yard().key, key) << "the same open yard";
+  EXPECT_TRUE(st().shown_yard().model->selected);
   EXPECT_EQ(threads.size(), threads_before);
   EXPECT_EQ(b->requests().size(), asked);
   EXPECT_EQ(st().drafts.yard, "bee");
@@ -129,7 +129,7 @@ TEST_F(Listed, RenamingTheShownYardKeepsItsStateUnderTheNewName) {
 TEST_F(Listed, RenamingAHeldYardKeepsItHeldWithItsPlace) {
   three("b");
   act([](Cabwright& w, Cabwright::Cx&) {
-    w.places["a"].central = 42;
+    w.open_yards.at("a").kept_place().central = 42;
     w.status_words["a"] = "slow";
     w.drafts.by_yard["a"]["cy"].text = "draft";
   });
@@ -139,9 +139,9 @@ TEST_F(Listed, RenamingAHeldYardKeepsItHeldWithItsPlace) {
   act([](Cabwright& w, Cabwright::Cx& cx) { w.submit_yard(cx); });
   ASSERT_NE(held("ay"), nullptr);
   EXPECT_EQ(held("ay")->key, key);
-  EXPECT_EQ(held("ay")->yard->name, "ay");
+  EXPECT_EQ(held("ay")->entry->name, "ay");
   EXPECT_EQ(held("a"), nullptr);
-  EXPECT_EQ(st().places.at("ay").central, 42);
+  EXPECT_EQ(st().open_yards.at("ay").place.value().central, 42);
   EXPECT_EQ(st().status_words.at("ay"), "slow");
   EXPECT_EQ(st().drafts.by_yard.at("ay").at("cy").text, "draft");
   EXPECT_EQ(st().yard_name, "b");
@@ -169,15 +169,15 @@ TEST_F(Listed, RenameRefusalsKeepTheForm) {
 TEST_F(Listed, RemovingTheShownYardStopsItAndShowsTheFirst) {
   three("b");
   act([](Cabwright& w, Cabwright::Cx&) {
-    w.places["b"].central = 1;
+    w.open_yards.at("b").kept_place().central = 1;
     w.drafts.by_yard["b"]["cy"].text = "draft";
   });
-  auto control = *st().follow;
+  auto control = *st().shown_yard().follow;
   act([](Cabwright& w, Cabwright::Cx& cx) { w.remove_yard("b", cx); });
   EXPECT_TRUE(control.stopped());
   EXPECT_EQ(st().yard_name, "a");
   EXPECT_EQ(held("b"), nullptr);
-  EXPECT_FALSE(st().places.count("b"));
+  EXPECT_FALSE(st().open_yards.count("b")) << "nothing is kept under the name";
   EXPECT_FALSE(st().drafts.by_yard.count("b"));
   EXPECT_EQ(st().yard_message, "b is removed from the list. Its yard is as it was.");
   EXPECT_FALSE(settings::Settings::read(settings_path()).yard("b"));
@@ -187,12 +187,12 @@ TEST_F(Listed, RemovingTheOnlyYardBringsThisMachineBack) {
   serve_ann(*yard);
   write_settings(settings_of({socket_yard("this machine", yard->server().socket_path())}, "this machine"));
   open_yards("/nowhere/yard.sock");
-  act([](Cabwright& w, Cabwright::Cx&) { w.places["this machine"].central = 3; });
+  act([](Cabwright& w, Cabwright::Cx&) { w.open_yards.at("this machine").kept_place().central = 3; });
   act([](Cabwright& w, Cabwright::Cx& cx) { w.remove_yard("this machine", cx); });
   ASSERT_EQ(st().settings.yards.size(), 1u);
   EXPECT_EQ(st().settings.yards[0], settings::Yard::near("this machine", ""));
   EXPECT_EQ(st().yard_name, "this machine");
-  EXPECT_TRUE(st().places.count("this machine")) << "kept: the name is still listed";
+  EXPECT_TRUE(st().open_yards.at("this machine").place) << "kept: the name is still listed";
 }
 
 TEST_F(Listed, AYardOfThisMachineIsAddedByTheForm) {
@@ -209,14 +209,14 @@ TEST_F(Listed, AYardOfThisMachineIsAddedByTheForm) {
   EXPECT_FALSE(st().adding);
   EXPECT_EQ(st().yard_name, "dee");
   EXPECT_EQ(threads.size(), 4u);
-  ASSERT_TRUE(until([](const Cabwright& w) { return w.model.has_value(); }));
-  EXPECT_EQ(st().model->head, 11u);
+  ASSERT_TRUE(until([](const Cabwright& w) { return w.shown_yard().model.has_value(); }));
+  EXPECT_EQ(st().shown_yard().model->head, 11u);
   EXPECT_EQ(settings::Settings::read(settings_path()).open, "dee");
 }
 
 TEST_F(Listed, ChangingAnEntryReopensItAndItsWebViewDoesNot) {
   three("b");
-  const std::uint64_t key_a = held("a")->key, key_b = st().key;
+  const std::uint64_t key_a = held("a")->key, key_b = st().shown_yard().key;
   act([](Cabwright& w, Cabwright::Cx& cx) {
     settings::Settings next = w.settings;
     next.yards[1].web_view = "http://127.0.0.1:9999/";
@@ -224,7 +224,7 @@ TEST_F(Listed, ChangingAnEntryReopensItAndItsWebViewDoesNot) {
     w.set(std::move(next), cx);
     w.reopen_anew(std::nullopt, cx);
   });
-  EXPECT_EQ(st().key, key_b) << "only the web view changed";
+  EXPECT_EQ(st().shown_yard().key, key_b) << "only the web view changed";
   ASSERT_NE(held("a"), nullptr);
   EXPECT_NE(held("a")->key, key_a) << "a compared field changed: opened anew";
 }
@@ -277,7 +277,7 @@ class Reading : public Listed {
       w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
     });
   }
-  std::size_t letters(const state::Held* h) {
+  std::size_t letters(const state::Yard* h) {
     return h->model->letters(model::Selected{Selected::Conversation{"cy"}}).size();
   }
 
@@ -292,7 +292,7 @@ class Reading : public Listed {
     act([](Cabwright& w, Cabwright::Cx& cx) {
       w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
     });
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == 40; }));
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 40; }));
     driver->run_until_parked();
   }
   void scroll_up(float by) {
@@ -368,7 +368,7 @@ TEST_F(Reading, ANoticeThatComesAtTheNewestKeepsTheNewestInView) {
   // client's read limit, frames later.
   yard->handle("AckUserInbox", [](const support::Request&, support::Peer& peer) { peer.hold(); });
   feed->push(mail_event(41, "cy", "ann", text_of(41)));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model && !c.model->notice.empty(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model && !c.shown_yard().model->notice.empty(); }));
   driver->run_until_parked();
   ASSERT_NE(driver->window().find("talk notice"), nullptr);
   EXPECT_LT(st().view.talk_scroll.viewport().h, tall) << "the notice takes room from the pane";
@@ -392,17 +392,17 @@ TEST_F(Reading, AThreadShownAgainTakesTheLettersThatCameAndKeepsTakingNewOnes) {
   act([](Cabwright& w, Cabwright::Cx& cx) {
     w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
   });
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == 3; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 3; }));
   driver->run_until_parked();
   for (std::uint64_t seq = 41; seq <= 60; ++seq) feed->push(mail_event(seq, "cy", "ann", text_of(seq)));
   ASSERT_TRUE(until([&](const Cabwright&) { return held("a") && letters(held("a")) == 60; }));
   switch_to("a");
   driver->run_until_parked();
   for (std::uint64_t seq = 61; seq <= 80; ++seq) feed->push(mail_event(seq, "cy", "ann", text_of(seq)));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->head == 80; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->head == 80; }));
   driver->run_until_parked();
   std::vector<std::uint64_t> all;
-  for (const auto* l : st().model->letters(st().model->selected)) all.push_back(l->seq);
+  for (const auto* l : st().shown_yard().model->letters(st().shown_yard().model->selected)) all.push_back(l->seq);
   ASSERT_EQ(all.size(), 80u);
   std::vector<std::uint64_t> shown;
   act([&](Cabwright& w, Cabwright::Cx&) { shown = thread_seqs(w); });
@@ -417,7 +417,7 @@ TEST_F(Reading, AThreadLeftFarUpIsReadBackToItsPlaceWhenItsLettersWereCut) {
   constexpr std::uint64_t total = 300;
   std::atomic<std::uint64_t> pages{0};
   on_paged_cy(total, true, pages);
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == total; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == total; }));
   driver->run_until_parked();
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
   driver->run_until_parked();
@@ -430,7 +430,7 @@ TEST_F(Reading, AThreadLeftFarUpIsReadBackToItsPlaceWhenItsLettersWereCut) {
   ASSERT_NE(held("a"), nullptr);
   EXPECT_LE(letters(held("a")), 2 * model::Model::unshown_letters) << "held, it keeps its newest letters";
   switch_to("a");
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == total; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == total; }));
   driver->run_until_parked();
   EXPECT_GT(pages.load(), 0u);
   const auto after = top_letter();
@@ -444,16 +444,16 @@ TEST_F(Reading, AThreadScrolledToItsTopReadsItsOlderPages) {
   constexpr std::uint64_t total = 180;
   std::atomic<std::uint64_t> pages{0};
   on_paged_cy(total, false, pages);
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.model->letters(c.model->selected).empty(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().model->letters(c.shown_yard().model->selected).empty(); }));
   driver->run_until_parked();
-  EXPECT_LT(st().model->letters(st().model->selected).size(), total);
-  for (int i = 0; i < 20 && st().model->top() != 2; ++i) {
+  EXPECT_LT(st().shown_yard().model->letters(st().shown_yard().model->selected).size(), total);
+  for (int i = 0; i < 20 && st().shown_yard().model->top() != 2; ++i) {
     on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
     driver->run_until_parked();
-    (void)until([](const Cabwright& c) { return c.model->paging.empty(); });
+    (void)until([](const Cabwright& c) { return c.shown_yard().model->paging.empty(); });
     driver->run_until_parked();
   }
-  EXPECT_EQ(st().model->letters(st().model->selected).size(), total);
+  EXPECT_EQ(st().shown_yard().model->letters(st().shown_yard().model->selected).size(), total);
   EXPECT_GT(pages.load(), 0u);
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
   driver->run_until_parked();
@@ -465,9 +465,9 @@ TEST_F(Reading, AThreadThatFollowsItsNewestLetsGoOfLettersFarAbove) {
   on_cy();
   const std::uint64_t last = 40 + 2 * model::Model::followed_letters + 20;
   for (std::uint64_t seq = 41; seq <= last; ++seq) feed->push(mail_event(seq, "cy", "ann", text_of(seq)));
-  ASSERT_TRUE(until([&](const Cabwright& c) { return c.model->head == last; }));
+  ASSERT_TRUE(until([&](const Cabwright& c) { return c.shown_yard().model->head == last; }));
   driver->run_until_parked();
-  const auto kept = st().model->letters(st().model->selected);
+  const auto kept = st().shown_yard().model->letters(st().shown_yard().model->selected);
   ASSERT_FALSE(kept.empty());
   EXPECT_LE(kept.size(), 2 * model::Model::followed_letters);
   EXPECT_EQ(kept.back()->seq, last);
@@ -494,7 +494,7 @@ TEST_F(Reading, TheJumpToTheNewestReachesItWhenTheLettersBelowAreTallerThanThose
   act([](Cabwright& w, Cabwright::Cx& cx) {
     w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
   });
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model->letters(c.model->selected).size() == 600; }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 600; }));
   driver->run_until_parked();
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
   ASSERT_NE(driver->window().find("body 1"), nullptr);
@@ -519,7 +519,7 @@ TEST_F(Reading, AYardOpenedAnewGivesThePlaceBackOnceTheThreadIsReadAgain) {
     w.reopen_anew(std::nullopt, cx);
   });
   ASSERT_TRUE(until([](const Cabwright& c) {
-    return c.model && c.model->letters(c.model->selected).size() == 52;
+    return c.shown_yard().model && c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 52;
   }));
   driver->run_until_parked();
   const auto after = top_letter();
@@ -568,7 +568,7 @@ TEST_F(FromEnv, TheEnvironmentsYardCannotBeSwitchedAddedOrRenamed) {
   serve_ann(*yard);
   write_settings(settings_of({socket_yard("near", yard->server().socket_path())}, "near"));
   open_yards("/nowhere/yard.sock", remote->address(), token);
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
   EXPECT_EQ(st().which_yard(), "the yard north at " + remote->address() + ", as its device lap");
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) {
     w.toggle_switcher(win, cx);

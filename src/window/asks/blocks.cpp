@@ -55,7 +55,7 @@ kit::Node Cabwright::run_block(const std::string& bead, std::uint64_t ask, const
   const std::string line = command_line(run);
   const std::string lead =
       waits ? "in " + model::plain(yard_name) + ", when you approve, the yard runs this as " +
-                  model::plain(model ? model->who : std::string()) + ", and nothing else:"
+                  model::plain(shown_yard().model ? shown_yard().model->who : std::string()) + ", and nothing else:"
             : "the command this ask proposed:";
   kit::Node block = kit::div().flex_col().gap(kit::rems(0.25f)).border(1).border_color(ink(p.rule))
                         .bg(ink(p.surface)).p(kit::rems(0.75f)).rounded(CORNER);
@@ -101,7 +101,7 @@ kit::Node Cabwright::block_end(const model::AskKey& key, const std::vector<RunTe
   const auto& [bead, ask] = key;
   const std::uint64_t card = card_of(bead, ask);
   kit::Node end = kit::div().flex_col().gap(kit::rems(0.25f));
-  const bool shown_texts = model && model->texts_shown(bead, ask);
+  const bool shown_texts = shown_yard().model && shown_yard().model->texts_shown(bead, ask);
   if (!texts.empty()) {
     end.child(muted(texts_label(texts.size(), shown_texts), p).with_id(element_id("texts", bead, ask))
                   .cursor(kit::Cursor::Pointer)

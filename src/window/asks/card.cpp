@@ -72,7 +72,7 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
   const std::uint64_t card = sel::key(bead, n);
   const bool approval = a.run || a.setup;
   // 1. How a decision here is confirmed, from the card's own weights.
-  std::uint8_t kind = refused_approvals.count({bead, n}) ? Elsewhere
+  std::uint8_t kind = shown_yard().refused_approvals.count({bead, n}) ? Elsewhere
                       : a.weight.empty()                 ? Plain
                       : owner_can_confirm()              ? Unlock
                                                          : TypeBack;
@@ -178,7 +178,7 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
     for (const auto& r : draft::reasons(files)) c.child(kit::text("! " + r).text_color(ink(p.alarm)));
   }
   // 14. The kept refusal.
-  if (auto it = refusals.find({bead, n}); it != refusals.end()) {
+  if (auto it = shown_yard().refusals.find({bead, n}); it != shown_yard().refusals.end()) {
     c.child(kit::text("! " + it->second).text_color(ink(p.alarm)));
   }
   // 15. The buttons.
@@ -205,11 +205,11 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
                               sendable && !decisions.secret_line.read().empty(), p, cx));
   }
   if (approval && kind != Elsewhere) {
-    buttons.child(approve_button(element_id("approve", bead, n), yard_name, kind == Unlock, answers && !approving,
+    buttons.child(approve_button(element_id("approve", bead, n), yard_name, kind == Unlock, answers && !shown_yard().approving,
                                  p, cx));
   }
   if (!answers) buttons.child(muted("sends when the yard answers", p));
-  const std::optional<std::string> unreachable = model ? model->unwritable(a.asker) : std::nullopt;
+  const std::optional<std::string> unreachable = shown_yard().model ? shown_yard().model->unwritable(a.asker) : std::nullopt;
   if (unreachable) {
     buttons.child(muted(model::plain(*unreachable), p).with_id(element_id("ask unreachable", bead, n)));
   } else {

@@ -72,7 +72,7 @@ bool headed(const model::TopicGroup& g) {
 // The waiting asks by topic, worked out once per change of the model and second of the
 // clock, and kept between frames.
 std::shared_ptr<const std::vector<model::TopicGroup>> decision_groups(Cabwright& w, const model::Model& m) {
-  const bool shown = w.model && &m == &*w.model;
+  const bool shown = w.shown_yard().model && &m == &*w.shown_yard().model;
   return list::kept_if(shown, list::kept(w.kept).decisions, w.model_changes, list::second_of(w.now(), w.zone()),
                        [&] { return m.decision_groups(w.now()); });
 }
@@ -179,7 +179,7 @@ kit::Node Cabwright::list_decisions(const model::Model& m, const theme::Palette&
 }
 
 std::shared_ptr<const list::DecidedRows> Cabwright::decided_rows(const model::Model& m) {
-  const bool shown = model && &m == &*model;
+  const bool shown = shown_yard().model && &m == &*shown_yard().model;
   list::Kept& k = list::kept(kept);
   const list::Day day = list::day_of(now(), zone());
   auto work = [&] {

@@ -113,7 +113,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
   // 15, 16. The run and the setup.
   auto approve_row = [&] {
     body.child(kit::div().flex_row().child(approve_button(element_id("approve", bead, n), yard_name, kind == Unlock,
-                                                          !approving && answers, p, cx)));
+                                                          !shown_yard().approving && answers, p, cx)));
   };
   if (d.run) {
     body.child(run_block(bead, n, *d.run, run_waits.has_value(), p, cx));
@@ -162,7 +162,7 @@ kit::Node Cabwright::talk_decided(const model::Model& m, const std::string& bead
     body.child(std::move(row));
   }
   // 18. The kept refusal.
-  if (auto it = refusals.find({bead, n}); it != refusals.end()) {
+  if (auto it = shown_yard().refusals.find({bead, n}); it != shown_yard().refusals.end()) {
     body.child(kit::text("! " + it->second).text_color(ink(p.alarm)));
   }
   // 19. The button.

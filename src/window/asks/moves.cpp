@@ -21,7 +21,7 @@ model::Effects none() { return {}; }
 }  // namespace
 
 void Cabwright::pick_for(const std::string& bead, std::uint64_t ask, std::uint64_t n, Cx& cx) {
-  if (!model || model->current_for(bead) != ask) select_ask(bead, ask, cx);
+  if (!shown_yard().model || shown_yard().model->current_for(bead) != ask) select_ask(bead, ask, cx);
   pick(n, cx);
 }
 
@@ -40,17 +40,17 @@ void Cabwright::choose_chip(model::DecidedChip chip, Cx& cx) {
 }
 
 void Cabwright::select_ask(const std::string& bead, std::uint64_t ask, Cx& cx) {
-  const std::optional<std::uint64_t> was = model ? model->current_for(bead) : std::nullopt;
-  if (model && was == ask) return;
-  if (was) typed[{bead, *was}] = words.read().value();
+  const std::optional<std::uint64_t> was = shown_yard().model ? shown_yard().model->current_for(bead) : std::nullopt;
+  if (shown_yard().model && was == ask) return;
+  if (was) shown_yard().typed[{bead, *was}] = words.read().value();
   change(cx, [&](model::Model& m) {
     m.select_ask(bead, ask);
     return none();
   });
   std::string kept;
-  if (auto it = typed.find({bead, ask}); it != typed.end()) {
+  if (auto it = shown_yard().typed.find({bead, ask}); it != shown_yard().typed.end()) {
     kept = std::move(it->second);
-    typed.erase(it);
+    shown_yard().typed.erase(it);
   }
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(kept), lx); });
   declining.reset();
@@ -72,24 +72,24 @@ void Cabwright::texts_for(const std::string& bead, std::uint64_t ask, Cx& cx) {
 }
 
 void Cabwright::ask_about_now(kit::Window&, Cx& cx) {
-  if (settings_open || !model || !model->selected) return;
-  const auto* decision = model->selected->as<S::Decision>();
+  if (settings_open || !shown_yard().model || !shown_yard().model->selected) return;
+  const auto* decision = shown_yard().model->selected->as<S::Decision>();
   if (decision == nullptr) return;
   const std::string bead = decision->bead;
-  auto current = model->current_for(bead);
+  auto current = shown_yard().model->current_for(bead);
   if (!current) return;
-  auto detail = model->decision_detail(bead, now());
+  auto detail = shown_yard().model->decision_detail(bead, now());
   if (!detail) return;
   const model::DecisionAsk* a = nullptr;
   for (const auto& x : detail->asks) {
     if (x.ask == *current) a = &x;
   }
   if (a == nullptr) return;
-  if (auto why = model->unwritable(a->asker)) {
+  if (auto why = shown_yard().model->unwritable(a->asker)) {
     notice(model::plain(*why), cx);
     return;
   }
-  const std::string row = model->row_of(a->asker).value_or(a->asker);
+  const std::string row = shown_yard().model->row_of(a->asker).value_or(a->asker);
   const std::string reference = draft::ask_reference(bead, a->question);
   drafts.yard = yard_name;
   auto [text, caret] = draft::prepend_reference(std::exchange(drafts.entry(row).text, {}), reference);
@@ -101,27 +101,27 @@ void Cabwright::ask_about_now(kit::Window&, Cx& cx) {
 
 void Cabwright::focus_filter(kit::Window& window, Cx& cx) {
   if (settings.mode_of(yard_name) != model::Mode::Decisions) return;
-  if (!model || model->decided.empty()) return;
+  if (!shown_yard().model || shown_yard().model->decided.empty()) return;
   change(cx, [](model::Model& m) {
     m.show_decided = true;
     return none();
   });
   // The column builds only the rows in view: the filter is brought into it.
-  view.list_scroll.scroll_to_item(ask::filter_item(*model, now()));
+  view.list_scroll.scroll_to_item(ask::filter_item(*shown_yard().model, now()));
   window.focus(decisions.decided_filter.read().focus);
 }
 
 void Cabwright::focus_words(kit::Window& window, Cx&) {
-  if (settings_open || layers.feedback || !model || !model->selected) return;
+  if (settings_open || layers.feedback || !shown_yard().model || !shown_yard().model->selected) return;
   auto shown_card = shown_ask();
   if (!shown_card) return;
   const auto& [bead, ask] = *shown_card;
-  if (model->taken_back(bead, ask)) return;
+  if (shown_yard().model->taken_back(bead, ask)) return;
   if (!declining && card_approval(bead, ask) == ask::TypeBack && !typeback_ok(ask)) {
     window.focus(decisions.typeback_line.read().focus);
     return;
   }
-  if (model->run(bead, ask) != nullptr) {
+  if (shown_yard().model->run(bead, ask) != nullptr) {
     if (!declining) return;
   } else if (!declining && card_approval(bead, ask) == ask::Elsewhere) {
     return;
@@ -136,17 +136,17 @@ void Cabwright::set_secret_shown(bool on, Cx&) {
 }
 
 bool Cabwright::current_options_empty() const {
-  if (!model || !model->selected) return false;
-  if (const auto* d = model->selected->as<S::Decision>()) {
-    auto detail = model->decision_detail(d->bead, now());
+  if (!shown_yard().model || !shown_yard().model->selected) return false;
+  if (const auto* d = shown_yard().model->selected->as<S::Decision>()) {
+    auto detail = shown_yard().model->decision_detail(d->bead, now());
     if (!detail) return false;
     for (const auto& a : detail->asks) {
       if (a.current) return a.options.empty();
     }
     return false;
   }
-  if (const auto* d = model->selected->as<S::Decided>()) {
-    auto detail = model->decided_detail(d->bead, d->ask, zone());
+  if (const auto* d = shown_yard().model->selected->as<S::Decided>()) {
+    auto detail = shown_yard().model->decided_detail(d->bead, d->ask, zone());
     return detail && detail->options.empty();
   }
   return false;

@@ -30,19 +30,19 @@ void Cabwright::shown(Cx& cx) {
   const std::optional<model::AskKey> card_now = shown_ask();
   // 1. The words line's placeholder.
   std::string placeholder;
-  if (model && model->selected) {
-    const S& sel = *model->selected;
+  if (shown_yard().model && shown_yard().model->selected) {
+    const S& sel = *shown_yard().model->selected;
     if (const auto* c = sel.as<S::Conversation>()) {
-      const auto target = model->target();
+      const auto target = shown_yard().model->target();
       const auto* linked = target ? target->as<model::Target::Linked>() : nullptr;
       // Names come from the yard: filtered like every yard text that is drawn.
-      placeholder = model->reading() ? "Reading " + model::plain(c->name)
+      placeholder = shown_yard().model->reading() ? "Reading " + model::plain(c->name)
                     : linked         ? "Write to " + model::plain(linked->name) + "@" + model::plain(linked->yard)
                                      : "Write to " + model::plain(c->name);
     } else if (sel.is<S::Decided>()) {
       placeholder = "Words with the pick";
     } else if (const auto* d = sel.as<S::Decision>()) {
-      const auto current = model->current_for(d->bead);
+      const auto current = shown_yard().model->current_for(d->bead);
       if (current && declining == model::AskKey{d->bead, *current}) {
         placeholder = "Why decline? Enter sends, esc leaves";
       } else if (current_options_empty()) {
@@ -57,7 +57,7 @@ void Cabwright::shown(Cx& cx) {
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_placeholder(placeholder, lx); });
   // 2. The secret line starts empty and masked for every card of every yard.
   std::optional<std::pair<model::AskKey, std::uint64_t>> mark;
-  if (card_now) mark = std::pair{*card_now, key};
+  if (card_now) mark = std::pair{*card_now, shown_yard().key};
   if (mark != decisions.secret_for) {
     forget_typed_secret();
     decisions.secret_for = mark;
@@ -76,11 +76,11 @@ void Cabwright::shown(Cx& cx) {
     });
   };
   if (card_now && !settings_open) {
-    const auto* open = find_ask(model->open_asks, *card_now);
-    const auto* decided = open ? nullptr : find_ask(model->decided, *card_now);
+    const auto* open = find_ask(shown_yard().model->open_asks, *card_now);
+    const auto* decided = open ? nullptr : find_ask(shown_yard().model->decided, *card_now);
     const bool secret = open ? open->secret.has_value() : decided && decided->secret.has_value();
     const bool approval = open ? (open->run || open->setup) : decided && (decided->run || decided->setup);
-    if (secret || model->taken_back(card_now->first, card_now->second) || (approval && declining != card_now)) {
+    if (secret || shown_yard().model->taken_back(card_now->first, card_now->second) || (approval && declining != card_now)) {
       release(words);
     }
   }

@@ -166,7 +166,7 @@ void Cabwright::open_bead(const std::string& id, kit::Window& window, Cx& cx) {
   }
   if (drawer_bead != id) view.drawer_scroll.scroll_to_top();
   drawer_bead = id;
-  if (model) change(cx, [&id](model::Model& m) { return m.read_bead(id); });
+  if (shown_yard().model) change(cx, [&id](model::Model& m) { return m.read_bead(id); });
 }
 
 }  // namespace window

@@ -71,7 +71,7 @@ kit::Node Cabwright::talk_arrivals(const model::Model& m, const theme::Palette& 
     const std::optional<std::string>& font = sel::mono();
     kit::Node area = kit::div().with_id("arrivals").flex_col().flex_1().min_h(kit::px(0)).overflow_x_scroll()
                          .p(kit::rems(1)).gap(kit::rems(0.75));
-    const auto figures = board::panel_figures(kept, model_changes, model && &m == &*model, m);
+    const auto figures = board::panel_figures(kept, model_changes, shown_yard().model && &m == &*shown_yard().model, m);
     if (figures->waiting != 0) {
       const std::string words = figures->waiting == 1 ? std::string("1 waits on you")
                                                       : std::to_string(figures->waiting) + " wait on you";

@@ -118,7 +118,7 @@ kit::Node Cabwright::panel_name(const std::string& name, const std::string& seco
 
 kit::Node Cabwright::panel_headcode(const api::FlowBead& bead, const std::optional<std::string>& font,
                                     const theme::Palette& p, Cx& cx) {
-  const std::string& user = model ? model->who : std::string();
+  const std::string& user = shown_yard().model ? shown_yard().model->who : std::string();
   kit::Node row = kit::div().with_id("panel headcode " + bead.bead).flex_row().items_center().gap(kit::rems(0.25))
                       .cursor(kit::Cursor::Pointer).on_click(board::selecting(cx, model::Selected::Bead{bead.bead}));
   if (auto w = words::worker_words(bead)) board::add_tip(row, model::plain(w->tip));

@@ -51,7 +51,7 @@ kit::Node small_muted(std::string text, const theme::Palette& p) {
 
 kit::Node Cabwright::bead_card(const api::FlowBead& bead, const api::FlowStage* stage, model::Time now,
                                const std::string& font, const theme::Palette& p, kit::Window&, Cx& cx) {
-  const std::string& user = model ? model->who : std::string();
+  const std::string& user = shown_yard().model ? shown_yard().model->who : std::string();
   const auto worker = words::worker_words(bead);
   std::vector<std::string> parts;
   if (!bead.worker.empty()) parts.push_back("worked by " + model::plain(bead.worker));
@@ -236,7 +236,7 @@ kit::Node Cabwright::talk_line(const model::Model& m, const std::string& line, c
   const float width = k.line.rows.viewport().w;
   const std::size_t per_row = cards_per_row(width, window.rem_size());
   auto work = [&] { return depot ? line_items(*depot, per_row) : list::LineItems{}; };
-  const auto items = list::kept_if(model && &m == &*model, k.line_items, model_changes, std::pair{line, per_row}, work);
+  const auto items = list::kept_if(shown_yard().model && &m == &*shown_yard().model, k.line_items, model_changes, std::pair{line, per_row}, work);
   const std::pair<float, float> cut{width, window.size().w};
   if (std::exchange(k.line.cut_for, cut) != cut) {
     window.on_next_frame([rows = k.line.rows, width](kit::Window& win, kit::App&) {

@@ -10,7 +10,7 @@ namespace window {
 using board::ink;
 
 kit::Node Cabwright::no_line_bead_row(const api::FlowBead& bead, const theme::Palette& p, kit::Window&, Cx& cx) {
-  const std::string user = model ? model->who : std::string();
+  const std::string user = shown_yard().model ? shown_yard().model->who : std::string();
   kit::Node detail = kit::div().flex_row().items_center().gap(kit::rems(0.25))
                          .child(kit::text(model::plain(bead.bead)).flex_1().min_w(kit::px(0)).truncate()
                                     .text_size(kit::rems(0.75)).text_color(ink(p.muted)));

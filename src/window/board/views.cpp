@@ -34,7 +34,7 @@ std::string lower(std::string word) {
 
 void Cabwright::set_departures(bool value, Cx& cx) {
   // The two views share the scroll handle: the heights one list measured are not the other's.
-  if (model && model->departures != value) view.board_scroll.reset(0);
+  if (shown_yard().model && shown_yard().model->departures != value) view.board_scroll.reset(0);
   change(cx, [value](model::Model& m) -> model::Effects {
     m.departures = value;
     return {};
@@ -69,7 +69,7 @@ std::shared_ptr<const list::PanelFigures> board::panel_figures(std::shared_ptr<l
 }
 
 std::optional<kit::Node> Cabwright::panel_summary(const model::Model& m, const theme::Palette& p, Cx& cx) {
-  const auto figures = board::panel_figures(kept, model_changes, model && &m == &*model, m);
+  const auto figures = board::panel_figures(kept, model_changes, shown_yard().model && &m == &*shown_yard().model, m);
   const auto& [working, waiting, held, working_words, working_tip, waits_tip] = *figures;
   if (working == 0 && waiting == 0 && held == 0) return std::nullopt;
   std::vector<kit::Node> parts;
@@ -138,7 +138,7 @@ kit::Node Cabwright::panel_body(const model::Model& m, const theme::Palette& p, 
   // each item shows is worked out once per change; the builders run while this frame is
   // laid out, when the model they read still stands.
   auto work = [&] { return list::PanelItems(m); };
-  const auto items = list::kept_if(model && &m == &*model, list::kept(kept).panel_items, model_changes, 0, work);
+  const auto items = list::kept_if(shown_yard().model && &m == &*shown_yard().model, list::kept(kept).panel_items, model_changes, 0, work);
   const bool open = m.show_quiet;
   const std::size_t first_quiet = items->first_quiet(open);
   return kit::list(view.board_scroll, items->count(open),

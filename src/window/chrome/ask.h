@@ -40,7 +40,7 @@ void Cabwright::ask_in(std::uint64_t yard_key, Cx& cx, Call call, Result result)
 template <class Call, class Result>
 void Cabwright::ask(Cx& cx, Call call, Result result) {
   const std::uint64_t left = leave_count;
-  ask_in(key, cx, std::move(call),
+  ask_in(shown_yard().key, cx, std::move(call),
          [left, result = std::move(result)](Cabwright& w, std::uint64_t, auto value, Cx& cx) mutable {
            if (w.leave_count == left) result(w, std::move(value), cx);
          });

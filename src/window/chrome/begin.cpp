@@ -24,12 +24,12 @@ kit::Async<> receive(kit::Receiver<session::Update> updates, std::uint64_t yard_
 
 }  // namespace
 
-state::Held Cabwright::begin(const std::string& name, std::optional<settings::Yard> entry,
+state::Yard Cabwright::begin(const std::string& name, std::optional<settings::Yard> entry,
                              util::Result<api::Client> opened, Cx& cx) {
-  state::Held h;
+  state::Yard h;
   h.key = ++keys_given;
   const bool member = entry && entry->member().has_value();
-  h.yard = std::move(entry);
+  h.entry = std::move(entry);
   if (!opened) {
     h.trouble = opened.error();
     status_words[name] = "cannot be opened";

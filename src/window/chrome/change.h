@@ -7,22 +7,19 @@ namespace window {
 
 template <class Step>
 void Cabwright::change(Cx& cx, Step step) {
-  if (!model) return;
-  Before before = before_step();
-  model::Effects effects = step(*model);
-  after_step(std::move(before), std::move(effects), cx);
+  change_in(shown_yard().key, cx, std::move(step));
 }
 
 template <class Step>
 void Cabwright::change_in(std::uint64_t yard_key, Cx& cx, Step step) {
-  if (yard_key == key) {
-    change(cx, std::move(step));
-    return;
-  }
-  auto* h = held_of(yard_key);
-  if (h == nullptr || !h->second.model) return;
-  model::Effects effects = step(*h->second.model);
-  after_held(h->first, yard_key, std::move(effects), cx);
+  const bool shown = yard_key == shown_yard().key;
+  auto* y = shown ? &*open_yards.find(yard_name) : find_yard(yard_key);
+  if (y == nullptr || !y->second.model) return;
+  std::optional<Before> before;
+  if (shown) before = before_step();
+  model::Effects effects = step(*y->second.model);
+  if (shown) return after_step(std::move(*before), std::move(effects), cx);
+  after_held(y->first, yard_key, std::move(effects), cx);
 }
 
 template <class Step>

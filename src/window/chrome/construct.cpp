@@ -46,7 +46,9 @@ std::string run_placeholder(const std::string& view) {
 }  // namespace
 
 Cabwright::~Cabwright() {
-  if (auto f = std::exchange(follow, std::nullopt)) f->stop();
+  for (auto& [name, y] : open_yards) {
+    if (auto f = std::exchange(y.follow, std::nullopt)) f->stop();
+  }
 }
 
 kit::Entity<Cabwright> Cabwright::watching(yard::Env env, std::string login,
@@ -100,8 +102,8 @@ void Cabwright::make_lines(Cx& cx) {
   cx.observe(words, [](Cabwright&, Cx& cx) { cx.notify(); }).detach();
   cx.observe(decisions.secret_line, [](Cabwright& w, Cx& cx) {
       // Typed values take over from a candidate taken, on a decided ask's card too.
-      if (!w.decisions.secret_line.read().value().empty() && w.model) {
-        if (auto ask = w.shown_ask()) w.model->clear_account(ask->first, ask->second);
+      if (!w.decisions.secret_line.read().value().empty() && w.shown_yard().model) {
+        if (auto ask = w.shown_ask()) w.shown_yard().model->clear_account(ask->first, ask->second);
       }
       cx.notify();
     }).detach();
@@ -110,7 +112,7 @@ void Cabwright::make_lines(Cx& cx) {
   // text: a keystroke is no change of the yard's state, so it leaves every other kept value
   // (the counts, the history's index) standing.
   cx.observe(decisions.decided_filter, [](Cabwright& w, Cx&) {
-      if (w.model) w.model->set_decided_filter(w.decisions.decided_filter.read().value());
+      if (w.shown_yard().model) w.shown_yard().model->set_decided_filter(w.decisions.decided_filter.read().value());
     }).detach();
   decisions.phone_name = line_with(app, "iphone");
   on(decisions.phone_name, &Cabwright::open_phone_pairing);
@@ -174,9 +176,9 @@ void Cabwright::observe_window(kit::Window& window, Cx& cx) {
 }
 
 void Cabwright::badge_and_tray(const kit::App& app) {
-  std::uint64_t count = model ? state::Counts::of(*model).badge() : 0;
-  for (const auto& [name, h] : held) {
-    if (h.model) count += state::Counts::of(*h.model).badge();
+  std::uint64_t count = 0;
+  for (const auto& [name, y] : open_yards) {
+    if (y.model) count += state::Counts::of(*y.model).badge();
   }
   if (count != badge_count) {
     badge_count = count;

@@ -36,11 +36,11 @@ model::Mode mode_of(const model::Selected& row) {
 
 Before Cabwright::before_step() const {
   Before b;
-  const auto& sel = model->selected;
+  const auto& sel = shown_yard().model->selected;
   b.selection = sel;
   if (sel && sel->is<S::Conversation>()) {
     b.offset = view.talk_scroll.offset();
-    if (auto ends = model::letter_ends(*model, sel)) {
+    if (auto ends = model::letter_ends(*shown_yard().model, sel)) {
       b.span = std::pair{ends->first->seq, ends->second->seq};
       // The thread's first line has a day divider whenever its letter's time reads.
       if (model::parse_time(ends->first->at)) b.floor = 3;
@@ -48,14 +48,14 @@ Before Cabwright::before_step() const {
   }
   if (sel && sel->is<S::Yard>()) {
     b.yard_size = yard_row_size();
-    b.delivered = model->delivered_count();
+    b.delivered = shown_yard().model->delivered_count();
   }
   return b;
 }
 
 std::size_t Cabwright::yard_row_size() const {
   // One entry per letter: counted without working the entries out.
-  return model->notifications.size() + model::letter_count(*model, S::Yard{});
+  return shown_yard().model->notifications.size() + model::letter_count(*shown_yard().model, S::Yard{});
 }
 
 void Cabwright::pin_talk() {
@@ -67,11 +67,11 @@ void Cabwright::pin_talk() {
 void Cabwright::same_conversation(const Before& before) {
   // A thread has one line per letter: the counts come from the letters, and the lines are
   // built only when letters were put above.
-  const auto ends = model::letter_ends(*model, model->selected);
-  std::uint64_t above = 0, below_now = model::letter_count(*model, model->selected);
+  const auto ends = model::letter_ends(*shown_yard().model, shown_yard().model->selected);
+  std::uint64_t above = 0, below_now = model::letter_count(*shown_yard().model, shown_yard().model->selected);
   if (before.span) {
-    below_now = model::letters_after(*model, model->selected, before.span->second);
-    if (ends && ends->first->seq < before.span->first) above = model->rows_above(before.span->first, zone());
+    below_now = model::letters_after(*shown_yard().model, shown_yard().model->selected, before.span->second);
+    if (ends && ends->first->seq < before.span->first) above = shown_yard().model->rows_above(before.span->first, zone());
   }
   if (above == 0 && below_now == 0) return;
   if (view.stick_bottom || at_bottom()) {
@@ -85,7 +85,7 @@ void Cabwright::same_conversation(const Before& before) {
 void Cabwright::same_yard_row(const Before& before) {
   if (yard_row_size() != before.yard_size) {
     pin_talk();
-  } else if (model->delivered_count() != before.delivered && (view.stick_bottom || at_bottom())) {
+  } else if (shown_yard().model->delivered_count() != before.delivered && (view.stick_bottom || at_bottom())) {
     pin_talk();
   }
 }
@@ -114,15 +114,14 @@ void Cabwright::row_changed(const model::Selected* now_row, std::optional<kit::P
 void Cabwright::keep_mode(const model::Selected& old, const model::Selected& now_row, Cx& cx) {
   const model::Mode was = mode_of(old), is = mode_of(now_row);
   if (was == is) return;
-  state::Place place = places.count(yard_name) ? places[yard_name] : state::Place{};
+  state::Place& place = shown_yard().kept_place();
   place.rows[static_cast<std::size_t>(was)] = old;
   place.list[static_cast<std::size_t>(was)] = std::max(0.0f, -view.list_scroll.offset().y);
-  places[yard_name] = std::move(place);
   if (settings.mode_of(yard_name) != is) set(settings.with_mode(yard_name, is), cx);
 }
 
 void Cabwright::after_step(Before before, model::Effects effects, Cx& cx) {
-  const std::optional<S> now_sel = model->selected;
+  const std::optional<S> now_sel = shown_yard().model->selected;
   const auto& old = before.selection;
   bool focus_words = false;
   if (old || now_sel) {
@@ -163,14 +162,14 @@ void Cabwright::after_step(Before before, model::Effects effects, Cx& cx) {
   }
   shown(cx);
   pictures(cx);
-  run_in(key, std::move(effects), cx);
+  run_in(shown_yard().key, std::move(effects), cx);
   news(cx);
   cx.notify();
 }
 
 void Cabwright::after_held(const std::string& name, std::uint64_t yard_key, model::Effects effects, Cx& cx) {
   const std::string yard = name;
-  auto items = std::exchange(held_of(yard_key)->second.model->news, {});
+  auto items = std::exchange(find_yard(yard_key)->second.model->news, {});
   run_in(yard_key, std::move(effects), cx);
   tell(yard, std::move(items), false, cx);
   cx.notify();

@@ -31,8 +31,9 @@ kit::Async<> read_again(kit::App& app, kit::Weak<Cabwright> weak, std::chrono::n
                         std::uint64_t yard_key, model::Read read) {
   co_await app.timer(std::chrono::duration_cast<kit::Duration>(wait));
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
-    model::Model* m = w.model_of(yard_key);
-    if (m == nullptr) return;
+    auto* y = w.find_yard(yard_key);
+    if (y == nullptr || !y->second.model) return;
+    model::Model* m = &*y->second.model;
     auto record = m->reads.failed_stamps.find(read);
     if (record == m->reads.failed_stamps.end()) return;
     const std::uint64_t stamp = record->second;
@@ -40,9 +41,7 @@ kit::Async<> read_again(kit::App& app, kit::Weak<Cabwright> weak, std::chrono::n
     if (stamp <= m->reads.base) return;
     auto fresh = m->reads.fresh_stamps.find(read);
     if (fresh != m->reads.fresh_stamps.end() && fresh->second >= stamp) return;
-    const auto* h = w.held_of(yard_key);
-    const bool troubled = h != nullptr ? h->second.trouble.has_value() : w.trouble.has_value();
-    if (troubled) return;
+    if (y->second.trouble) return;
     w.run_in(yard_key, {effect_of(read)}, cx);
   });
 }
@@ -68,18 +67,20 @@ bool switched_on(const settings::Notify& n, model::Kind kind) {
 }  // namespace
 
 void Cabwright::notice(std::string text, Cx& cx) {
-  if (model) {
-    model->notice = std::move(text);
-  } else if (!text.empty()) {
-    notice_before_model = std::move(text);
-  }
-  cx.notify();
+  notice_in(shown_yard().key, std::move(text), cx);
 }
 
 void Cabwright::notice_in(std::uint64_t yard_key, std::string text, Cx& cx) {
-  if (yard_key == key) return notice(std::move(text), cx);
-  auto* h = held_of(yard_key);
-  if (h != nullptr && h->second.model) h->second.model->notice = std::move(text);
+  const bool shown = yard_key == shown_yard().key;
+  auto* found = find_yard(yard_key);
+  state::Yard* y = shown ? &shown_yard() : found != nullptr ? &found->second : nullptr;
+  if (y != nullptr && y->model) {
+    y->model->notice = std::move(text);
+  } else if (shown && !text.empty()) {
+    // Said once the first read has made the model.
+    notice_before_model = std::move(text);
+  }
+  if (shown) cx.notify();
 }
 
 bool Cabwright::read_failed_in(std::uint64_t yard_key, model::Read read, std::uint64_t stamp, bool retry, Cx& cx) {
@@ -95,8 +96,8 @@ bool Cabwright::read_failed_in(std::uint64_t yard_key, model::Read read, std::ui
 }
 
 void Cabwright::news(Cx& cx) {
-  if (!model) return;
-  auto items = std::exchange(model->news, {});
+  if (!shown_yard().model) return;
+  auto items = std::exchange(shown_yard().model->news, {});
   voice_news(items);
   tell(yard_name, std::move(items), active && !settings_open, cx);
 }
@@ -118,7 +119,7 @@ void Cabwright::unsent(const std::string& yard_of, const std::string& place, con
   std::string previous = std::exchange(drafts.yard, yard_of);
   drafts.restore(place, std::move(u.attachments));
   if (u.refused) drafts.refuse(*u.refused, u.why);
-  const auto* conversation = model && model->selected ? model->selected->as<model::Selected::Conversation>() : nullptr;
+  const auto* conversation = shown_yard().model && shown_yard().model->selected ? shown_yard().model->selected->as<model::Selected::Conversation>() : nullptr;
   if (same && conversation != nullptr && conversation->name == place) {
     std::string typed_since = words.read().value();
     words.update([&](input::Line& l, kit::Context<input::Line>& lx) {

@@ -1,4 +1,4 @@
-// The updates of the shown yard and of the held ones, and making a held yard the shown one.
+// The updates of the shown yard and of the held ones.
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -38,8 +38,8 @@ std::optional<std::string> failure_notice(model::State& s) {
 }
 
 void Cabwright::told_of(std::uint64_t yard_key, session::Update update, Cx& cx) {
-  if (yard_key == key) return told(std::move(update), cx);
-  auto* h = held_of(yard_key);
+  if (yard_key == shown_yard().key) return told(std::move(update), cx);
+  auto* h = find_yard(yard_key);
   if (h == nullptr) return;
   const std::string name = h->first;
   if (auto* s = update.get<U::Snapshot>()) return held_snapshot(*h, std::move(s->state), cx);
@@ -56,7 +56,7 @@ void Cabwright::told_of(std::uint64_t yard_key, session::Update update, Cx& cx) 
   yard_removed(name, cx);
 }
 
-void Cabwright::held_trouble(state::Held& h, const std::string& name, std::string sentence, std::uint8_t kind,
+void Cabwright::held_trouble(state::Yard& h, const std::string& name, std::string sentence, std::uint8_t kind,
                              std::string word, Cx& cx) {
   h.trouble = std::move(sentence);
   h.trouble_kind = kind;
@@ -64,10 +64,10 @@ void Cabwright::held_trouble(state::Held& h, const std::string& name, std::strin
   cx.notify();
 }
 
-void Cabwright::held_snapshot(std::pair<const std::string, state::Held>& entry, std::unique_ptr<model::State> s,
+void Cabwright::held_snapshot(std::pair<const std::string, state::Yard>& entry, std::unique_ptr<model::State> s,
                               Cx& cx) {
   const std::string& name = entry.first;
-  state::Held& h = entry.second;
+  state::Yard& h = entry.second;
   h.me = std::exchange(s->me, std::nullopt);
   auto notice_text = failure_notice(*s);
   const std::uint64_t head = s->head;
@@ -101,11 +101,11 @@ void Cabwright::held_snapshot(std::pair<const std::string, state::Held>& entry, 
 }
 
 void Cabwright::told(session::Update update, Cx& cx) {
-  const bool had_trouble = trouble.has_value();
+  const bool had_trouble = shown_yard().trouble.has_value();
   if (auto* e = update.get<U::Event>()) {
-    if (model) {
+    if (shown_yard().model) {
       // A thread that follows its newest letter keeps fewer of those far above it.
-      model->follows_newest = (view.stick_bottom || at_bottom()) && !view.pending_spot;
+      shown_yard().model->follows_newest = (view.stick_bottom || at_bottom()) && !view.pending_spot;
       change(cx, [&](model::Model& m) { return m.event(e->event); });
     }
     voice_event(e->event, cx);
@@ -124,25 +124,25 @@ void Cabwright::told(session::Update update, Cx& cx) {
 }
 
 void Cabwright::trouble_update(std::string sentence, std::uint8_t kind, std::string word, Cx&) {
-  trouble = std::move(sentence);
-  trouble_kind = kind;
+  shown_yard().trouble = std::move(sentence);
+  shown_yard().trouble_kind = kind;
   status_words[yard_name] = std::move(word);
   stop_question.reset();
 }
 
 void Cabwright::closing(bool had_trouble, Cx& cx) {
-  if (had_trouble != trouble.has_value()) refresh_switch(cx);
-  if (!had_trouble && trouble) voice_trouble_began(cx);
+  if (had_trouble != shown_yard().trouble.has_value()) refresh_switch(cx);
+  if (!had_trouble && shown_yard().trouble) voice_trouble_began(cx);
   cx.notify();
 }
 
 void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
-  me = std::exchange(s->me, std::nullopt);
+  shown_yard().me = std::exchange(s->me, std::nullopt);
   auto notice_text = failure_notice(*s);
-  const std::optional<model::Selected> old = model ? model->selected : std::nullopt;
+  const std::optional<model::Selected> old = shown_yard().model ? shown_yard().model->selected : std::nullopt;
   const model::Mode mode = settings.mode_of(yard_name);
-  const bool first = !model;
-  const state::Place place = places.count(yard_name) ? places.at(yard_name) : state::Place{};
+  const bool first = !shown_yard().model;
+  const state::Place place = shown_yard().place.value_or(state::Place{});
   std::optional<model::Model> next;
   model::Effects effects;
   if (first) {
@@ -150,7 +150,7 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
     next = std::move(m);
     effects = std::move(e);
   } else {
-    auto [m, e] = model->resumed(std::move(*s), mode);
+    auto [m, e] = shown_yard().model->resumed(std::move(*s), mode);
     next = std::move(m);
     effects = std::move(e);
     if (drawer_bead) {
@@ -163,19 +163,19 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
   if (notice_text) next->notice = std::move(*notice_text);
   next->set_decided_filter(decisions.decided_filter.read().value());
   if (first) first_read(*next, effects, place, mode, cx);
-  model = std::move(next);
+  shown_yard().model = std::move(next);
   away_details = false;
-  if (trouble) {
+  if (shown_yard().trouble) {
     if (adding && !settings_open) {
       answered_while_adding = true;
     } else {
-      trouble.reset();
+      shown_yard().trouble.reset();
     }
   }
   status_words.erase(yard_name);
   if (first) {
-    if (notice_before_model) model->notice = *std::exchange(notice_before_model, std::nullopt);
-    std::string kept = typed_for(model->selected);
+    if (notice_before_model) shown_yard().model->notice = *std::exchange(notice_before_model, std::nullopt);
+    std::string kept = typed_for(shown_yard().model->selected);
     if (!kept.empty()) take_words(std::move(kept));
   }
   turned(old, cx);
@@ -185,8 +185,8 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
   std::erase_if(picture_cache, [](const auto& entry) { return !entry.second.shown(); });
   shown(cx);
   pictures(cx);
-  run_in(key, std::move(effects), cx);
-  schedule_return_in(key, cx);
+  run_in(shown_yard().key, std::move(effects), cx);
+  schedule_return_in(shown_yard().key, cx);
   news(cx);
   // The model that was shown and the read it came from are gone. On a thread of its own,
   // outside the executor whose jobs the window waits on: nothing waits for it.
@@ -219,26 +219,6 @@ void Cabwright::take_words(std::string kept) {
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) {
     l.set_text(draft::rejoin(std::move(kept), l.value()), lx);
   });
-}
-
-void Cabwright::put(state::Held h) {
-  key = h.key;
-  yard = std::exchange(h.yard, std::nullopt);
-  client = std::exchange(h.client, std::nullopt);
-  receiving = std::exchange(h.receiving, std::nullopt);
-  // A control still here belongs to a thread nobody would stop again.
-  if (auto left = std::exchange(follow, std::nullopt)) left->stop();
-  follow = std::exchange(h.follow, std::nullopt);
-  model = std::exchange(h.model, std::nullopt);
-  trouble = std::exchange(h.trouble, std::nullopt);
-  trouble_kind = h.trouble_kind;
-  me = std::exchange(h.me, std::nullopt);
-  approving = std::exchange(h.approving, std::nullopt);
-  refused_approvals = std::exchange(h.refused_approvals, {});
-  refusals = std::exchange(h.refusals, {});
-  returns = h.returns;
-  next_return = std::exchange(h.next_return, std::nullopt);
-  react_unsupported = h.react_unsupported;
 }
 
 }  // namespace window

@@ -1,46 +1,62 @@
-// Whether the shown yard is reconnecting or away, and finding an open yard by its key.
+// Whether the shown yard is reconnecting or away, and finding an open yard by its name or
+// its key.
 
 #include "window/cabwright.h"
 
 namespace window {
 
 bool Cabwright::reconnecting() const {
-  return trouble && trouble_kind == state::Retried && model && !answered_while_adding;
+  const state::Yard& y = shown_yard();
+  return y.trouble && y.trouble_kind == state::Retried && y.model && !answered_while_adding;
 }
 
 bool Cabwright::away() const {
-  return trouble && (!model || trouble_kind == state::NotLetIn || trouble_kind == state::SignedOut ||
-                     answered_while_adding);
+  const state::Yard& y = shown_yard();
+  return y.trouble && (!y.model || y.trouble_kind == state::NotLetIn || y.trouble_kind == state::SignedOut ||
+                       answered_while_adding);
 }
 
-std::pair<const std::string, state::Held>* Cabwright::held_of(std::uint64_t yard_key) {
-  if (yard_key == 0 || yard_key == key) return nullptr;
-  for (auto& entry : held) {
+const state::Yard& Cabwright::shown_yard() const {
+  static const state::Yard none;
+  auto it = open_yards.find(yard_name);
+  return it != open_yards.end() ? it->second : none;
+}
+
+state::Yard* Cabwright::held(const std::string& name) {
+  auto it = open_yards.find(name);
+  return it != open_yards.end() && name != yard_name ? &it->second : nullptr;
+}
+
+const state::Yard* Cabwright::held(const std::string& name) const {
+  auto it = open_yards.find(name);
+  return it != open_yards.end() && name != yard_name ? &it->second : nullptr;
+}
+
+std::pair<const std::string, state::Yard>* Cabwright::find_yard(std::uint64_t yard_key) {
+  if (yard_key == 0) return nullptr;
+  for (auto& entry : open_yards) {
     if (entry.second.key == yard_key) return &entry;
   }
   return nullptr;
 }
 
+const std::pair<const std::string, state::Yard>* Cabwright::find_yard(std::uint64_t yard_key) const {
+  return const_cast<Cabwright*>(this)->find_yard(yard_key);
+}
+
 model::Model* Cabwright::model_of(std::uint64_t yard_key) {
-  if (yard_key != 0 && yard_key == key) return model ? &*model : nullptr;
-  auto* h = held_of(yard_key);
-  return h != nullptr && h->second.model ? &*h->second.model : nullptr;
+  auto* y = find_yard(yard_key);
+  return y != nullptr && y->second.model ? &*y->second.model : nullptr;
 }
 
 const api::Client* Cabwright::client_of(std::uint64_t yard_key) const {
-  if (yard_key != 0 && yard_key == key) return client ? &*client : nullptr;
-  for (const auto& [name, h] : held) {
-    if (h.key == yard_key && yard_key != 0) return h.client ? &*h.client : nullptr;
-  }
-  return nullptr;
+  const auto* y = find_yard(yard_key);
+  return y != nullptr && y->second.client ? &*y->second.client : nullptr;
 }
 
 std::string Cabwright::user_of(std::uint64_t yard_key) const {
-  if (yard_key == key) return model ? model->who : std::string();
-  for (const auto& [name, h] : held) {
-    if (h.key == yard_key) return h.model ? h.model->who : std::string();
-  }
-  return {};
+  const auto* y = find_yard(yard_key);
+  return y != nullptr && y->second.model ? y->second.model->who : std::string();
 }
 
 }  // namespace window

@@ -21,7 +21,7 @@ const api::Identity* identity_of(const model::Model& m, const std::string& bead,
 }  // namespace
 
 void Cabwright::decide(Cx& cx) {
-  if (reconnecting() || settings_open || layers.feedback || !model) return;
+  if (reconnecting() || settings_open || layers.feedback || !shown_yard().model) return;
   auto sel = shown_ask();
   if (!sel) return;
   auto [bead, ask] = *sel;
@@ -44,7 +44,7 @@ void Cabwright::decide(Cx& cx) {
     return;
   }
   const std::string text = words.read().value();
-  auto action = model->answer_action(bead, ask, text);
+  auto action = shown_yard().model->answer_action(bead, ask, text);
   const auto* note = action ? std::get_if<model::AnswerAction::Note>(&action->value) : nullptr;
   const auto* answer = action ? std::get_if<model::AnswerAction::Answer>(&action->value) : nullptr;
   if (!files.empty()) {
@@ -68,8 +68,8 @@ void Cabwright::decide(Cx& cx) {
 
 void Cabwright::send_answer(const std::string& bead, std::uint64_t ask, std::uint64_t option, std::string text,
                             Cx& cx) {
-  const api::Identity* who = model && option != 0 ? identity_of(*model, bead, ask) : nullptr;
-  const std::uint64_t k = key;
+  const api::Identity* who = shown_yard().model && option != 0 ? identity_of(*shown_yard().model, bead, ask) : nullptr;
+  const std::uint64_t k = shown_yard().key;
   const std::string name = yard_name;
   const std::uint64_t turn = leave_count;
   if (who == nullptr) {
@@ -108,15 +108,15 @@ void Cabwright::send_answer_in(std::uint64_t yard_key, const std::string& bead, 
   // Without a client nothing goes, so nothing is taken from the operator either.
   if (client_of(yard_key) == nullptr || decisions.in_flight.count({yard_key, bead, ask})) return;
   const model::AskKey which{bead, ask};
-  if (yard_key == key) {
+  if (yard_key == shown_yard().key) {
     // Only the words of this very ask: a confirmation may end after the operator moved on.
     if (shown_ask() == which) {
       words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
     }
-    typed.erase(which);
+    shown_yard().typed.erase(which);
     notice("", cx);
-    refusals.erase(which);
-  } else if (auto* h = held_of(yard_key)) {
+    shown_yard().refusals.erase(which);
+  } else if (auto* h = find_yard(yard_key)) {
     h->second.refusals.erase(which);
     notice_in(yard_key, "", cx);
   }
@@ -154,7 +154,9 @@ bool Cabwright::words_back(const std::pair<std::string, std::uint64_t>& turn, co
     });
     return true;
   }
-  auto& kept = turn.first == yard_name ? typed : typed_by_yard[turn.first];
+  auto open = open_yards.find(turn.first);
+  if (open == open_yards.end()) return false;
+  auto& kept = open->second.typed;
   std::string before;
   if (auto it = kept.find(ask); it != kept.end()) {
     before = std::move(it->second);

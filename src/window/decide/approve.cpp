@@ -19,13 +19,13 @@ std::string not_typed_back(std::uint64_t ask) {
 // The approving mark of the yard the request goes to, set as the request starts; its
 // failure text and notice go with it.
 void mark_approving(Cabwright& w, std::uint64_t yard_key, const model::AskKey& which, Cabwright::Cx& cx) {
-  if (yard_key == w.key) {
+  if (yard_key == w.shown_yard().key) {
     w.declining.reset();
-    w.approving = which;
+    w.shown_yard().approving = which;
     w.shown(cx);
     w.notice("", cx);
-    w.refusals.erase(which);
-  } else if (auto* h = w.held_of(yard_key)) {
+    w.shown_yard().refusals.erase(which);
+  } else if (auto* h = w.find_yard(yard_key)) {
     h->second.approving = which;
     h->second.refusals.erase(which);
     w.notice_in(yard_key, "", cx);
@@ -34,24 +34,20 @@ void mark_approving(Cabwright& w, std::uint64_t yard_key, const model::AskKey& w
 
 // The yard's program takes no approval from the window: the ask is approved elsewhere.
 void elsewhere_in(Cabwright& w, std::uint64_t yard_key, const model::AskKey& which, Cabwright::Cx& cx) {
-  if (yard_key == w.key) {
-    w.refused_approvals.insert(which);
-  } else if (auto* h = w.held_of(yard_key)) {
-    h->second.refused_approvals.insert(which);
-  }
+  if (auto* y = w.find_yard(yard_key)) y->second.refused_approvals.insert(which);
   w.notice_in(yard_key, "", cx);
 }
 
 }  // namespace
 
 void Cabwright::approve(Cx& cx) {
-  if (settings_open || layers.feedback || !model) return;
+  if (settings_open || layers.feedback || !shown_yard().model) return;
   auto sel = shown_ask();
   if (!sel) return;
   // Plain variables, not a structured binding: the lambdas below capture them.
   const std::string bead = sel->first;
   const std::uint64_t ask = sel->second;
-  if (refused_approvals.count(*sel) || approving || !client || reconnecting()) return;
+  if (shown_yard().refused_approvals.count(*sel) || shown_yard().approving || !shown_yard().client || reconnecting()) return;
   const std::uint8_t kind = card_approval(bead, ask);
   if (kind == 3) return;
   auto run = approvable();
@@ -61,7 +57,7 @@ void Cabwright::approve(Cx& cx) {
   }
   switch (kind) {
     case 0:
-      send_approve_in(key, bead, ask, false, cx);
+      send_approve_in(shown_yard().key, bead, ask, false, cx);
       return;
     case 2:
       if (!typeback_ok(ask)) {
@@ -69,10 +65,10 @@ void Cabwright::approve(Cx& cx) {
         return;
       }
       decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
-      send_approve_in(key, bead, ask, true, cx);
+      send_approve_in(shown_yard().key, bead, ask, true, cx);
       return;
     default: {
-      const std::uint64_t k = key;
+      const std::uint64_t k = shown_yard().key;
       mark_approving(*this, k, *sel, cx);
       unlock_then(k, unlock::approve_reason(run->line(), yard_name), cx,
                   [k, bead, ask](Cabwright& w, bool confirmed, Cx& cx) {
@@ -113,16 +109,16 @@ void Cabwright::send_approve_in(std::uint64_t yard_key, const std::string& bead,
         } else {
           w.refused_in(k, which, model::not_approved(r.error()), cx);
         }
-        if (k == w.key) w.shown(cx);
+        if (k == w.shown_yard().key) w.shown(cx);
       });
 }
 
 void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx) {
-  const auto pick = model ? model->setup_pick(bead, ask) : std::pair<bool, std::uint64_t>{false, 0};
+  const auto pick = shown_yard().model ? shown_yard().model->setup_pick(bead, ask) : std::pair<bool, std::uint64_t>{false, 0};
   const bool valid = pick.first;
   const std::uint64_t option = pick.second;
   if (!valid) {
-    notice(!model || !model->beads.count(bead) ? "reading the bead: approve once its presets show"
+    notice(!shown_yard().model || !shown_yard().model->beads.count(bead) ? "reading the bead: approve once its presets show"
                                                : "pick a preset first",
            cx);
     return;
@@ -150,7 +146,7 @@ void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx
     values.emplace();
     for (std::size_t i = 0; i < names.size(); ++i) values->emplace_back(names[i], typed_values[i]);
   } else {
-    std::string taken = model->account_choice(bead, ask);
+    std::string taken = shown_yard().model->account_choice(bead, ask);
     if (!taken.empty()) account = std::move(taken);
   }
   if (!values && !account) {
@@ -168,7 +164,7 @@ void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx
   done_with_values();
   switch (card_approval(bead, ask)) {
     case 0:
-      send_approve_setup_in(key, bead, ask, option, std::move(values), std::move(account), std::move(*setup), false,
+      send_approve_setup_in(shown_yard().key, bead, ask, option, std::move(values), std::move(account), std::move(*setup), false,
                             cx);
       return;
     case 2:
@@ -178,11 +174,11 @@ void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx
         return;
       }
       decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
-      send_approve_setup_in(key, bead, ask, option, std::move(values), std::move(account), std::move(*setup), true,
+      send_approve_setup_in(shown_yard().key, bead, ask, option, std::move(values), std::move(account), std::move(*setup), true,
                             cx);
       return;
     case 1: {
-      const std::uint64_t k = key;
+      const std::uint64_t k = shown_yard().key;
       mark_approving(*this, k, {bead, ask}, cx);
       auto reason = unlock::setup_reason(setup->pack, yard_name);
       unlock_then(k, std::move(reason), cx,
@@ -227,7 +223,7 @@ void Cabwright::send_approve_setup_in(std::uint64_t yard_key, const std::string&
         return Back{std::move(answer), std::move(values)};
       },
       [bead, ask, option, which, setup = std::move(setup)](Cabwright& w, std::uint64_t k, Back back, Cx& cx) {
-        const bool open = k == w.key || w.held_of(k) != nullptr;
+        const bool open = k == w.shown_yard().key || w.find_yard(k) != nullptr;
         if (!open) {
           if (back.values) decide::wipe(*back.values);
           return;
@@ -237,7 +233,7 @@ void Cabwright::send_approve_setup_in(std::uint64_t yard_key, const std::string&
           const std::string line = model::setup_approved_line(setup, *back.answer);
           // The typed account is forgotten only where it still stands for this ask: values
           // typed meanwhile for another card are the operator's.
-          if (k == w.key && w.decisions.secret_for == std::pair{which, k}) w.forget_typed_secret();
+          if (k == w.shown_yard().key && w.decisions.secret_for == std::pair{which, k}) w.forget_typed_secret();
           w.change_in(k, cx, [&](model::Model& m) { return m.setup_approved(bead, ask, option, *back.answer); });
           w.schedule_return_in(k, cx);
           w.notice_in(k, line, cx);
@@ -252,7 +248,7 @@ void Cabwright::send_approve_setup_in(std::uint64_t yard_key, const std::string&
           }
         }
         if (back.values) decide::wipe(*back.values);
-        if (k == w.key) w.shown(cx);
+        if (k == w.shown_yard().key) w.shown(cx);
       });
 }
 

@@ -5,15 +5,15 @@
 namespace window {
 
 void Cabwright::decline_now(Cx& cx) {
-  if (!model || !model->selected) return;
-  const auto* row = model->selected->as<model::Selected::Decision>();
+  if (!shown_yard().model || !shown_yard().model->selected) return;
+  const auto* row = shown_yard().model->selected->as<model::Selected::Decision>();
   if (row == nullptr) return;
-  auto ask = model->current_for(row->bead);
+  auto ask = shown_yard().model->current_for(row->bead);
   if (!ask) return;
   const std::string bead = row->bead;
   if (deciding(bead, *ask)) return;
   if (giving()) {
-    if (reconnecting() || !client) return;
+    if (reconnecting() || !shown_yard().client) return;
     forget_typed_secret();
     send_decline(bead, *ask, "", cx);
     return;
@@ -34,15 +34,15 @@ void Cabwright::decline_now(Cx& cx) {
 
 void Cabwright::send_decline(const std::string& bead, std::uint64_t ask, std::string text, Cx& cx) {
   // Without a client, or while the yard does not answer, nothing is taken from the line.
-  if (reconnecting() || !client || deciding(bead, ask)) return;
+  if (reconnecting() || !shown_yard().client || deciding(bead, ask)) return;
   const model::AskKey which{bead, ask};
   words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
-  typed.erase(which);
+  shown_yard().typed.erase(which);
   declining.reset();
   notice("", cx);
-  decisions.in_flight.insert({key, bead, ask});
+  decisions.in_flight.insert({shown_yard().key, bead, ask});
   ask_in(
-      key, cx,
+      shown_yard().key, cx,
       [bead, ask, text](const api::Client& c, const std::string& actor) {
         return c.decline_ask(bead, ask, text, actor);
       },

@@ -26,17 +26,17 @@ std::vector<draft::Found> read_drop(const api::Client& c, const std::vector<std:
 }  // namespace
 
 void Cabwright::dropped(std::vector<std::string> paths, Cx& cx) {
-  if (!model || paths.empty()) return;
+  if (!shown_yard().model || paths.empty()) return;
   if (auto ask = shown_ask()) {
     dropped_on_card(*ask, std::move(paths), cx);
     return;
   }
-  const auto* c = model->selected ? model->selected->as<model::Selected::Conversation>() : nullptr;
+  const auto* c = shown_yard().model->selected ? shown_yard().model->selected->as<model::Selected::Conversation>() : nullptr;
   if (c == nullptr) return;
   const std::string place = c->name;
   const std::uint64_t held_now = drafts.attachments(place).size();
   ask_in(
-      key, cx,
+      shown_yard().key, cx,
       [paths = std::move(paths), held_now](const api::Client& client, const std::string&) {
         return read_drop(client, paths, held_now, false);
       },
@@ -51,28 +51,29 @@ void Cabwright::dropped(std::vector<std::string> paths, Cx& cx) {
 
 void Cabwright::dropped_on_card(const model::AskKey& ask, std::vector<std::string> paths, Cx& cx) {
   const auto& [bead, number] = ask;
-  if (model->secret(bead, number)) {
+  if (shown_yard().model->secret(bead, number)) {
     notice("a secret ask takes no note: the file was not attached", cx);
     return;
   }
-  if (model->run(bead, number)) {
+  if (shown_yard().model->run(bead, number)) {
     notice("a run ask takes no note: the file was not attached", cx);
     return;
   }
-  if (model->taken_back(bead, number)) {
+  if (shown_yard().model->taken_back(bead, number)) {
     notice("an ask taken back takes no note: the file was not attached", cx);
     return;
   }
   const std::uint64_t held_now = card_files(bead, number).size();
   ask_in(
-      key, cx,
+      shown_yard().key, cx,
       [paths = std::move(paths), held_now](const api::Client& client, const std::string&) {
         return read_drop(client, paths, held_now, true);
       },
       [yard_of = yard_name, ask](Cabwright& w, std::uint64_t, std::vector<draft::Found> found, Cx& cx) {
         // The files go to the card of the yard the drop began in, shown or not.
-        auto& cards = yard_of == w.yard_name ? w.attached : w.attached_by_yard[yard_of];
-        auto& list = cards[ask];
+        auto open = w.open_yards.find(yard_of);
+        if (open == w.open_yards.end()) return;
+        auto& list = open->second.attached[ask];
         for (auto& f : found) {
           list.push_back(draft::Attachment::of(w.drafts.next_id(), std::move(f)));
           talk::picture_of_attached(w, list.back().id, list.back().bytes, cx);

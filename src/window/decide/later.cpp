@@ -22,8 +22,7 @@ struct ReturnMarks {
 };
 
 std::optional<ReturnMarks> marks_of(Cabwright& w, std::uint64_t yard_key) {
-  if (yard_key != 0 && yard_key == w.key) return ReturnMarks{&w.returns, &w.next_return};
-  if (auto* h = w.held_of(yard_key)) return ReturnMarks{&h->second.returns, &h->second.next_return};
+  if (auto* y = w.find_yard(yard_key)) return ReturnMarks{&y->second.returns, &y->second.next_return};
   return std::nullopt;
 }
 
@@ -50,20 +49,20 @@ kit::Async<> return_timer(kit::App& app, kit::Weak<Cabwright> weak, std::uint64_
 }  // namespace
 
 void Cabwright::later_now(Cx& cx) {
-  if (!model || !model->selected || reconnecting()) return;
-  const auto* row = model->selected->as<model::Selected::Decision>();
+  if (!shown_yard().model || !shown_yard().model->selected || reconnecting()) return;
+  const auto* row = shown_yard().model->selected->as<model::Selected::Decision>();
   if (row == nullptr) return;
-  auto ask = model->current_for(row->bead);
+  auto ask = shown_yard().model->current_for(row->bead);
   if (!ask) return;
   const std::string bead = row->bead;
   // Without a client nothing goes, so the words stay where they are.
-  if (!client || deciding(bead, *ask)) return;
+  if (!shown_yard().client || deciding(bead, *ask)) return;
   std::string text;
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) { text = l.take_text(lx); });
-  typed.erase({bead, *ask});
+  shown_yard().typed.erase({bead, *ask});
   declining.reset();
   notice("", cx);
-  send_later(key, bead, *ask, std::move(text), cx);
+  send_later(shown_yard().key, bead, *ask, std::move(text), cx);
 }
 
 void Cabwright::send_later(std::uint64_t yard_key, const std::string& bead, std::uint64_t ask, std::string text,

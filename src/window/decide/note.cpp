@@ -49,19 +49,19 @@ std::optional<rail::Unsent> note_job(const api::Client& c, const std::string& ac
 
 void Cabwright::send_note(const std::string& bead, std::uint64_t ask, std::string text, Cx& cx) {
   // Without a client nothing goes, so the words and files stay where they are.
-  if (!client || deciding(bead, ask)) return;
+  if (!shown_yard().client || deciding(bead, ask)) return;
   const model::AskKey which{bead, ask};
   std::vector<draft::Attachment> files;
-  if (auto it = attached.find(which); it != attached.end()) {
+  if (auto it = shown_yard().attached.find(which); it != shown_yard().attached.end()) {
     files = std::move(it->second);
-    attached.erase(it);
+    shown_yard().attached.erase(it);
   }
   words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
-  typed.erase(which);
+  shown_yard().typed.erase(which);
   notice("", cx);
-  decisions.in_flight.insert({key, bead, ask});
+  decisions.in_flight.insert({shown_yard().key, bead, ask});
   ask_in(
-      key, cx,
+      shown_yard().key, cx,
       [bead, text, files = std::move(files)](const api::Client& c, const std::string& actor) mutable {
         return note_job(c, actor, bead, std::move(text), std::move(files));
       },
@@ -80,13 +80,15 @@ void Cabwright::send_note(const std::string& bead, std::uint64_t ask, std::strin
 
 void Cabwright::note_back(const std::string& yard_of, std::uint64_t turn, const model::AskKey& ask,
                           rail::Unsent unsent, Cx& cx) {
-  auto& files = yard_of == yard_name ? attached : attached_by_yard[yard_of];
-  auto& list = files[ask];
-  list.insert(list.begin(), std::make_move_iterator(unsent.attachments.begin()),
-              std::make_move_iterator(unsent.attachments.end()));
-  if (unsent.refused) {
-    for (auto& f : list) {
-      if (f.id == *unsent.refused) f.refused = unsent.why;
+  // The files go back to the card in the yard the note was sent from, while it is open.
+  if (auto it = open_yards.find(yard_of); it != open_yards.end()) {
+    auto& list = it->second.attached[ask];
+    list.insert(list.begin(), std::make_move_iterator(unsent.attachments.begin()),
+                std::make_move_iterator(unsent.attachments.end()));
+    if (unsent.refused) {
+      for (auto& f : list) {
+        if (f.id == *unsent.refused) f.refused = unsent.why;
+      }
     }
   }
   const bool in_line = words_back({yard_of, turn}, ask, std::move(unsent.words), cx);

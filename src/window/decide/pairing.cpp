@@ -49,17 +49,17 @@ kit::Async<> pairing_timer(kit::App& app, kit::Weak<Cabwright> weak, std::uint64
 }  // namespace
 
 void Cabwright::open_phone_pairing(Cx& cx) {
-  if (decisions.pairing_opening || decisions.pairing_closing || !model || !model->pair_offered() ||
-      model->no_pairing || model->pairing) {
+  if (decisions.pairing_opening || decisions.pairing_closing || !shown_yard().model || !shown_yard().model->pair_offered() ||
+      shown_yard().model->no_pairing || shown_yard().model->pairing) {
     return;
   }
   const std::string device(model::trim(decisions.phone_name.read().value()));
   // The flag is set only with a request that will clear it.
-  if (device.empty() || !client) return;
+  if (device.empty() || !shown_yard().client) return;
   decisions.pairing_opening = true;
   cx.notify();
   ask_in(
-      key, cx,
+      shown_yard().key, cx,
       [device](const api::Client& c, const std::string& user) { return c.device_pair_open(user, device, user); },
       [](Cabwright& w, std::uint64_t k, util::Result<api::DevicePairing, api::Error> r, Cx& cx) {
         w.decisions.pairing_opening = false;
@@ -69,7 +69,7 @@ void Cabwright::open_phone_pairing(Cx& cx) {
           return;
         }
         if (w.model_of(k) == nullptr) return;
-        if (k == w.key) {
+        if (k == w.shown_yard().key) {
           w.decisions.phone_name.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
         }
         w.change_in(k, cx, [&](model::Model& m) {
@@ -93,10 +93,10 @@ void Cabwright::schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx) {
 }
 
 void Cabwright::close_phone_pairing(Cx& cx) {
-  if (decisions.pairing_opening || decisions.pairing_closing || !model || !model->pair_offered() || !model->pairing) {
+  if (decisions.pairing_opening || decisions.pairing_closing || !shown_yard().model || !shown_yard().model->pair_offered() || !shown_yard().model->pairing) {
     return;
   }
-  close_pairing_in(key, cx);
+  close_pairing_in(shown_yard().key, cx);
 }
 
 }  // namespace window

@@ -9,7 +9,7 @@
 namespace window {
 
 void Cabwright::take_account_for(const std::string& bead, std::uint64_t ask, const std::string& account, Cx& cx) {
-  if (!model || !model->setup_approving(bead, ask)) return;
+  if (!shown_yard().model || !shown_yard().model->setup_approving(bead, ask)) return;
   forget_typed_secret();
   change(cx, [&](model::Model& m) {
     m.take_account(bead, ask, account);
@@ -18,7 +18,7 @@ void Cabwright::take_account_for(const std::string& bead, std::uint64_t ask, con
 }
 
 void Cabwright::give(Cx& cx) {
-  if (settings_open || layers.feedback || !model || !model->selected || reconnecting()) return;
+  if (settings_open || layers.feedback || !shown_yard().model || !shown_yard().model->selected || reconnecting()) return;
   auto sel = shown_ask();
   if (!sel) return;
   // Plain variables, not a structured binding: the lambda below captures them.
@@ -53,7 +53,7 @@ void Cabwright::give(Cx& cx) {
   }
   decisions.secret_values.push_back(std::move(value));
   notice("", cx);
-  refusals.erase(*sel);
+  shown_yard().refusals.erase(*sel);
   if (!secret || decisions.secret_values.size() < names.size()) {
     shown(cx);
     return;
@@ -65,14 +65,14 @@ void Cabwright::give(Cx& cx) {
   shown(cx);
   switch (card_approval(bead, ask)) {
     case 0:
-      send_give_in(key, bead, ask, std::move(gift), false, cx);
+      send_give_in(shown_yard().key, bead, ask, std::move(gift), false, cx);
       return;
     case 2:
       decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
-      send_give_in(key, bead, ask, std::move(gift), true, cx);
+      send_give_in(shown_yard().key, bead, ask, std::move(gift), true, cx);
       return;
     case 1: {
-      const std::uint64_t k = key;
+      const std::uint64_t k = shown_yard().key;
       const std::uint64_t turn = leave_count;
       const model::AskKey which = *sel;
       unlock_then(k, reason, cx, [=, gift = std::move(gift)](Cabwright& w, bool confirmed, Cx& cx) mutable {
@@ -82,7 +82,7 @@ void Cabwright::give(Cx& cx) {
         }
         // The values go back only into the card they were typed for; elsewhere Enter would
         // give them to another ask.
-        if (w.key == k && w.leave_count == turn && w.shown_ask() == which && !gift.empty()) {
+        if (w.shown_yard().key == k && w.leave_count == turn && w.shown_ask() == which && !gift.empty()) {
           std::string last = std::move(gift.back().second);
           gift.pop_back();
           decide::wipe(w.decisions.secret_values);

@@ -12,22 +12,22 @@ namespace window {
 using S = model::Selected;
 
 std::optional<model::AskKey> Cabwright::shown_ask() const {
-  if (!model || !model->selected) return std::nullopt;
-  if (const auto* d = model->selected->as<S::Decided>()) return model::AskKey{d->bead, d->ask};
-  if (const auto* d = model->selected->as<S::Decision>()) {
-    if (auto ask = model->current_for(d->bead)) return model::AskKey{d->bead, *ask};
+  if (!shown_yard().model || !shown_yard().model->selected) return std::nullopt;
+  if (const auto* d = shown_yard().model->selected->as<S::Decided>()) return model::AskKey{d->bead, d->ask};
+  if (const auto* d = shown_yard().model->selected->as<S::Decision>()) {
+    if (auto ask = shown_yard().model->current_for(d->bead)) return model::AskKey{d->bead, *ask};
   }
   return std::nullopt;
 }
 
 std::optional<api::Run> Cabwright::approvable() const {
   auto ask = shown_ask();
-  return ask ? model->approving(ask->first, ask->second) : std::nullopt;
+  return ask ? shown_yard().model->approving(ask->first, ask->second) : std::nullopt;
 }
 
 std::optional<api::Setup> Cabwright::setup_approvable() const {
   auto ask = shown_ask();
-  return ask ? model->setup_approving(ask->first, ask->second) : std::nullopt;
+  return ask ? shown_yard().model->setup_approving(ask->first, ask->second) : std::nullopt;
 }
 
 std::optional<std::pair<std::vector<std::string>, std::string>> Cabwright::setup_account() const {
@@ -38,25 +38,25 @@ std::optional<std::pair<std::vector<std::string>, std::string>> Cabwright::setup
 
 std::optional<api::Secret> Cabwright::giving() const {
   auto ask = shown_ask();
-  return ask ? model->giving(ask->first, ask->second) : std::nullopt;
+  return ask ? shown_yard().model->giving(ask->first, ask->second) : std::nullopt;
 }
 
 bool Cabwright::deciding(const std::string& bead, std::uint64_t ask) const {
-  return decisions.in_flight.count({key, bead, ask}) > 0;
+  return decisions.in_flight.count({shown_yard().key, bead, ask}) > 0;
 }
 
 std::uint8_t Cabwright::card_approval(const std::string& bead, std::uint64_t ask) const {
-  if (refused_approvals.count({bead, ask}) > 0) return ask::Elsewhere;
+  if (shown_yard().refused_approvals.count({bead, ask}) > 0) return ask::Elsewhere;
   bool weighty = false;
-  if (model) {
-    auto open = std::find_if(model->open_asks.begin(), model->open_asks.end(),
+  if (shown_yard().model) {
+    auto open = std::find_if(shown_yard().model->open_asks.begin(), shown_yard().model->open_asks.end(),
                              [&](const api::OpenAsk& a) { return a.bead == bead && a.ask == ask; });
-    if (open != model->open_asks.end()) {
+    if (open != shown_yard().model->open_asks.end()) {
       weighty = !open->weight.empty();
     } else {
-      auto decided = std::find_if(model->decided.begin(), model->decided.end(),
+      auto decided = std::find_if(shown_yard().model->decided.begin(), shown_yard().model->decided.end(),
                                   [&](const api::DecidedAsk& a) { return a.bead == bead && a.ask == ask; });
-      weighty = decided != model->decided.end() && !decided->weight.empty();
+      weighty = decided != shown_yard().model->decided.end() && !decided->weight.empty();
     }
   }
   if (!weighty) return ask::Plain;
@@ -84,31 +84,23 @@ void Cabwright::unlock_then(std::uint64_t, std::string reason, Cx& cx, Confirmed
 }
 
 void Cabwright::clear_approving_in(std::uint64_t yard_key) {
-  if (yard_key != 0 && yard_key == key) {
-    approving.reset();
-  } else if (auto* h = held_of(yard_key)) {
-    h->second.approving.reset();
-  }
+  if (auto* y = find_yard(yard_key)) y->second.approving.reset();
 }
 
 void Cabwright::refused_in(std::uint64_t yard_key, const model::AskKey& ask, std::string text, Cx& cx) {
-  if (yard_key != 0 && yard_key == key) {
-    refusals[ask] = std::move(text);
-  } else if (auto* h = held_of(yard_key)) {
-    h->second.refusals[ask] = std::move(text);
-  }
+  if (auto* y = find_yard(yard_key)) y->second.refusals[ask] = std::move(text);
   cx.notify();
 }
 
 const std::vector<draft::Attachment>& Cabwright::card_files(const std::string& bead, std::uint64_t ask) const {
   static const std::vector<draft::Attachment> none;
-  auto it = attached.find({bead, ask});
-  return it == attached.end() ? none : it->second;
+  auto it = shown_yard().attached.find({bead, ask});
+  return it == shown_yard().attached.end() ? none : it->second;
 }
 
 std::uint64_t Cabwright::attach_file(const std::string& bead, std::uint64_t ask, draft::Found found, Cx& cx) {
   const std::uint64_t id = drafts.next_id();
-  attached[{bead, ask}].push_back(draft::Attachment::of(id, std::move(found)));
+  shown_yard().attached[{bead, ask}].push_back(draft::Attachment::of(id, std::move(found)));
   cx.notify();
   return id;
 }

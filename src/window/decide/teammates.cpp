@@ -10,11 +10,11 @@ namespace window {
 
 void Cabwright::remove_teammate(const std::string& name, Cx& cx) {
   // The mark is set only with a request that will clear it.
-  if (!client || decisions.removing.count({key, name})) return;
-  decisions.removing.insert({key, name});
+  if (!shown_yard().client || decisions.removing.count({shown_yard().key, name})) return;
+  decisions.removing.insert({shown_yard().key, name});
   cx.notify();
   ask_in(
-      key, cx, [name](const api::Client& c, const std::string& actor) { return c.uninvite_teammate(name, actor); },
+      shown_yard().key, cx, [name](const api::Client& c, const std::string& actor) { return c.uninvite_teammate(name, actor); },
       [name](Cabwright& w, std::uint64_t k, util::Result<api::Uninvited, api::Error> r, Cx& cx) {
         w.decisions.removing.erase({k, name});
         cx.notify();
@@ -38,7 +38,7 @@ kit::Node Cabwright::talk_teammates(const model::Model& m, const theme::Palette&
     // Whether the operator may remove someone is the yard's to say; only their own row
     // has no button.
     if (t.name != m.who) {
-      if (decisions.removing.count({key, t.name})) {
+      if (decisions.removing.count({shown_yard().key, t.name})) {
         row.child(asks::small("Removing…", p));
       } else {
         auto weak = cx.weak();

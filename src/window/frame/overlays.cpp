@@ -86,8 +86,8 @@ keys::Pane pane_of(const Cabwright& w) {
   if (w.switcher_at) return Pane::Switcher;
   if (w.settings_open) return Pane::Settings;
   if (w.layers.image_open || w.layers.screen_open || w.stop_question || w.away()) return Pane::Covered;
-  if (w.model && w.model->selected) {
-    const Selected& row = *w.model->selected;
+  if (w.shown_yard().model && w.shown_yard().model->selected) {
+    const Selected& row = *w.shown_yard().model->selected;
     if (row.is<Selected::Decision>() || row.is<Selected::Decided>()) return Pane::Decisions;
     if (row.is<Selected::Grants>()) return Pane::Grants;
     if (row.is<Selected::Teammates>()) return Pane::Teammates;

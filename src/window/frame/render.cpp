@@ -66,7 +66,7 @@ std::string Cabwright::key_context(const kit::Window& window) const {
   if (settings_open || layers.image_open || layers.screen_open || layers.feedback || stop_question || away() || first_run) {
     return "Cabwright";
   }
-  const std::optional<model::Selected>* row = model ? &model->selected : nullptr;
+  const std::optional<model::Selected>* row = shown_yard().model ? &shown_yard().model->selected : nullptr;
   if (row && *row && (*row)->is<model::Selected::Conversation>()) return "Cabwright";
   auto holds = [&](const kit::Entity<input::Line>& line) { return line.read().focus.contains_focused(window); };
   if (holds(decisions.decided_filter) || holds(decisions.phone_name)) return "Cabwright";
@@ -110,7 +110,7 @@ void Cabwright::reading_place(kit::Window& window) {
   }
   if (!view.stick_bottom && at_bottom()) view.below = 0;
   if (view.pending_restore) {
-    if (model && model->selected && *model->selected == view.pending_restore->first &&
+    if (shown_yard().model && shown_yard().model->selected && *shown_yard().model->selected == view.pending_restore->first &&
         view.board_scroll.item_count() > 0) {
       view.board_scroll.set_offset({0, -view.pending_restore->second});
       view.pending_restore.reset();
@@ -190,7 +190,7 @@ kit::Node Cabwright::central(const theme::Palette& p, kit::Window& window, Cx& c
   const float band = strip_draggable(window) ? frame::STRIP : 0.0f;
   kit::Node row = kit::div().with_id("central").flex_row().grow().min_w(px(0)).min_h(px(0));
   // The list pane is its own column: its width, ground and border are the list's.
-  row.child(list(model ? &*model : nullptr, p, band, window, cx));
+  row.child(list(shown_yard().model ? &*shown_yard().model : nullptr, p, band, window, cx));
   kit::Node column = kit::div().with_id("talk column").flex_col().grow().min_w(px(0)).min_h(px(0));
   column.child(frame::title_strip(*this, p, window, cx));
   if (auto strip = reconnect_strip(p)) column.child(std::move(*strip));

@@ -27,7 +27,7 @@ std::string chip_title(const Cabwright& w) {
 
 std::string chip_counts(const Cabwright& w) {
   if (auto word = w.status_words.find(w.yard_name); word != w.status_words.end()) return word->second;
-  if (w.model) return list::shown_counts(w.kept, w.model_changes, &*w.model).line();
+  if (w.shown_yard().model) return list::shown_counts(w.kept, w.model_changes, &*w.shown_yard().model).line();
   return "looking for the yard";
 }
 
@@ -93,11 +93,11 @@ kit::Node title_strip(Cabwright& w, const theme::Palette& p, kit::Window&, Cabwr
 }
 
 kit::Node notice_line(const Cabwright& w, const theme::Palette& p) {
-  std::string text = w.model ? w.model->notice : w.notice_before_model.value_or("");
+  std::string text = w.shown_yard().model ? w.shown_yard().model->notice : w.notice_before_model.value_or("");
   bool alarm = false;
   // A yard that stays on view while it cannot be reached says why where notices stand.
-  if (text.empty() && w.trouble && !w.away()) {
-    text = *w.trouble;
+  if (text.empty() && w.shown_yard().trouble && !w.away()) {
+    text = *w.shown_yard().trouble;
     alarm = true;
   }
   kit::Node line = kit::div().with_id("notice line").flex_none().padding_x(rems(0.75));

@@ -50,8 +50,8 @@ kit::Node grants_pane(const model::Model& m, const theme::Palette& p) {
 }  // namespace
 
 kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) {
-  if (!model || !model->selected) return kit::div().grow();
-  const model::Model& m = *model;
+  if (!shown_yard().model || !shown_yard().model->selected) return kit::div().grow();
+  const model::Model& m = *shown_yard().model;
   const Selected& row = *m.selected;
   if (const auto* d = row.as<Selected::Decision>()) {
     kit::Node cards = stack();
@@ -77,7 +77,7 @@ kit::Node Cabwright::talk(const theme::Palette& p, kit::Window& window, Cx& cx) 
 
 // The yard's page: its head carries the button that marks its unread notices read.
 kit::Node Cabwright::yard_page(const theme::Palette& p, kit::Window& window, Cx& cx) {
-  return talk_yard(*model, p, window, cx).grow().min_h(px(0));
+  return talk_yard(*shown_yard().model, p, window, cx).grow().min_h(px(0));
 }
 
 kit::Node Cabwright::talk_drawer(const theme::Palette& p, kit::Window& window, Cx& cx) {
@@ -111,7 +111,7 @@ kit::Node Cabwright::talk_drawer(const theme::Palette& p, kit::Window& window, C
                          .border_color(p.rule)
                          .bg(p.background)
                          .child(std::move(head));
-  if (model) drawer.child(talk_bead(bead, *model, view.drawer_scroll, p, window, cx).grow().min_h(px(0)));
+  if (shown_yard().model) drawer.child(talk_bead(bead, *shown_yard().model, view.drawer_scroll, p, window, cx).grow().min_h(px(0)));
   drawer.child(kit::div().padding_x(rems(0.75)).padding_y(rems(0.375)).flex_none().child(
       ui::keys_hint("drawer keys", p, weak)));
   return drawer;

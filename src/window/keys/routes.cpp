@@ -98,9 +98,9 @@ void Cabwright::route_decide(kit::Window& window, Cx& cx) {
 }
 
 std::optional<model::AskKey> Cabwright::card() const {
-  if (settings_open || layers.feedback || !model || !model->selected) return std::nullopt;
-  if (model->selected->is<S::Decision>()) return model->current_ask();
-  if (const auto* d = model->selected->as<S::Decided>()) return model::AskKey{d->bead, d->ask};
+  if (settings_open || layers.feedback || !shown_yard().model || !shown_yard().model->selected) return std::nullopt;
+  if (shown_yard().model->selected->is<S::Decision>()) return shown_yard().model->current_ask();
+  if (const auto* d = shown_yard().model->selected->as<S::Decided>()) return model::AskKey{d->bead, d->ask};
   return std::nullopt;
 }
 
@@ -153,28 +153,28 @@ void Cabwright::toggle_quiet(Cx& cx) {
 }
 
 void Cabwright::decline(Cx& cx) {
-  if (model && model->selected && model->selected->is<S::Decision>()) decline_now(cx);
+  if (shown_yard().model && shown_yard().model->selected && shown_yard().model->selected->is<S::Decision>()) decline_now(cx);
 }
 
 void Cabwright::ask_about(kit::Window& window, Cx& cx) {
-  if (!settings_open && model && model->selected && model->selected->is<S::Decision>()) ask_about_now(window, cx);
+  if (!settings_open && shown_yard().model && shown_yard().model->selected && shown_yard().model->selected->is<S::Decision>()) ask_about_now(window, cx);
 }
 
 void Cabwright::jump_newest(kit::Window& window, Cx& cx) {
-  if (!model || !model->selected) return;
-  if (model->selected->is<S::Conversation>()) {
+  if (!shown_yard().model || !shown_yard().model->selected) return;
+  if (shown_yard().model->selected->is<S::Conversation>()) {
     jump(window, cx);
     return;
   }
   if (settings_open) return;
-  kit::ScrollHandle& scroll = model->selected->is<S::Yard>() ? view.talk_scroll : view.board_scroll;
+  kit::ScrollHandle& scroll = shown_yard().model->selected->is<S::Yard>() ? view.talk_scroll : view.board_scroll;
   scroll.set_offset({scroll.offset().x, -scroll.max_offset().y});
   cx.notify();
 }
 
 void Cabwright::jump_oldest(kit::Window&, Cx& cx) {
-  if (!model || !model->selected || settings_open) return;
-  const bool thread = model->selected->is<S::Conversation>() || model->selected->is<S::Yard>();
+  if (!shown_yard().model || !shown_yard().model->selected || settings_open) return;
+  const bool thread = shown_yard().model->selected->is<S::Conversation>() || shown_yard().model->selected->is<S::Yard>();
   kit::ScrollHandle& scroll = thread ? view.talk_scroll : view.board_scroll;
   scroll.set_offset({scroll.offset().x, 0});
   cx.notify();

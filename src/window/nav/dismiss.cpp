@@ -13,7 +13,7 @@ bool on_yard_row(const model::Model& m) { return m.selected && m.selected->is<mo
 }  // namespace
 
 void Cabwright::dismiss(Cx& cx) {
-  if (!model || !on_yard_row(*model)) {
+  if (!shown_yard().model || !on_yard_row(*shown_yard().model)) {
     later_now(cx);
     return;
   }

@@ -59,13 +59,13 @@ bool Cabwright::leave_layer(kit::Window& window, Cx& cx) {
     first_run.update([](firstrun::FirstRun& f, firstrun::FirstRun::Cx& fcx) { f.leave(fcx); });
     return true;
   }
-  if (trouble && adding) {
+  if (shown_yard().trouble && adding) {
     adding.reset();
     if (answered_while_adding) {
       answered_while_adding = false;
       if (!status_words.count(yard_name)) {
-        trouble.reset();
-        trouble_kind = state::NoTrouble;
+        shown_yard().trouble.reset();
+        shown_yard().trouble_kind = state::NoTrouble;
         refresh_switch(cx);
         window.focus(words.read().focus);
       } else {
@@ -110,7 +110,7 @@ void Cabwright::leave(kit::Window& window, Cx& cx) {
     window.focus(focus);
     return;
   }
-  if (model->choices.count(*shown_card)) {
+  if (shown_yard().model->choices.count(*shown_card)) {
     change(cx, [k = *shown_card](model::Model& m) {
       m.clear_choice(k.first, k.second);
       return model::Effects{};
@@ -119,7 +119,7 @@ void Cabwright::leave(kit::Window& window, Cx& cx) {
   }
   if (!words.read().value().empty()) {
     words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
-    typed.erase(*shown_card);
+    shown_yard().typed.erase(*shown_card);
   }
 }
 

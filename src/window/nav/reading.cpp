@@ -23,15 +23,15 @@ bool Cabwright::at_bottom() const { return view.talk_scroll.offset().y + view.ta
 
 std::vector<state::Mark> Cabwright::talk_marks() {
   std::vector<state::Mark> marks;
-  if (!model || !model->selected) return marks;
-  if (model->selected->is<S::Conversation>()) {
+  if (!shown_yard().model || !shown_yard().model->selected) return marks;
+  if (shown_yard().model->selected->is<S::Conversation>()) {
     const talk::Thread& t = thread_rows();
     marks.reserve(t.rows.size());
     for (const auto& r : t.rows) {
       marks.emplace_back(r.kind == talk::Row::Top ? 0 : t.entries[r.entry].seq, static_cast<std::uint8_t>(r.kind));
     }
-  } else if (model->selected->is<S::Yard>()) {
-    const auto rows = yard_rows(*model);
+  } else if (shown_yard().model->selected->is<S::Yard>()) {
+    const auto rows = yard_rows(*shown_yard().model);
     marks.reserve(rows->page.lines.size());
     for (const auto& line : rows->page.lines) marks.emplace_back(line.seq, line.notice ? 0 : 1);
   }
@@ -66,7 +66,7 @@ void Cabwright::want_place(const std::optional<model::Selected>& selected, const
 
 void Cabwright::give_back_spot() {
   if (!view.pending_spot) return;
-  if (!model || !model->selected || !(*model->selected == view.pending_spot->first)) {
+  if (!shown_yard().model || !shown_yard().model->selected || !(*shown_yard().model->selected == view.pending_spot->first)) {
     view.pending_spot.reset();
     return;
   }
@@ -74,8 +74,8 @@ void Cabwright::give_back_spot() {
   // The row's lines come with a read, whose change draws again.
   if (marks.empty()) return;
   // The letters down from the place are still being read back.
-  if (model->read_back_to && !model->paging.empty()) return;
-  model->read_back_to.reset();
+  if (shown_yard().model->read_back_to && !shown_yard().model->paging.empty()) return;
+  shown_yard().model->read_back_to.reset();
   const std::optional<state::Spot> spot = std::exchange(view.pending_spot, std::nullopt)->second;
   // At the newest: held there over the frames the lines take to settle.
   const auto at = spot ? state::find_spot(marks, *spot) : std::nullopt;
@@ -100,7 +100,7 @@ void Cabwright::keep_place(std::uint64_t rows_above, std::size_t floor) {
 }
 
 void Cabwright::jump(kit::Window& window, Cx& cx) {
-  if (!model || !model->selected || !model->selected->is<S::Conversation>()) return;
+  if (!shown_yard().model || !shown_yard().model->selected || !shown_yard().model->selected->is<S::Conversation>()) return;
   // To the end as the list lays it out, from the newest letter up: an offset worked out
   // from the heights known now falls short wherever letters not measured yet are taller.
   pin_talk();
@@ -112,8 +112,8 @@ void Cabwright::jump(kit::Window& window, Cx& cx) {
 }
 
 void Cabwright::page(bool down, kit::Window& window, Cx& cx) {
-  if (settings_open || !model || !model->selected) return;
-  const bool thread = model->selected->is<S::Conversation>() || model->selected->is<S::Yard>();
+  if (settings_open || !shown_yard().model || !shown_yard().model->selected) return;
+  const bool thread = shown_yard().model->selected->is<S::Conversation>() || shown_yard().model->selected->is<S::Yard>();
   kit::ScrollHandle& scroll = thread ? view.talk_scroll : view.board_scroll;
   const float line = window.rem_size() * 1.5f;
   const float step = std::max(0.0f, scroll.viewport().h - 2 * line);
@@ -136,10 +136,10 @@ void Cabwright::copy(kit::Window& window, Cx& cx) {
 }
 
 std::optional<std::pair<std::string, model::Target>> Cabwright::open() const {
-  if (!model || !model->selected) return std::nullopt;
-  const auto* c = model->selected->as<S::Conversation>();
+  if (!shown_yard().model || !shown_yard().model->selected) return std::nullopt;
+  const auto* c = shown_yard().model->selected->as<S::Conversation>();
   if (c == nullptr) return std::nullopt;
-  auto target = model->target();
+  auto target = shown_yard().model->target();
   if (!target) return std::nullopt;
   return std::pair{c->name, *target};
 }

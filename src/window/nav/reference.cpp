@@ -22,7 +22,7 @@ void Cabwright::open_reference(const sel::RefTarget& target, kit::Window& window
       select_ask(a->bead, a->ask, cx);
       return;
     }
-    if (model && !model->show_decided) toggle_decided(cx);
+    if (shown_yard().model && !shown_yard().model->show_decided) toggle_decided(cx);
     select(model::Selected::Decided{a->bead, a->ask}, cx);
     return;
   }

@@ -13,7 +13,7 @@ using S = model::Selected;
 }  // namespace
 
 void Cabwright::focus_after_move(kit::Window& window) {
-  if (model && model->selected && model->selected->is<S::Conversation>()) {
+  if (shown_yard().model && shown_yard().model->selected && shown_yard().model->selected->is<S::Conversation>()) {
     window.focus(words.read().focus);
   } else {
     window.focus(focus);
@@ -29,7 +29,7 @@ void Cabwright::step(std::int64_t by, kit::Window& window, Cx& cx) {
   }
   settings_open = false;
   const model::Mode mode = settings.mode_of(yard_name);
-  if (!model) {
+  if (!shown_yard().model) {
     window.focus(focus);
     return;
   }
@@ -41,7 +41,7 @@ void Cabwright::step(std::int64_t by, kit::Window& window, Cx& cx) {
 void Cabwright::select(const model::Selected& row, Cx& cx) {
   settings_open = false;
   kit::Window* window = cx.app().window(window_handle);
-  if (!model) {
+  if (!shown_yard().model) {
     if (window) window->focus(focus);
     return;
   }
@@ -50,7 +50,7 @@ void Cabwright::select(const model::Selected& row, Cx& cx) {
 }
 
 void Cabwright::turned(const std::optional<model::Selected>& before, Cx& cx) {
-  const std::optional<S> now_sel = model ? model->selected : std::nullopt;
+  const std::optional<S> now_sel = shown_yard().model ? shown_yard().model->selected : std::nullopt;
   if (voice_talk && !(now_sel && now_sel->is<S::Conversation>() &&
                       now_sel->as<S::Conversation>()->name == voice_talk->party)) {
     end_voice(cx);
@@ -74,19 +74,19 @@ void Cabwright::keep_typed(const std::optional<model::Selected>& row) {
     drafts.yard = yard_name;
     drafts.entry(c->name).text = text;
   } else if (const auto* d = row->as<S::Decided>()) {
-    typed[{d->bead, d->ask}] = text;
-  } else if (const auto* d = row->as<S::Decision>(); d && model) {
-    if (auto ask = model->current_for(d->bead)) typed[{d->bead, *ask}] = text;
+    shown_yard().typed[{d->bead, d->ask}] = text;
+  } else if (const auto* d = row->as<S::Decision>(); d && shown_yard().model) {
+    if (auto ask = shown_yard().model->current_for(d->bead)) shown_yard().typed[{d->bead, *ask}] = text;
   }
 }
 
 std::string Cabwright::typed_for(const std::optional<model::Selected>& row) {
   if (!row) return {};
   auto take = [&](const model::AskKey& k) {
-    auto it = typed.find(k);
-    if (it == typed.end()) return std::string();
+    auto it = shown_yard().typed.find(k);
+    if (it == shown_yard().typed.end()) return std::string();
     std::string t = std::move(it->second);
-    typed.erase(it);
+    shown_yard().typed.erase(it);
     return t;
   };
   if (const auto* c = row->as<S::Conversation>()) {
@@ -94,8 +94,8 @@ std::string Cabwright::typed_for(const std::optional<model::Selected>& row) {
     return std::exchange(drafts.entry(c->name).text, {});
   }
   if (const auto* d = row->as<S::Decided>()) return take({d->bead, d->ask});
-  if (const auto* d = row->as<S::Decision>(); d && model) {
-    if (auto ask = model->current_for(d->bead)) return take({d->bead, *ask});
+  if (const auto* d = row->as<S::Decision>(); d && shown_yard().model) {
+    if (auto ask = shown_yard().model->current_for(d->bead)) return take({d->bead, *ask});
   }
   return {};
 }

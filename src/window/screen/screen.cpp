@@ -33,14 +33,14 @@ void Cabwright::read_screen(Cx& cx) {
   if (!layers.screen_open) return;
   layers.screen_open->stamp = ++layers.screen_reads;
   cx.notify();
-  if (model && model->screens_off) {
+  if (shown_yard().model && shown_yard().model->screens_off) {
     layers.screen_open->shown = {screen::Shown::Elsewhere{}};
     return;
   }
   layers.screen_open->shown = {screen::Shown::Reading{}};
   const std::string session = layers.screen_open->session;
   const std::uint64_t stamp = layers.screen_open->stamp;
-  ask_in(key, cx, [session](const api::Client& c, const std::string&) { return c.session_screen(session); },
+  ask_in(shown_yard().key, cx, [session](const api::Client& c, const std::string&) { return c.session_screen(session); },
          [session, stamp](Cabwright& w, std::uint64_t yard_key, auto answer, Cx& cx) {
            w.screen_read(yard_key, session, stamp, std::move(answer), cx);
          });
@@ -48,11 +48,11 @@ void Cabwright::read_screen(Cx& cx) {
 
 void Cabwright::screen_read(std::uint64_t yard_key, const std::string& session, std::uint64_t stamp,
                             util::Result<api::SessionScreen, api::Error> answer, Cx& cx) {
-  if (yard_key != key || !layers.screen_open || layers.screen_open->session != session || layers.screen_open->stamp != stamp) return;
+  if (yard_key != shown_yard().key || !layers.screen_open || layers.screen_open->session != session || layers.screen_open->stamp != stamp) return;
   if (answer) {
     layers.screen_open->shown = {screen::Shown::Lines{ansi::parse(answer->screen)}};
   } else if (read_elsewhere(answer.error())) {
-    if (model) model->screens_off = true;
+    if (shown_yard().model) shown_yard().model->screens_off = true;
     layers.screen_open->shown = {screen::Shown::Elsewhere{}};
   } else {
     layers.screen_open->shown = {screen::Shown::Failed{"the screen could not be read: " + answer.error().to_string()}};

@@ -74,7 +74,7 @@ kit::Node keys_line(const theme::Palette& p, const kit::Weak<Cabwright>& weak) {
 
 }  // namespace
 
-bool Cabwright::telemetry_offered() const { return model && model->is_operator() && !model->no_telemetry; }
+bool Cabwright::telemetry_offered() const { return shown_yard().model && shown_yard().model->is_operator() && !shown_yard().model->no_telemetry; }
 
 settings::Section Cabwright::shown_section() const {
   if (settings.section == settings::Section::Telemetry && !telemetry_offered()) return settings::Section::ThisWindow;
@@ -91,8 +91,8 @@ void Cabwright::toggle_settings(kit::Window& window, Cx& cx) {
   shown(cx);
   read_agents(cx);
   if (settings_open && settings.section == settings::Section::Telemetry) view_probe(cx);
-  const bool to_words = !settings_open && model && model->selected &&
-                        model->selected->is<model::Selected::Conversation>();
+  const bool to_words = !settings_open && shown_yard().model && shown_yard().model->selected &&
+                        shown_yard().model->selected->is<model::Selected::Conversation>();
   if (to_words) {
     words.read().focus.focus(window);
   } else {

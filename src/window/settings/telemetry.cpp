@@ -16,7 +16,7 @@ namespace {
 
 using Cx = Cabwright::Cx;
 
-bool switch_offered(const Cabwright& w) { return w.model && w.model->is_operator() && !w.model->no_telemetry; }
+bool switch_offered(const Cabwright& w) { return w.shown_yard().model && w.shown_yard().model->is_operator() && !w.shown_yard().model->no_telemetry; }
 
 void switch_answered(Cabwright& w, std::uint64_t yard_key, util::Result<api::TelemetryChange, api::Error> answer, Cx& cx) {
   w.settings_panel.telemetry_change.reset();
@@ -26,7 +26,7 @@ void switch_answered(Cabwright& w, std::uint64_t yard_key, util::Result<api::Tel
     return;
   }
   const api::Error& e = answer.error();
-  if (w.model && w.model->telemetry_set_refused(e)) {
+  if (w.shown_yard().model && w.shown_yard().model->telemetry_set_refused(e)) {
     w.settings_panel.telemetry_message.reset();
     // Over https only: the web view's answer decides whether "Open" can follow.
     if (switch_offered(w)) w.view_probe(cx);
@@ -39,13 +39,13 @@ void switch_answered(Cabwright& w, std::uint64_t yard_key, util::Result<api::Tel
 }  // namespace
 
 void Cabwright::telemetry_turn(bool on, Cx& cx) {
-  if (settings_panel.telemetry_change || !switch_offered(*this) || model->telemetry_refused) return;
+  if (settings_panel.telemetry_change || !switch_offered(*this) || shown_yard().model->telemetry_refused) return;
   settings_panel.telemetry_change = on;
   settings_panel.telemetry_message.reset();
   cx.notify();
   const std::uint64_t generation = leave_count;
   ask_in(
-      key, cx, [on](const api::Client& client, const std::string& user) { return client.telemetry_set(on, user); },
+      shown_yard().key, cx, [on](const api::Client& client, const std::string& user) { return client.telemetry_set(on, user); },
       [generation](Cabwright& w, std::uint64_t yard_key, auto answer, Cx& cx) {
         if (w.leave_count != generation) return;
         switch_answered(w, yard_key, std::move(answer), cx);
@@ -54,13 +54,13 @@ void Cabwright::telemetry_turn(bool on, Cx& cx) {
 
 void Cabwright::telemetry_retry(Cx& cx) {
   if (!switch_offered(*this)) return;
-  run_in(key, model::Model::read_telemetry(false), cx);
+  run_in(shown_yard().key, model::Model::read_telemetry(false), cx);
 }
 
 void Cabwright::telemetry_copy(Cx& cx) {
-  if (!model || !model->telemetry || model->telemetry->install_id.empty()) return;
-  cx.app().clipboard().write_text(model->telemetry->install_id);
-  settings_panel.copied_install_id = model->telemetry->install_id;
+  if (!shown_yard().model || !shown_yard().model->telemetry || shown_yard().model->telemetry->install_id.empty()) return;
+  cx.app().clipboard().write_text(shown_yard().model->telemetry->install_id);
+  settings_panel.copied_install_id = shown_yard().model->telemetry->install_id;
   cx.notify();
 }
 
@@ -93,7 +93,7 @@ std::optional<std::string> telemetry_page(const Cabwright& w) {
 kit::Node telemetry_section(Cabwright& w, const theme::Palette& p, Cabwright::Cx& cx) {
   const auto weak = cx.weak();
   kit::Node row = setting_row("telemetry of " + model::plain(w.yard_name), "the yard's opt-in telemetry switch", p);
-  const model::Model& m = *w.model;
+  const model::Model& m = *w.shown_yard().model;
   if (!m.telemetry) {
     row.child(plain_line(model::plain(m.telemetry_notice.value_or("reading the telemetry switch…")))
                   .with_id("telemetry reading"));

@@ -23,7 +23,7 @@ constexpr const char* PASTED = "what was pasted";
 constexpr float CHIP = 3.5f;
 constexpr float LABEL_PAD = 0.25f;
 
-// Still attached somewhere: to a draft of any yard, or to a card of the shown or a held yard.
+// Still attached somewhere: to a draft of any yard, or to a card of an open yard.
 bool still_attached(const Cabwright& w, std::uint64_t id) {
   auto in = [id](const std::vector<draft::Attachment>& files) {
     return std::any_of(files.begin(), files.end(), [id](const draft::Attachment& a) { return a.id == id; });
@@ -31,10 +31,8 @@ bool still_attached(const Cabwright& w, std::uint64_t id) {
   for (const auto& [yard, places] : w.drafts.by_yard)
     for (const auto& [place, d] : places)
       if (in(d.attachments)) return true;
-  for (const auto& [ask, files] : w.attached)
-    if (in(files)) return true;
-  for (const auto& [yard, cards] : w.attached_by_yard)
-    for (const auto& [ask, files] : cards)
+  for (const auto& [name, y] : w.open_yards)
+    for (const auto& [ask, files] : y.attached)
       if (in(files)) return true;
   return false;
 }
@@ -77,19 +75,19 @@ void talk::picture_of_attached(Cabwright& w, std::uint64_t id, const std::string
 }
 
 std::optional<model::AskKey> Cabwright::card_shown() const {
-  if (settings_open || layers.feedback || !model || !model->selected) return std::nullopt;
-  if (const auto* d = model->selected->as<S::Decision>()) {
-    if (auto ask = model->current_for(d->bead)) return model::AskKey{d->bead, *ask};
+  if (settings_open || layers.feedback || !shown_yard().model || !shown_yard().model->selected) return std::nullopt;
+  if (const auto* d = shown_yard().model->selected->as<S::Decision>()) {
+    if (auto ask = shown_yard().model->current_for(d->bead)) return model::AskKey{d->bead, *ask};
     return std::nullopt;
   }
-  if (const auto* d = model->selected->as<S::Decided>()) return model::AskKey{d->bead, d->ask};
+  if (const auto* d = shown_yard().model->selected->as<S::Decided>()) return model::AskKey{d->bead, d->ask};
   return std::nullopt;
 }
 
 const std::vector<draft::Attachment>& Cabwright::card_files(const model::AskKey& ask) const {
   static const std::vector<draft::Attachment> none;
-  auto it = attached.find(ask);
-  return it == attached.end() ? none : it->second;
+  auto it = shown_yard().attached.find(ask);
+  return it == shown_yard().attached.end() ? none : it->second;
 }
 
 void Cabwright::send(Cx& cx) {
@@ -115,32 +113,32 @@ void Cabwright::send(Cx& cx) {
     return;
   }
   if (attachments.empty() && words_now.empty()) return;
-  if (model->reading()) {
-    notice(still_reading(*model, party), cx);
+  if (shown_yard().model->reading()) {
+    notice(still_reading(*shown_yard().model, party), cx);
     return;
   }
   // Nothing is taken while it could not go anywhere: the words and files stay where they are.
-  if (!client) {
+  if (!shown_yard().client) {
     notice("not sent to " + rail::written(conversation->second) + ": this yard cannot be reached now", cx);
     return;
   }
   talk::Letter letter;
-  letter.yard_key = key;
+  letter.yard_key = shown_yard().key;
   letter.yard_name = yard_name;
-  letter.entry = yard;
+  letter.entry = shown_yard().entry;
   letter.party = party;
   letter.target = conversation->second;
-  letter.actor = model->who;
+  letter.actor = shown_yard().model->who;
   letter.words = words_now;
   letter.attachments = drafts.take(party);
   if (voice_talk && voice_talk->party == party) letter.voice_serial = voice_talk->serial;
   letter.epoch = leave_count;
   words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
   notice("", cx);
-  auto& line = chat.letters_out[{key, party}];
+  auto& line = chat.letters_out[{shown_yard().key, party}];
   line.push_back(std::move(letter));
   // Letters of one conversation go in the order written: the next waits for this one.
-  if (line.size() == 1) post_next(key, party, cx);
+  if (line.size() == 1) post_next(shown_yard().key, party, cx);
 }
 
 void Cabwright::post_next(std::uint64_t yard_key, const std::string& party, Cx& cx) {
@@ -190,12 +188,9 @@ void Cabwright::letter_back(talk::Letter letter, util::Result<std::vector<api::B
     // The yard is looked up by the key it was sent from; renamed, it keeps its drafts.
     std::optional<std::string> name;
     std::optional<settings::Yard> entry;
-    if (letter.yard_key == key && key != 0) {
-      name = yard_name;
-      entry = yard;
-    } else if (auto* h = held_of(letter.yard_key)) {
-      name = h->first;
-      entry = h->second.yard;
+    if (const auto* y = find_yard(letter.yard_key)) {
+      name = y->first;
+      entry = y->second.entry;
     }
     if (name && talk::same_but_name(letter.entry, entry)) {
       rail::Unsent u = std::move(result.error());
@@ -229,7 +224,7 @@ void Cabwright::paste(kit::ClipboardImage image, Cx& cx) {
   const std::uint64_t id = attach(place, draft::Found{PASTED, std::move(image.bytes), std::nullopt, size}, cx);
   const std::uint64_t epoch = leave_count;
   ask_in(
-      key, cx, [](const api::Client& c, const std::string&) { return c.settings(); },
+      shown_yard().key, cx, [](const api::Client& c, const std::string&) { return c.settings(); },
       [id, place, epoch, bytes = std::move(bytes)](Cabwright& w, std::uint64_t, util::Result<api::Settings, api::Error> s,
                                                    Cx& cx) {
         // The check belongs to the draft it was pasted into, not to what is open now.
@@ -252,15 +247,15 @@ void Cabwright::paste(kit::ClipboardImage image, Cx& cx) {
 
 void Cabwright::remove(std::uint64_t id, Cx& cx) {
   drafts.remove(id);
-  for (auto& [ask, files] : attached) std::erase_if(files, [&](const draft::Attachment& a) { return a.id == id; });
+  for (auto& [ask, files] : shown_yard().attached) std::erase_if(files, [&](const draft::Attachment& a) { return a.id == id; });
   chat.attachment_images.erase(id);
   cx.notify();
 }
 
 void Cabwright::remove_last(Cx& cx) {
   if (auto card = card_shown()) {
-    auto it = attached.find(*card);
-    if (it != attached.end() && !it->second.empty()) {
+    auto it = shown_yard().attached.find(*card);
+    if (it != shown_yard().attached.end() && !it->second.empty()) {
       chat.attachment_images.erase(it->second.back().id);
       it->second.pop_back();
       cx.notify();

@@ -30,10 +30,10 @@ const api::CrewMember* crew_member(const model::Model& m, const std::string& nam
 
 const talk::Thread& Cabwright::thread_rows() {
   std::string party;
-  if (model && model->selected) {
-    if (const auto* c = model->selected->as<S::Conversation>()) party = c->name;
+  if (shown_yard().model && shown_yard().model->selected) {
+    if (const auto* c = shown_yard().model->selected->as<S::Conversation>()) party = c->name;
   }
-  const void* shown_model = model ? static_cast<const void*>(&*model) : nullptr;
+  const void* shown_model = shown_yard().model ? static_cast<const void*>(&*shown_yard().model) : nullptr;
   const bool same = thread && thread->party == party && thread->model == shown_model;
   if (same && !thread_changed) return *thread;
   thread_changed = false;
@@ -43,7 +43,7 @@ const talk::Thread& Cabwright::thread_rows() {
     thread->model = shown_model;
   }
   if (party.empty()) return *thread;
-  std::optional<model::EntrySplice> changed = model->refresh_entries(model->selected, now(), zone(), *thread);
+  std::optional<model::EntrySplice> changed = shown_yard().model->refresh_entries(shown_yard().model->selected, now(), zone(), *thread);
   if (!changed) return *thread;
   // The list's kept heights stay with the rows they were measured for: letters put in
   // front or added at the end move or keep the others, so the reading place holds.
@@ -55,8 +55,8 @@ const talk::Thread& Cabwright::thread_rows() {
 std::uint8_t Cabwright::control_kind(const std::string& name) const {
   const bool session = voice_talk.has_value();
   const bool empty = draft::empty(words.read().value(), drafts.attachments(name));
-  const bool self = model && model->who == name;
-  if (settings.voice && !self && model && model->target()) {
+  const bool self = shown_yard().model && shown_yard().model->who == name;
+  if (settings.voice && !self && shown_yard().model && shown_yard().model->target()) {
     if (session) return 3;
     if (empty) return 0;
   } else {
@@ -115,7 +115,7 @@ kit::Node Cabwright::jump_button(const theme::Palette& p, Cx& cx) {
 kit::Node Cabwright::thread_row(const talk::Thread& t, std::size_t i, const std::string& party,
                                 const theme::Palette& p, Cx& cx) {
   if (t.rows.empty()) {
-    const bool self = model && model->who == party;
+    const bool self = shown_yard().model && shown_yard().model->who == party;
     return panel::reading_column(kit::text(self ? "No notes to yourself yet. What you write here is mail to yourself."
                                                 : "No mail between you and " + model::plain(party) +
                                                       " yet. What you write here is mail.")
@@ -126,7 +126,7 @@ kit::Node Cabwright::thread_row(const talk::Thread& t, std::size_t i, const std:
   const model::Entry& e = t.entries[r.entry];
   switch (r.kind) {
     case talk::Row::Top: {
-      const std::uint8_t top = model ? model->top() : 0;
+      const std::uint8_t top = shown_yard().model ? shown_yard().model->top() : 0;
       std::string line = top == 1 ? "Loading older mail…" : top == 2 ? "The conversation starts here." : "";
       return panel::reading_column(
                  talk::small_line(std::move(line), p.muted).with_id("thread top").text_align(kit::TextAlign::Center))
@@ -143,7 +143,7 @@ kit::Node Cabwright::thread_row(const talk::Thread& t, std::size_t i, const std:
 kit::Node Cabwright::talk_conversation(const std::string& name, const theme::Palette& p, kit::Window& window, Cx& cx) {
   kit::Node screen = kit::div().with_id("conversation screen").flex_col().grow().h_full().min_w(kit::px(0));
   if (auto strip = reconnect_strip(p)) screen.child(std::move(*strip));
-  const model::Model* m = model ? &*model : nullptr;
+  const model::Model* m = shown_yard().model ? &*shown_yard().model : nullptr;
   const api::CrewMember* member = m ? crew_member(*m, name) : nullptr;
 
   // The header: who, their state, the meter and the screen icon; the refusal; the about lines.

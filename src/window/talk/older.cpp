@@ -20,13 +20,13 @@ bool older_wanted(const model::Model& m) {
 }  // namespace
 
 void read_older_at_top(Cabwright& w, kit::Window& window, Cabwright::Cx& cx) {
-  if (!w.model || w.view.pending_spot || !older_wanted(*w.model)) return;
+  if (!w.shown_yard().model || w.view.pending_spot || !older_wanted(*w.shown_yard().model)) return;
   // The pane laid out for this thread, with its top line in view. (A place still being
   // given back reads its own pages.)
   if (w.view.talk_scroll.first_visible() != std::size_t{0}) return;
   window.on_next_frame([weak = cx.weak()](kit::Window&, kit::App&) {
     weak.update([](Cabwright& c, Cabwright::Cx& cx) {
-      if (!c.model || !older_wanted(*c.model)) return;
+      if (!c.shown_yard().model || !older_wanted(*c.shown_yard().model)) return;
       c.change(cx, [](model::Model& m) { return m.older_mail(); });
     });
   });

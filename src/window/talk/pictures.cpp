@@ -78,7 +78,7 @@ void drawer_images(const model::Model& m, const std::optional<std::string>& bead
 void Cabwright::pictures(Cx& cx) {
   // The thread's rows follow every change.
   thread_changed = true;
-  if (!model) return;
+  if (!shown_yard().model) return;
   if (chat.picture_epoch != leave_count) {
     // The map was emptied when the yard was left: what was queued or read for it is gone.
     chat.picture_epoch = leave_count;
@@ -86,12 +86,12 @@ void Cabwright::pictures(Cx& cx) {
     chat.picture_reading.clear();
     chat.picture_bytes_kept = 0;
   }
-  std::vector<std::string> ids = model->images();
-  drawer_images(*model, drawer_bead, ids);
+  std::vector<std::string> ids = shown_yard().model->images();
+  drawer_images(*shown_yard().model, drawer_bead, ids);
   for (const auto& id : ids) {
     if (picture_cache.count(id)) continue;
     picture_cache.emplace(id, P{P::Reading{}});
-    if (client) chat.picture_queue.push_back(id);
+    if (shown_yard().client) chat.picture_queue.push_back(id);
   }
   read_pictures(cx);
   view_probe(cx);
@@ -111,7 +111,7 @@ void Cabwright::read_pictures(Cx& cx) {
     if (!chat.picture_reading.insert(id).second) continue;
     const std::uint64_t epoch = leave_count;
     ask_in(
-        key, cx,
+        shown_yard().key, cx,
         [id, preview_px](const api::Client& c, const std::string&) { return P::of(id, c.blob(id), preview_px); },
         [id, epoch](Cabwright& w, std::uint64_t, P picture, Cx& cx) {
           if (w.leave_count != epoch) return;

@@ -39,7 +39,7 @@ kit::Node Cabwright::hover_react(kit::Node element, std::uint64_t seq, std::uint
 
 bool Cabwright::react_shown(std::uint64_t seq) const {
   if (hovered_part == 255 || hovered_seq != seq) return false;
-  if (!model || react_unsupported) return false;
+  if (!shown_yard().model || shown_yard().react_unsupported) return false;
   return !switcher_at && !layers.image_open && !layers.screen_open && !layers.about && !layers.keys_shown;
 }
 
@@ -54,9 +54,9 @@ std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row
   }
   // The operator's own mark: the first of their reactions on the letter.
   std::optional<std::string> own;
-  if (model) {
+  if (shown_yard().model) {
     for (const auto& r : reactions) {
-      if (r.from == model->who) {
+      if (r.from == shown_yard().model->who) {
         own = r.emoji;
         break;
       }
@@ -102,11 +102,11 @@ std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row
 }
 
 void Cabwright::react(std::uint64_t seq, const std::string& mark, Cx& cx) {
-  if (!model || !client) return;
-  const auto own = model->own_reaction(seq);
+  if (!shown_yard().model || !shown_yard().client) return;
+  const auto own = shown_yard().model->own_reaction(seq);
   std::string sent = own && *own == mark ? std::string() : mark;
   ask_in(
-      key, cx,
+      shown_yard().key, cx,
       [seq, sent](const api::Client& c, const std::string& user) { return c.react(seq, sent, user); },
       [seq](Cabwright& w, std::uint64_t yard_key, util::Result<util::Done, api::Error> r, Cx& cx) {
         if (r) {
@@ -115,12 +115,8 @@ void Cabwright::react(std::uint64_t seq, const std::string& mark, Cx& cx) {
         }
         const auto* refusal = r.error().refusal();
         if (refusal && model::begins(refusal->message, "no such method")) {
-          if (yard_key == w.key) {
-            w.react_unsupported = true;
-            cx.notify();
-          } else if (auto* h = w.held_of(yard_key)) {
-            h->second.react_unsupported = true;
-          }
+          if (auto* y = w.find_yard(yard_key)) y->second.react_unsupported = true;
+          cx.notify();
           return;
         }
         w.notice_in(yard_key, "not reacted: " + r.error().to_string(), cx);

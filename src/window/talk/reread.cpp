@@ -20,8 +20,9 @@ kit::Async<> read_source_again(kit::App& app, kit::Weak<Cabwright> weak, std::ch
                                std::uint64_t yard_key, std::string source, std::uint32_t failures) {
   co_await app.timer(std::chrono::duration_cast<kit::Duration>(wait));
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
-    model::Model* m = w.model_of(yard_key);
-    if (m == nullptr) return;
+    auto* y = w.find_yard(yard_key);
+    if (y == nullptr || !y->second.model) return;
+    model::Model* m = &*y->second.model;
     auto failed = m->failed_reads.find(source);
     // A later failure waits on its own; a read that came through needs nothing.
     if (failed == m->failed_reads.end() || failed->second.failures != failures) return;
@@ -30,9 +31,7 @@ kit::Async<> read_source_again(kit::App& app, kit::Weak<Cabwright> weak, std::ch
       m->failed_reads.erase(failed);
       return;
     }
-    const auto* h = w.held_of(yard_key);
-    const bool troubled = h != nullptr ? h->second.trouble.has_value() : w.trouble.has_value();
-    if (troubled) {
+    if (y->second.trouble) {
       // The yard is away: wait once more, as long, before trying.
       cx.spawn(read_source_again(cx.app(), cx.weak(), wait, yard_key, source, failures)).detach();
       return;

@@ -114,7 +114,7 @@ void Cabwright::voice_heard(std::uint64_t serial, bead::Heard heard, Cx& cx) {
   state::Talk& t = *voice_talk;
   auto* update = std::get_if<voice::Update>(&heard.value);
   if (update == nullptr) {
-    const auto* c = model && model->selected ? model->selected->as<S::Conversation>() : nullptr;
+    const auto* c = shown_yard().model && shown_yard().model->selected ? shown_yard().model->selected->as<S::Conversation>() : nullptr;
     const bool moved = c == nullptr || c->name != t.party;
     const bool out_of_sight = means.hidden && means.hidden(cx.app());
     const std::int64_t limit = std::clamp<std::int64_t>(settings.voice_idle, 1, 60);
@@ -176,12 +176,12 @@ void Cabwright::voice_request(std::uint64_t serial, std::string words_said, Cx& 
   if (!conversation || conversation->first != t.party) return end_voice(cx);
   // Nothing can go without a client or a target: said as when the yard is away, so the
   // session is not left working for good.
-  if (reconnecting() || !client) {
+  if (reconnecting() || !shown_yard().client) {
     return voice_refused(serial, "the yard does not answer", "the yard is away, so nothing was sent", cx);
   }
   const std::string party = conversation->first;
   ask_in(
-      key, cx,
+      shown_yard().key, cx,
       [target = conversation->second, words_said = std::move(words_said)](const api::Client& c,
                                                                            const std::string& user) {
         return rail::post(c, user, target, words_said, {});
@@ -227,8 +227,8 @@ std::optional<kit::Node> Cabwright::voice_refusal_line(const theme::Palette& p) 
 }
 
 void Cabwright::voice_event(const api::Event& e, Cx& cx) {
-  if (!voice_talk || !model) return;
-  auto text = model->answer_in(e, voice_talk->party);
+  if (!voice_talk || !shown_yard().model) return;
+  auto text = shown_yard().model->answer_in(e, voice_talk->party);
   if (!text || e.seq <= voice_talk->answered) return;
   voice_talk->answered = e.seq;
   voice_talk->working = false;
@@ -238,10 +238,10 @@ void Cabwright::voice_event(const api::Event& e, Cx& cx) {
 }
 
 void Cabwright::voice_news(const std::vector<model::News>& items) {
-  if (!voice_talk || !voice_talk->handle || !model) return;
+  if (!voice_talk || !voice_talk->handle || !shown_yard().model) return;
   for (const auto& item : items) {
     if (item.kind == model::Kind::Decisions && item.from == voice_talk->party) {
-      voice_talk->handle->asked(model->secret_ask(item));
+      voice_talk->handle->asked(shown_yard().model->secret_ask(item));
     }
   }
 }

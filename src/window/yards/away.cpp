@@ -38,12 +38,12 @@ std::string retry_line(std::uint8_t kind, bool env_yard) {
 }  // namespace
 
 bool Cabwright::sets_up_here() const {
-  if (!yard || env.yard) return false;
+  if (!shown_yard().entry || env.yard) return false;
   const auto entry = settings.yard(yard_name);
   if (!entry || !entry->address.empty()) return false;
   if (!entry->socket.empty() && components(entry->socket) != components(env.socket)) return false;
-  if (trouble_kind != state::Retried) return false;
-  if (trouble && shuntr_status) return false;
+  if (shown_yard().trouble_kind != state::Retried) return false;
+  if (shown_yard().trouble && shuntr_status) return false;
   return !answered_while_adding || status_words.count(yard_name) > 0;
 }
 
@@ -59,10 +59,10 @@ kit::Node Cabwright::away_details_line(const theme::Palette& p, Cx& cx) {
 kit::Node Cabwright::away(const theme::Palette& p, kit::Window&, Cx& cx) {
   const auto weak = cx.weak();
   std::optional<std::string> route;
-  if (client) {
-    if (const auto* socket = client->way().socket_path()) {
+  if (shown_yard().client) {
+    if (const auto* socket = shown_yard().client->way().socket_path()) {
       route = "The socket: " + socket->native();
-    } else if (const auto* remote = client->way().address_route()) {
+    } else if (const auto* remote = shown_yard().client->way().address_route()) {
       route = "The yard: " + remote->address.text();
     }
   }
@@ -98,7 +98,7 @@ kit::Node Cabwright::away(const theme::Palette& p, kit::Window&, Cx& cx) {
     } else if (offer) {
       why = "No yard has been made here yet — set one up.";
     } else {
-      why = model::plain(trouble.value_or(""));
+      why = model::plain(shown_yard().trouble.value_or(""));
     }
     view.child(kit::text(why).with_id("away why"));
   }
@@ -107,14 +107,14 @@ kit::Node Cabwright::away(const theme::Palette& p, kit::Window&, Cx& cx) {
     if (away_details) {
       kit::Node box = kit::div().with_id("away box").flex_col().gap(kit::px(4)).p(kit::px(8)).border(1)
                           .border_color(ink(p.rule)).rounded(6);
-      box.child(kit::text(model::plain(trouble.value_or(""))));
+      box.child(kit::text(model::plain(shown_yard().trouble.value_or(""))));
       if (route) box.child(kit::text(*route).text_color(ink(p.muted)));
       view.child(std::move(box));
     }
   } else if (route) {
     view.child(kit::text(*route).with_id("away route").text_color(ink(p.muted)));
   }
-  view.child(kit::text(quiet ? "This yard answers again: esc opens it." : retry_line(trouble_kind, env.yard.has_value()))
+  view.child(kit::text(quiet ? "This yard answers again: esc opens it." : retry_line(shown_yard().trouble_kind, env.yard.has_value()))
                  .with_id("away retry").text_color(ink(p.muted)));
   if (!env.yard) {
     if (offer) {
@@ -140,8 +140,8 @@ kit::Node Cabwright::away(const theme::Palette& p, kit::Window&, Cx& cx) {
     view.child(std::move(ways));
     for (auto& part : yard_asked(p, cx)) view.child(std::move(part));
   }
-  const bool by_address = client && client->way().address_route() != nullptr;
-  const bool pair_button = by_address && trouble_kind != state::SignedOut;
+  const bool by_address = shown_yard().client && shown_yard().client->way().address_route() != nullptr;
+  const bool pair_button = by_address && shown_yard().trouble_kind != state::SignedOut;
   const auto entry = env.yard ? std::nullopt : settings.yard(yard_name);
   const bool sign_button = entry && entry->is_hosted();
   if (pair_button || sign_button) {

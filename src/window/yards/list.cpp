@@ -150,23 +150,18 @@ void Cabwright::submit_yard(Cx& cx) {
   }
   yard_message.reset();
   shut_adding(cx);
-  if (auto h = held.find(old); h != held.end()) {
-    if (h->second.yard) h->second.yard->name = name;
-    move_key(held, old, name);
+  // The yard's entry follows the name, kept place and typed words with it.
+  const bool was_shown = old == yard_name;
+  if (auto h = open_yards.find(old); h != open_yards.end()) {
+    if (h->second.entry) h->second.entry->name = name;
+    move_key(open_yards, old, name);
   }
-  if (old == yard_name) {
+  if (was_shown) {
     yard_name = name;
-    if (yard) {
-      yard->name = name;
-    } else {
-      yard = next->yard(name);
-    }
+    if (!shown_yard().entry) shown_yard().entry = next->yard(name);
   }
   move_key(drafts.by_yard, old, name);
   if (drafts.yard == old) drafts.yard = name;
-  move_key(places, old, name);
-  move_key(typed_by_yard, old, name);
-  move_key(attached_by_yard, old, name);
   move_key(status_words, old, name);
   burst.rename(old, name);
   for (auto& [from, to] : renamed)
@@ -183,10 +178,7 @@ void Cabwright::remove_yard(const std::string& name, Cx& cx) {
   std::optional<std::pair<std::string, std::string>> device;
   const model::Model* m = nullptr;
   const api::Me* who = nullptr;
-  if (name == yard_name) {
-    m = model ? &*model : nullptr;
-    who = me ? &*me : nullptr;
-  } else if (auto h = held.find(name); h != held.end()) {
+  if (auto h = open_yards.find(name); h != open_yards.end()) {
     m = h->second.model ? &*h->second.model : nullptr;
     who = h->second.me ? &*h->second.me : nullptr;
   }
@@ -225,18 +217,15 @@ void Cabwright::forget_yard(const std::string& name, settings::Removal removal,
     removal.remove_files();
     yard_message = report(removal);
   }
-  reopen_anew(std::nullopt, cx);
+  auto closed = reopen_anew(std::nullopt, cx);
   if (settings.yard(name)) {
     if (due) removals_due.push_back(std::move(*due));
     cx.notify();
     return;
   }
-  Relist kept{std::move(before), take_from(drafts.by_yard, name), take_from(typed_by_yard, name),
-              take_from(attached_by_yard, name), std::nullopt};
-  if (auto it = places.find(name); it != places.end()) {
-    kept.place = std::move(it->second);
-    places.erase(it);
-  }
+  state::Yard kept_in = take_from(closed, name);
+  Relist kept{std::move(before), take_from(drafts.by_yard, name), std::move(kept_in.typed),
+              std::move(kept_in.attached), std::move(kept_in.place)};
   burst.forget(name);
   status_words.erase(name);
   if (due) {
@@ -250,10 +239,15 @@ void Cabwright::relist(RemovalDue& due, Cx& cx) {
   Relist& r = *due.relist;
   set(settings.relisting(due.name, r.before, due.removal.settings), cx);
   if (!r.drafts.empty()) drafts.by_yard.try_emplace(due.name, std::move(r.drafts));
-  if (!r.typed.empty()) typed_by_yard.try_emplace(due.name, std::move(r.typed));
-  if (!r.attached.empty()) attached_by_yard.try_emplace(due.name, std::move(r.attached));
-  if (r.place) places.try_emplace(due.name, std::move(*r.place));
   reopen_anew(std::nullopt, cx);
+  // The yard is open again under its name: what it kept comes back, as nothing was typed
+  // in it since.
+  if (auto it = open_yards.find(due.name); it != open_yards.end()) {
+    state::Yard& y = it->second;
+    if (y.typed.empty()) y.typed = std::move(r.typed);
+    if (y.attached.empty()) y.attached = std::move(r.attached);
+    if (!y.place) y.place = std::move(r.place);
+  }
 }
 
 void Cabwright::settings_written(const std::optional<std::string>& outcome, Cx& cx) {

@@ -94,7 +94,7 @@ void Cabwright::set_login(bool on, Cx& cx) {
                    (shuntr_status->drovr_login_service.installed || !shuntr_status->drovr_login_service.foreign.empty());
   if (on == now) return;
   switch_note.reset();
-  const bool answered = !trouble;
+  const bool answered = !shown_yard().trouble;
   drive(*this, cx, W::SettingLogin, std::move(*sh),
         [on](const setup::Shuntr& s) {
           return on ? state::LoginDid{s.up_login()} : state::LoginDid{s.daemon_uninstall()};

@@ -1,5 +1,5 @@
 // Every listed yard open at once: one shown, the others held whole; leaving the shown yard
-// keeps the operator's place, and switching only swaps which one is shown.
+// keeps the operator's place, and switching only chooses which one is shown.
 #include <algorithm>
 #include <utility>
 
@@ -20,18 +20,21 @@ using yards::take_from;
 
 }  // namespace
 
-void Cabwright::reopen_anew(std::optional<std::string> anew, Cx& cx) {
+std::map<std::string, state::Yard> Cabwright::reopen_anew(std::optional<std::string> anew, Cx& cx) {
   auto open = [&](const std::string& name, std::optional<settings::Yard> entry, const settings::Settings& s) {
     auto opened = env.open(s, settings_file);
     if (opened) opened = api::Client(opened->way(), means.times.client);
     return begin(name, std::move(entry), std::move(opened), cx);
   };
+  // What the yards closed kept, of those not opened anew.
+  std::map<std::string, state::Yard> kept;
   if (env.yard) {
     const std::string name = *env.yard;
-    held.erase(name);
-    state::Held h = open(name, std::nullopt, settings);
-    leave_yard(name, yard_name != name, cx);
-    put(std::move(h));
+    if (held(name) != nullptr) open_yards.erase(name);
+    state::Yard fresh = open(name, std::nullopt, settings);
+    state::Yard left = leave_yard(name, yard_name != name, cx);
+    left.hand_kept_to(fresh);
+    open_yards.insert_or_assign(name, std::move(fresh));
   } else {
     const std::vector<settings::Yard> list = settings.yards;
     auto chosen_it = std::find_if(list.begin(), list.end(), [&](const auto& y) { return y.name == settings.open; });
@@ -43,19 +46,41 @@ void Cabwright::reopen_anew(std::optional<std::string> anew, Cx& cx) {
       return std::any_of(list.begin(), list.end(),
                          [&](const auto& y) { return y.name == name && y.same_yard(*entry); });
     };
-    std::erase_if(held, [&](const auto& h) { return !stays(h.first, h.second.yard, h.second.client.has_value()); });
-    const bool keep_shown = stays(yard_name, yard, client.has_value());
-    for (const auto& y : list) {
-      if ((keep_shown && y.name == yard_name) || held.count(y.name)) continue;
-      held.insert_or_assign(y.name, open(y.name, y, settings.opening(y.name)));
+    // A held yard that does not stay goes; what the operator kept in it goes over to the
+    // same name opened anew.
+    for (auto it = open_yards.begin(); it != open_yards.end();) {
+      if (it->first == yard_name || stays(it->first, it->second.entry, it->second.client.has_value())) {
+        ++it;
+        continue;
+      }
+      it->second.hand_kept_to(kept[it->first]);
+      it = open_yards.erase(it);
     }
-    if (keep_shown && yard_name == chosen) return;
-    auto it = held.find(chosen);
-    if (it == held.end()) return;
-    state::Held h = std::move(it->second);
-    held.erase(it);
-    leave_yard(chosen, keep_shown, cx);
-    put(std::move(h));
+    const state::Yard& shown = shown_yard();
+    const bool keep_shown = stays(yard_name, shown.entry, shown.client.has_value());
+    // The shown yard opened anew takes its place once it is left.
+    std::optional<state::Yard> shown_anew;
+    for (const auto& y : list) {
+      const bool is_shown = y.name == yard_name;
+      if ((keep_shown && is_shown) || (!is_shown && open_yards.count(y.name))) continue;
+      state::Yard fresh = open(y.name, y, settings.opening(y.name));
+      if (auto k = kept.find(y.name); k != kept.end()) k->second.hand_kept_to(fresh);
+      if (is_shown) {
+        shown_anew = std::move(fresh);
+      } else {
+        open_yards.insert_or_assign(y.name, std::move(fresh));
+      }
+    }
+    if (keep_shown && yard_name == chosen) return kept;
+    if (!(shown_anew && yard_name == chosen) && held(chosen) == nullptr) return kept;
+    const std::string was = yard_name;
+    state::Yard left = leave_yard(chosen, keep_shown, cx);
+    if (shown_anew) {
+      left.hand_kept_to(*shown_anew);
+      open_yards.insert_or_assign(was, std::move(*shown_anew));
+    } else if (!was.empty()) {
+      left.hand_kept_to(kept[was]);
+    }
     show_place(cx);
     retarget_addresses(cx);
   }
@@ -65,58 +90,59 @@ void Cabwright::reopen_anew(std::optional<std::string> anew, Cx& cx) {
   reset_telemetry();
   refresh_switch(cx);
   cx.notify();
+  return kept;
 }
 
 void Cabwright::show_place(Cx& cx) {
-  if (!model) return;
+  if (!shown_yard().model) return;
   const model::Mode mode = settings.mode_of(yard_name);
-  const auto kept = places.find(yard_name);
-  const state::Place place = kept != places.end() ? kept->second : state::Place{};
+  const state::Place place = shown_yard().place.value_or(state::Place{});
   // A conversation left keeps its newest letters only: those down from its reading place
   // are read again before the place is given back.
   const auto row = place.row(mode);
   const auto* conversation = row ? row->as<S::Conversation>() : nullptr;
   if (conversation && place.thread && place.thread->mark.first != 0)
-    model->read_back_to = std::pair{conversation->name, place.thread->mark.first};
-  model::Effects reads = model->back_to(mode, row, place.flags);
-  model->expanded.insert(place.expanded.begin(), place.expanded.end());
-  model->texts.insert(place.texts.begin(), place.texts.end());
-  model->decided_folds.insert(place.decided_folds.begin(), place.decided_folds.end());
-  model->decided_chip = place.chip;
-  model->set_decided_filter(decisions.decided_filter.read().value());
+    shown_yard().model->read_back_to = std::pair{conversation->name, place.thread->mark.first};
+  model::Effects reads = shown_yard().model->back_to(mode, row, place.flags);
+  shown_yard().model->expanded.insert(place.expanded.begin(), place.expanded.end());
+  shown_yard().model->texts.insert(place.texts.begin(), place.texts.end());
+  shown_yard().model->decided_folds.insert(place.decided_folds.begin(), place.decided_folds.end());
+  shown_yard().model->decided_chip = place.chip;
+  shown_yard().model->set_decided_filter(decisions.decided_filter.read().value());
   if (mode == model::Mode::Timetable) {
-    model->unseen_beads.clear();
-    model->timetable_stamp = model->head;
+    shown_yard().model->unseen_beads.clear();
+    shown_yard().model->timetable_stamp = shown_yard().model->head;
   }
-  if (notice_before_model) model->notice = *std::exchange(notice_before_model, std::nullopt);
+  if (notice_before_model) shown_yard().model->notice = *std::exchange(notice_before_model, std::nullopt);
   if (mode == model::Mode::Timetable) {
     settings::Settings next = settings;
-    next.timetable_seen[yard_name] = model->timetable_stamp;
+    next.timetable_seen[yard_name] = shown_yard().model->timetable_stamp;
     set(std::move(next), cx);
   }
-  want_place(model->selected, place, mode);
-  std::string words_kept = typed_for(model->selected);
+  want_place(shown_yard().model->selected, place, mode);
+  std::string words_kept = typed_for(shown_yard().model->selected);
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(words_kept), lx); });
   view.below = 0;
   pin_talk();
   view.kept_spot.reset();
   if (!view.pending_restore) view.board_scroll.scroll_to_item(0);
   shown(cx);
-  if (!trouble) {
+  if (!shown_yard().trouble) {
     pictures(cx);
-    run_in(key, std::move(reads), cx);
+    run_in(shown_yard().key, std::move(reads), cx);
   }
   cx.notify();
 }
 
-void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
+state::Yard Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   end_voice(cx);
   voice_refusal.reset();
+  const std::optional<model::Model>& model = shown_yard().model;
   if (model && model->selected) {
     const S row = *model->selected;
     // A place not given back yet is still the one to come back to.
     if (!view.pending_restore && !view.pending_spot) {
-      state::Place place = places.count(yard_name) ? places[yard_name] : state::Place{};
+      state::Place place = shown_yard().place.value_or(state::Place{});
       const auto mode = static_cast<std::size_t>(settings.mode_of(yard_name));
       place.rows[mode] = row;
       place.list[mode] = std::max(0.0f, -view.list_scroll.offset().y);
@@ -132,7 +158,7 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
       place.decided_folds = model->decided_folds;
       place.flags = model::ViewFlags{model->show_decided, model->show_quiet, model->departures};
       place.chip = model->decided_chip;
-      places[yard_name] = std::move(place);
+      shown_yard().place = std::move(place);
     }
     keep_typed(row);
   }
@@ -141,32 +167,18 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   hovered_mark.reset();
   hovered_part = 255;
   drawer_bead.reset();
-  if (!typed.empty()) typed_by_yard[yard_name] = std::move(typed);
-  typed = take_from(typed_by_yard, next);
-  if (!attached.empty()) attached_by_yard[yard_name] = std::move(attached);
-  attached = take_from(attached_by_yard, next);
   drafts.yard = next;
-  if (std::exchange(answered_while_adding, false) && !status_words.count(yard_name)) trouble.reset();
-  state::Held h;
-  h.key = std::exchange(key, 0);
-  h.yard = std::exchange(yard, std::nullopt);
-  h.client = std::exchange(client, std::nullopt);
-  h.receiving = std::exchange(receiving, std::nullopt);
-  h.follow = std::exchange(follow, std::nullopt);
-  h.model = std::exchange(model, std::nullopt);
-  h.trouble = std::exchange(trouble, std::nullopt);
-  h.trouble_kind = std::exchange(trouble_kind, state::NoTrouble);
-  h.me = std::exchange(me, std::nullopt);
-  h.approving = std::exchange(approving, std::nullopt);
-  h.refused_approvals = std::exchange(refused_approvals, {});
-  h.refusals = std::exchange(refusals, {});
-  h.returns = std::exchange(returns, 0);
-  h.next_return = std::exchange(next_return, std::nullopt);
-  h.react_unsupported = std::exchange(react_unsupported, false);
+  if (std::exchange(answered_while_adding, false) && !status_words.count(yard_name)) shown_yard().trouble.reset();
+  // Showing another yard is choosing its entry: the one left stays open, held, when kept.
   const std::string old = std::exchange(yard_name, next);
-  if (keep && !old.empty()) {
-    if (h.model) h.model->hold();
-    held.insert_or_assign(old, std::move(h));
+  state::Yard left;
+  if (auto it = open_yards.find(old); it != open_yards.end()) {
+    if (keep && !old.empty()) {
+      if (it->second.model) it->second.model->hold();
+    } else {
+      left = std::move(it->second);
+      open_yards.erase(it);
+    }
   }
   ++leave_count;
   switcher_at.reset();
@@ -181,6 +193,7 @@ void Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   decisions.secret_values.clear();
   decisions.secret_for.reset();
   cx.notify();
+  return left;
 }
 
 void Cabwright::switch_to(const std::string& name, kit::Window& window, Cx& cx) {
@@ -189,7 +202,7 @@ void Cabwright::switch_to(const std::string& name, kit::Window& window, Cx& cx) 
   cx.notify();
   if (pairing || env.yard || !settings.yard(name)) return;
   window.focus(words.read().focus);
-  if (name == yard_name && client) return;
+  if (name == yard_name && shown_yard().client) return;
   set(settings.opening(name), cx);
   reopen_anew(std::nullopt, cx);
 }
@@ -200,13 +213,13 @@ std::string Cabwright::which_yard() const {
   const settings::Yard& y = it != list.end() ? *it : list.front();
   const std::string address = env.yard ? *env.yard : y.address;
   if (!address.empty()) {
-    if (!me) return model::plain("the yard at " + address);
-    std::string name = me->yard;
+    if (!shown_yard().me) return model::plain("the yard at " + address);
+    std::string name = shown_yard().me->yard;
     const bool hosted = !env.yard && y.is_hosted();
     if (hosted) {
       if (auto member = y.member()) name += " — member of " + member->owner + "'s yard";
     }
-    std::string line = "the yard " + name + " at " + address + ", as its device " + me->said_by;
+    std::string line = "the yard " + name + " at " + address + ", as its device " + shown_yard().me->said_by;
     if (hosted && !y.account.empty()) line += ", signed in as " + y.account;
     return model::plain(line);
   }
@@ -215,12 +228,8 @@ std::string Cabwright::which_yard() const {
 }
 
 std::string Cabwright::yard_waits(const std::string& name) const {
-  const model::Model* m = nullptr;
-  if (name == yard_name) {
-    m = model ? &*model : nullptr;
-  } else if (auto it = held.find(name); it != held.end() && it->second.model) {
-    m = &*it->second.model;
-  }
+  const auto it = open_yards.find(name);
+  const model::Model* m = it != open_yards.end() && it->second.model ? &*it->second.model : nullptr;
   if (auto word = status_words.find(name); word != status_words.end()) return "not reached: " + word->second;
   if (m == nullptr) return "looking for the yard";
   return (name == yard_name ? list::shown_counts(kept, model_changes, m) : state::Counts::of(*m)).line();
@@ -234,7 +243,7 @@ state::YardIdentity Cabwright::yard_identity(const std::string& name) const {
 
 std::optional<kit::Node> Cabwright::reconnect_strip(const theme::Palette& p) const {
   const bool far = std::holds_alternative<state::SwitchFor::NotHere>(switch_for().value);
-  if (!trouble || !model || trouble_kind != state::Retried || answered_while_adding || !far) return std::nullopt;
+  if (!shown_yard().trouble || !shown_yard().model || shown_yard().trouble_kind != state::Retried || answered_while_adding || !far) return std::nullopt;
   return kit::div()
       .with_id("reconnecting")
       .bg(yards::ink(p.rule))

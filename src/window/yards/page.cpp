@@ -87,7 +87,7 @@ kit::Node Cabwright::talk_yard(const model::Model& m, const theme::Palette& p, k
 
 std::shared_ptr<const list::YardRows> Cabwright::yard_rows(const model::Model& m) {
   auto work = [&] { return list::YardRows{yards::lines_of(m), model::KnownBeads(m.known_beads())}; };
-  return list::kept_if(model && &m == &*model, list::kept(kept).yard, model_changes, 0, work);
+  return list::kept_if(shown_yard().model && &m == &*shown_yard().model, list::kept(kept).yard, model_changes, 0, work);
 }
 
 }  // namespace window

@@ -44,8 +44,8 @@ std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
         .child(kit::text("the entry names no yard home").text_size(kit::rems(0.8f)).text_color(ink(p.muted))));
     return rows;
   }
-  const bool answers = model && (!trouble || (answered_while_adding && !status_words.count(yard_name)));
-  const bool followed_trouble = trouble && model && trouble_kind == state::Retried && !answered_while_adding;
+  const bool answers = shown_yard().model && (!shown_yard().trouble || (answered_while_adding && !status_words.count(yard_name)));
+  const bool followed_trouble = shown_yard().trouble && shown_yard().model && shown_yard().trouble_kind == state::Retried && !answered_while_adding;
   const std::pair<std::string, std::string> start{"Start", "switch start"};
   const auto install = std::pair<std::string, std::string>{
       switch_note && *switch_note == NO_SHUNTR ? "install shuntr" : "try again", "switch try again"};
@@ -135,12 +135,8 @@ kit::Node switcher_row(Cabwright& w, std::size_t i, const theme::Palette& p, con
   first.child(kit::text(y.address.empty() ? "local" : "paired").text_size(kit::rems(0.75f))
                   .text_color(ink(p.muted)).flex_none());
   first.child(kit::div().grow());
-  const model::Model* m = nullptr;
-  if (shown_yard) {
-    m = w.model ? &*w.model : nullptr;
-  } else if (auto h = w.held.find(y.name); h != w.held.end() && h->second.model) {
-    m = &*h->second.model;
-  }
+  const auto open = w.open_yards.find(y.name);
+  const model::Model* m = open != w.open_yards.end() && open->second.model ? &*open->second.model : nullptr;
   const auto word = w.status_words.find(y.name);
   kit::Node tile = kit::div().with_id("switch count " + y.name).flex_none();
   if (m != nullptr && word == w.status_words.end()) {

@@ -1,4 +1,4 @@
-#include "window/state/held.h"
+#include "window/state/yard.h"
 
 #include <utility>
 
@@ -11,8 +11,8 @@ std::optional<T> take(std::optional<T>& o) {
 }
 }  // namespace
 
-Held::Held(Held&& o) noexcept
-    : yard(take(o.yard)),
+Yard::Yard(Yard&& o) noexcept
+    : entry(take(o.entry)),
       client(take(o.client)),
       receiving(take(o.receiving)),
       follow(take(o.follow)),
@@ -26,12 +26,15 @@ Held::Held(Held&& o) noexcept
       returns(o.returns),
       next_return(take(o.next_return)),
       key(o.key),
-      react_unsupported(o.react_unsupported) {}
+      react_unsupported(o.react_unsupported),
+      typed(std::exchange(o.typed, {})),
+      attached(std::exchange(o.attached, {})),
+      place(take(o.place)) {}
 
-Held& Held::operator=(Held&& o) noexcept {
+Yard& Yard::operator=(Yard&& o) noexcept {
   if (this != &o) {
     if (auto f = take(follow)) f->stop();
-    yard = take(o.yard);
+    entry = take(o.entry);
     client = take(o.client);
     receiving = take(o.receiving);
     follow = take(o.follow);
@@ -46,12 +49,21 @@ Held& Held::operator=(Held&& o) noexcept {
     next_return = take(o.next_return);
     key = o.key;
     react_unsupported = o.react_unsupported;
+    typed = std::exchange(o.typed, {});
+    attached = std::exchange(o.attached, {});
+    place = take(o.place);
   }
   return *this;
 }
 
-Held::~Held() {
+Yard::~Yard() {
   if (auto f = take(follow)) f->stop();
+}
+
+void Yard::hand_kept_to(Yard& next) {
+  next.typed = std::exchange(typed, {});
+  next.attached = std::exchange(attached, {});
+  next.place = take(place);
 }
 
 }  // namespace window::state
