@@ -190,7 +190,8 @@ struct Talk {
   }
   void count(benchmark::State& state) {
     const Cabwright& c = w.read();
-    state.counters["letters"] = static_cast<double>(c.shown_yard().model->letters(c.shown_yard().model->selected).size());
+    state.counters["letters"] =
+        static_cast<double>(c.shown_yard().model->letters(c.shown_yard().model->selected).size());
     state.counters["rows"] = static_cast<double>(c.view.talk_scroll.item_count());
   }
 };

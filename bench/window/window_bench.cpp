@@ -75,7 +75,8 @@ api::Event mail(std::uint64_t seq) {
 
 void BM_MailEventThroughTold(benchmark::State& state) {
   Shown shown;
-  state.counters["letters"] = static_cast<double>(shown.w.read().shown_yard().model->letters(shown.w.read().shown_yard().model->selected).size());
+  state.counters["letters"] = static_cast<double>(
+      shown.w.read().shown_yard().model->letters(shown.w.read().shown_yard().model->selected).size());
   std::uint64_t seq = 20000;
   for (auto _ : state) {
     api::Event e = mail(++seq);

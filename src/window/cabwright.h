@@ -833,13 +833,13 @@ struct Cabwright {
   void same_yard_row(const Before& before);
   void row_changed(const model::Selected* now, std::optional<kit::Point> restore);
   void keep_mode(const model::Selected& old, const model::Selected& now, Cx& cx);
-  void trouble_update(std::string sentence, std::uint8_t kind, std::string word, Cx& cx);
+  // The trouble an update tells of, noted in the yard's entry; false for an update of
+  // another kind.
+  bool troubled(std::pair<const std::string, state::Yard>& y, session::Update& update, Cx& cx);
   void shown_snapshot(std::unique_ptr<model::State> state, Cx& cx);
   void first_read(model::Model& m, model::Effects& effects, const state::Place& place, model::Mode mode, Cx& cx);
   void closing(bool had_trouble, Cx& cx);
   void held_snapshot(std::pair<const std::string, state::Yard>& h, std::unique_ptr<model::State> state, Cx& cx);
-  void held_trouble(state::Yard& h, const std::string& name, std::string sentence, std::uint8_t kind,
-                    std::string word, Cx& cx);
   void take_words(std::string kept);
 };
 

@@ -381,7 +381,9 @@ TEST_F(AppActions, ARowBroughtForwardFromNothingSelectedBringsItsMode) {
   ASSERT_EQ(st().settings.mode_of("this machine"), model::Mode::Decisions);
   ASSERT_FALSE(st().shown_yard().model->selected.has_value());
   service->clicks->send({"this machine", model::Selected::Conversation{"cy"}});
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->selected == model::Selected(model::Selected::Conversation{"cy"}); }));
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.shown_yard().model->selected == model::Selected(model::Selected::Conversation{"cy"});
+  }));
   EXPECT_EQ(st().settings.mode_of("this machine"), model::Mode::Chat);
   EXPECT_EQ(kept().modes.count("this machine"), 0u) << "chat is kept as no entry";
 }

@@ -65,8 +65,8 @@ TEST_F(Reading, AConversationMadeOnceMoreAsksFromTheEarliestLetterWanted) {
   const std::size_t before = asked("Conversation");
   // All in one turn: the first is on its way before the others are wanted.
   act([](Cabwright& w, Cabwright::Cx& cx) {
-    w.run_in(w.shown_yard().key, {E::Conversation{7, "cy"}, E::Conversation{9, "cy"}, E::Conversation{3, "cy"},
-                     E::Conversation{8, "cy"}},
+    w.run_in(w.shown_yard().key,
+             {E::Conversation{7, "cy"}, E::Conversation{9, "cy"}, E::Conversation{3, "cy"}, E::Conversation{8, "cy"}},
              cx);
   });
   auto bodies = yard->bodies("Conversation");

@@ -44,8 +44,8 @@ TEST_F(Harness, AnEventOnTheYardsStreamShowsInTheWindow) {
   feed->push(mail_event(6, "cy", "ann", "a letter from the stream"));
   EXPECT_TRUE(driver->run_until(
       [&] { return driver->window().dump().find("a letter from the stream") != std::string::npos; }, 2000ms))
-      << driver->window().dump() << model::describe(*st().shown_yard().model->selected) << st().shown_yard().model->head << " "
-      << st().shown_yard().model->mail.size() << " " << yard->requests().size();
+      << driver->window().dump() << model::describe(*st().shown_yard().model->selected) << st().shown_yard().model->head
+      << " " << st().shown_yard().model->mail.size() << " " << yard->requests().size();
   EXPECT_EQ(st().shown_yard().model->head, 6u);
 }
 
@@ -78,7 +78,8 @@ TEST_F(Harness, TheEnvironmentsYardIsTheOnlyOneOpened) {
   std::filesystem::permissions(token, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   write_settings(sockets_settings({{"near", yard->server().socket_path()}}, "near"));
   open("/nowhere/yard.sock", remote->address(), true, token);
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); })) << st().shown_yard().trouble.value_or("");
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }))
+      << st().shown_yard().trouble.value_or("");
   EXPECT_EQ(st().yard_name, remote->address());
   EXPECT_FALSE(st().shown_yard().entry) << "no settings entry";
   EXPECT_TRUE(held_names().empty());
@@ -95,7 +96,8 @@ TEST_F(Harness, AResultBeforeTheFirstReadIsDropped) {
       ran = true;
       return model::Effects{};
     });
-    EXPECT_FALSE(c.fresh_in(c.shown_yard().key, model::Read::Crew, 1, cx, [&](model::Model&) { return model::Effects{}; }));
+    EXPECT_FALSE(
+        c.fresh_in(c.shown_yard().key, model::Read::Crew, 1, cx, [&](model::Model&) { return model::Effects{}; }));
   });
   EXPECT_FALSE(ran);
 }
@@ -119,7 +121,8 @@ TEST_F(Harness, AYardThatCannotBeOpenedShowsWhyAndRunsNothing) {
 TEST_F(Harness, AThreadTheSystemRefusesIsSaidAndTheClientKept) {
   refuse_threads = true;
   open(yard->server().socket_path());
-  EXPECT_EQ(st().shown_yard().trouble->rfind("cabwright could not start following the yard: ", 0), 0u) << *st().shown_yard().trouble;
+  EXPECT_EQ(st().shown_yard().trouble->rfind("cabwright could not start following the yard: ", 0), 0u)
+      << *st().shown_yard().trouble;
   EXPECT_TRUE(st().shown_yard().client);
   EXPECT_EQ(st().shown_yard().trouble_kind, state::Retried);
   EXPECT_TRUE(st().status_words.empty());
@@ -176,7 +179,8 @@ TEST_F(Harness, MovingToAnotherModeKeepsThePlaceAndWritesTheModeOnce) {
   yard->result("UserAsks", R"({"open":[{"bead":"cw-1","ask":1,"question":"which?","asker":"cy",)"
                            R"("since":"2026-12-27T09:00:00Z"}],"decided":[]})");
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model && !c.shown_yard().model->open_asks.empty(); }));
+  ASSERT_TRUE(
+      until([](const Cabwright& c) { return c.shown_yard().model && !c.shown_yard().model->open_asks.empty(); }));
   act([](Cabwright& c, Cabwright::Cx& cx) {
     c.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
   });
@@ -185,7 +189,8 @@ TEST_F(Harness, MovingToAnotherModeKeepsThePlaceAndWritesTheModeOnce) {
   });
   EXPECT_EQ(st().settings.mode_of("this machine"), model::Mode::Decisions);
   EXPECT_NE(support::read_file(settings_path()).find("decisions"), std::string::npos);
-  EXPECT_EQ(st().open_yards.at("this machine").place.value().row(model::Mode::Chat), Selected(Selected::Conversation{"cy"}));
+  EXPECT_EQ(st().open_yards.at("this machine").place.value().row(model::Mode::Chat),
+            Selected(Selected::Conversation{"cy"}));
   EXPECT_EQ(st().view.kept_spot->first, "cy");
   // Back to the same conversation: the spot is given back and taken out.
   act([](Cabwright& c, Cabwright::Cx& cx) {
@@ -206,8 +211,10 @@ TEST_F(Harness, ResultsOfNoOpenYardAndStaleStampsAreDropped) {
   act([&](Cabwright& c, Cabwright::Cx& cx) {
     const std::uint64_t old = c.shown_yard().model->reads.stamp();
     const std::uint64_t newer = c.shown_yard().model->reads.stamp();
-    EXPECT_TRUE(c.fresh_in(c.shown_yard().key, model::Read::Crew, newer, cx, [](model::Model&) { return model::Effects{}; }));
-    applied = c.fresh_in(c.shown_yard().key, model::Read::Crew, old, cx, [](model::Model&) { return model::Effects{}; });
+    EXPECT_TRUE(
+        c.fresh_in(c.shown_yard().key, model::Read::Crew, newer, cx, [](model::Model&) { return model::Effects{}; }));
+    applied =
+        c.fresh_in(c.shown_yard().key, model::Read::Crew, old, cx, [](model::Model&) { return model::Effects{}; });
   });
   EXPECT_FALSE(applied);
 }
@@ -412,7 +419,8 @@ class Removed : public Harness {
                    R"("session_file":"club.session","handle":"ann","edge_yard":"bo/club"}],"open":")" + open_name +
                    R"("})");
     open("/nowhere/yard.sock");
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_name == "here" ? c.shown_yard().model.has_value() : true; }));
+    ASSERT_TRUE(
+        until([](const Cabwright& c) { return c.yard_name == "here" ? c.shown_yard().model.has_value() : true; }));
   }
   std::string open_name = "club";
 };

@@ -111,7 +111,8 @@ class Board : public window::test::Harness {
     });
     ASSERT_TRUE(until([offered](const window::Cabwright& c) {
       if (!c.shown_yard().model) return false;
-      return offered ? !c.shown_yard().model->flows.depots.empty() : c.shown_yard().model->no_flows && c.shown_yard().model->no_arrivals;
+      return offered ? !c.shown_yard().model->flows.depots.empty()
+                     : c.shown_yard().model->no_flows && c.shown_yard().model->no_arrivals;
     }));
     act([](window::Cabwright& c, window::Cabwright::Cx& cx) {
       c.change(cx, [](model::Model& m) { return m.show(model::Mode::Timetable, model::Selected::Arrivals{}); });
@@ -154,7 +155,8 @@ class Board : public window::test::Harness {
     act([&](window::Cabwright& c, window::Cabwright::Cx& cx) { c.select(row, cx); });
   }
   bool bead_read(const std::string& id) {
-    return until([&](const window::Cabwright& c) { return c.shown_yard().model && c.shown_yard().model->beads.count(id); });
+    return until(
+        [&](const window::Cabwright& c) { return c.shown_yard().model && c.shown_yard().model->beads.count(id); });
   }
 
  private:

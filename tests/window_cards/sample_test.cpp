@@ -14,7 +14,9 @@ class Sample : public Cards {
   void SetUp() override {
     server = std::make_unique<support::SampleServer>(support::sample_yard(false));
     open(server->socket_path());
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value() && !c.shown_yard().model->open_asks.empty(); }));
+    ASSERT_TRUE(until([](const Cabwright& c) {
+      return c.shown_yard().model.has_value() && !c.shown_yard().model->open_asks.empty();
+    }));
     probe();
   }
   void TearDown() override {

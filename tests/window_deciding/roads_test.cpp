@@ -108,7 +108,8 @@ TEST_F(Deciding, FailedDecisionsGiveTheirWordsBackBeforeWhatWasTypedSince) {
       w.shown_yard().refusals.clear();
       w.shown_yard().model->notice.clear();
       w.shown_yard().model->beads["cw-1"].asks[0].options.clear();
-      if (std::string(c.name).rfind("note", 0) == 0) w.shown_yard().model->beads["cw-1"].asks[0].options = {{"a", ""}, {"b", ""}};
+      if (std::string(c.name).rfind("note", 0) == 0)
+        w.shown_yard().model->beads["cw-1"].asks[0].options = {{"a", ""}, {"b", ""}};
     });
     type(&W::words, "yes");
     const std::string name = c.name;
@@ -248,7 +249,9 @@ TEST_F(Deciding, ASetupIsCheckedInOrderAndSendsValuesOrTheAccountNeverBoth) {
     EXPECT_EQ(yard->bodies("ApproveSetup").back(), c.body);
     ASSERT_TRUE(settled());
     // The yard lists the ask again on the read that follows, for the next row.
-    ASSERT_TRUE(until([](const W& w) { return w.shown_yard().model->open_asks.size() == 5 && w.shown_yard().model->beads.count("cw-4"); }));
+    ASSERT_TRUE(until([](const W& w) {
+      return w.shown_yard().model->open_asks.size() == 5 && w.shown_yard().model->beads.count("cw-4");
+    }));
   }
 }
 
@@ -278,7 +281,9 @@ TEST_F(Deciding, ResultsLandOnTheYardTheyWereMadeFor) {
     c.settings = settings::Settings::read(*c.settings_file);
     c.reopen_anew(std::nullopt, cx);
   });
-  ASSERT_TRUE(until([](const W& c) { return c.held("far") != nullptr && c.shown_yard().model && c.shown_yard().model->open_asks.size() == 5; }));
+  ASSERT_TRUE(until([](const W& c) {
+    return c.held("far") != nullptr && c.shown_yard().model && c.shown_yard().model->open_asks.size() == 5;
+  }));
   yard->result("ApproveAsk", R"({"argv":["echo","hi"],"result":"hi"})");
   show("cw-2");
   const std::uint64_t home_key = st().shown_yard().key;

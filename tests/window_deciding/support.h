@@ -62,7 +62,8 @@ class Deciding : public Harness {
     auto m = means();
     m.clock = [this] { return base + std::chrono::duration_cast<std::chrono::nanoseconds>(driver->now() - start); };
     watch(env_at(yard->server().socket_path()), std::move(m), settings_path());
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model && c.shown_yard().model->open_asks.size() == 5; }));
+    ASSERT_TRUE(
+        until([](const Cabwright& c) { return c.shown_yard().model && c.shown_yard().model->open_asks.size() == 5; }));
     act([this](Cabwright& c, Cabwright::Cx&) {
       c.decisions.owner_offered = [this] { return offered; };
       c.decisions.owner_confirm = [this](const std::string& reason) {

@@ -126,7 +126,9 @@ TEST_F(Timers, APairingEndingInThreeSecondsIsReadAgainAfterEight) {
 
 TEST_F(Timers, EndingAPairingClearsItsMarkWhateverTheAnswer) {
   open_with("");
-  act([](W& c, W::Cx&) { c.shown_yard().model->pairing = api::DevicePairing{"ann", "phone", "C1", "2026-12-27T13:00:00Z", "x"}; });
+  act([](W& c, W::Cx&) {
+    c.shown_yard().model->pairing = api::DevicePairing{"ann", "phone", "C1", "2026-12-27T13:00:00Z", "x"};
+  });
   yard->refuse("DevicePairClose", "bad", "no");
   run([](W& c, W::Cx& cx) { c.close_phone_pairing(cx); });
   ASSERT_TRUE(until([](const W& c) { return !c.decisions.pairing_closing; }));
@@ -183,7 +185,8 @@ TEST_F(Deciding, ThePairingCardOpensShowsItsCodeAndEnds) {
   type(&window::Deciding::phone_name, "phone");
   yard->result("DevicePairState", pairing);
   EXPECT_TRUE(driver->click("pairing open"));
-  ASSERT_TRUE(until([](const W& c) { return c.shown_yard().model->pairing.has_value() && !c.decisions.pairing_opening; }));
+  ASSERT_TRUE(
+      until([](const W& c) { return c.shown_yard().model->pairing.has_value() && !c.decisions.pairing_opening; }));
   driver->run_until_parked();
   auto qr = driver->bounds("pairing qr");
   ASSERT_TRUE(qr) << driver->dump();

@@ -235,7 +235,8 @@ TEST_F(FirstRunWindow, FromAnEmptyHomeToTheYardmastersConversation) {
   ASSERT_TRUE(step_is(firstrun::Step::Folder)) << said();
   // The yard now answers on the usual socket: the window follows it, and the first run
   // stays in the talk pane's place beside the list.
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().trouble && c.shown_yard().model; })) << driver->dump();
+  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().trouble && c.shown_yard().model; }))
+      << driver->dump();
   EXPECT_TRUE(shows("talk column")) << driver->dump();
   EXPECT_TRUE(shows("first run"));
   const fs::path essays = home / "essays";
@@ -287,8 +288,9 @@ TEST_F(FirstRunWindow, FromAnEmptyHomeToTheYardmastersConversation) {
   ASSERT_TRUE(driver->click("setup hand on"));
   ASSERT_TRUE(until([](const Cabwright& c) { return !c.first_run; })) << said();
   const model::Selected yardmaster{model::Selected::Conversation{"yardmaster"}};
-  ASSERT_TRUE(until([&](const Cabwright& c) { return c.shown_yard().model && c.shown_yard().model->selected == yardmaster; }))
-      << driver->dump();
+  ASSERT_TRUE(until([&](const Cabwright& c) {
+    return c.shown_yard().model && c.shown_yard().model->selected == yardmaster;
+  })) << driver->dump();
   EXPECT_FALSE(st().wanted);
   EXPECT_TRUE(st().words.read().focus.is_focused(driver->window()));
   const std::string calls = support::read_file(shuntr_home / "calls.jsonl");

@@ -38,8 +38,8 @@ TEST_F(Frame, TheRootCarriesOneKeyContextChosenForEachDraw) {
          c.shown_yard().trouble = "the yard does not answer";
        },
        "Cabwright"},
-      {"a conversation", [](Cabwright& c, kit::Window&) { c.shown_yard().model->selected = Selected::Conversation{"cy"}; },
-       "Cabwright"},
+      {"a conversation",
+       [](Cabwright& c, kit::Window&) { c.shown_yard().model->selected = Selected::Conversation{"cy"}; }, "Cabwright"},
       {"the filter line has the focus",
        [](Cabwright& c, kit::Window& w) { w.focus(c.decisions.decided_filter.read().focus); }, "Cabwright"},
       {"the device line has the focus",

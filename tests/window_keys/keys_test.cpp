@@ -279,7 +279,8 @@ TEST_F(Keys, ARefusedAcknowledgementSaysSoAtTheYardRow) {
   select(S::Yard{});
   EXPECT_TRUE(driver->press("x"));
   ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().model->notice.empty(); }));
-  EXPECT_EQ(st().shown_yard().model->notice.rfind("your notices could not be marked read: ", 0), 0u) << st().shown_yard().model->notice;
+  EXPECT_EQ(st().shown_yard().model->notice.rfind("your notices could not be marked read: ", 0), 0u)
+      << st().shown_yard().model->notice;
   EXPECT_FALSE(st().shown_yard().model->notifications[4].read);
 }
 

@@ -20,7 +20,9 @@ class OnSample : public Harness {
     driver->run_until_parked();
   }
   kit::Window& win() { return driver->window(); }
-  std::optional<model::Selected> selected() { return st().shown_yard().model ? st().shown_yard().model->selected : std::nullopt; }
+  std::optional<model::Selected> selected() {
+    return st().shown_yard().model ? st().shown_yard().model->selected : std::nullopt;
+  }
   settings::Settings kept() { return settings::Settings::read(settings_path()); }
   void select(model::Selected row) {
     act([&](Cabwright& c, Cabwright::Cx& cx) { c.select(row, cx); });

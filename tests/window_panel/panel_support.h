@@ -41,7 +41,8 @@ class Panel : public Harness {
   // Opens on the fake yard of this machine and waits for its first read.
   void open_read() {
     open_panel(yard->server().socket_path());
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); })) << st().shown_yard().trouble.value_or("");
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }))
+        << st().shown_yard().trouble.value_or("");
   }
   void toggle() {
     act([&](Cabwright& c, Cabwright::Cx& cx) { c.toggle_settings(driver->window(), cx); });

@@ -52,7 +52,9 @@ class SectionList : public Panel {
     write_settings(R"({"section":"telemetry","yards":[{"name":"this machine","web_view":"http://127.0.0.1:9/"}]})");
     open_panel(yard->server().socket_path());
     ASSERT_TRUE(until([&](const Cabwright& s) {
-      return s.shown_yard().model && (served ? s.shown_yard().model->telemetry.has_value() || !s.shown_yard().model->is_operator() : s.shown_yard().model->no_telemetry);
+      return s.shown_yard().model &&
+             (served ? s.shown_yard().model->telemetry.has_value() || !s.shown_yard().model->is_operator()
+                     : s.shown_yard().model->no_telemetry);
     }));
     toggle();
     const std::string tree = driver->window().dump();

@@ -78,7 +78,8 @@ TEST_F(Telemetry, OverHttpsOnlyTheSwitchIsInTheWebViewWhichOpensOnceItAnswered) 
   });
   yard->refuse("TelemetrySet", "error", "the telemetry switch is taken over https only");
   ASSERT_TRUE(driver->click("telemetry on"));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->telemetry_refused && c.view_up_now() == true; }));
+  ASSERT_TRUE(
+      until([](const Cabwright& c) { return c.shown_yard().model->telemetry_refused && c.view_up_now() == true; }));
   EXPECT_TRUE(shows("telemetry web view"));
   EXPECT_FALSE(shows("telemetry on"));
   EXPECT_FALSE(st().settings_panel.telemetry_message);

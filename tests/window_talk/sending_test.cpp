@@ -77,7 +77,8 @@ TEST_F(Sending, AFailedReadOfOneSourceIsReadAgainAndTheWordsWaitInTheLine) {
   })) << "read again, and again";
   type_and_send("hello");
   EXPECT_EQ(st().words.read().value(), "hello");
-  EXPECT_EQ(st().shown_yard().model->notice.rfind("the conversation with cy could not be read (", 0), 0u) << st().shown_yard().model->notice;
+  EXPECT_EQ(st().shown_yard().model->notice.rfind("the conversation with cy could not be read (", 0), 0u)
+      << st().shown_yard().model->notice;
   EXPECT_NE(st().shown_yard().model->notice.find("cabwright reads it again shortly, and enter sends once it shows"),
             std::string::npos)
       << st().shown_yard().model->notice;

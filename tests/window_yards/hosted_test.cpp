@@ -303,7 +303,9 @@ TEST_F(Far, ATokenWrittenForAnEntryThatWentIsTakenAwayAgain) {
 
 TEST_F(Far, RemovingAPairedYardTakesItsTokenFileOnceTheSettingsAreWritten) {
   far_form("south", far->address(), "K7Q2M9XA");
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.pairing && c.shown_yard().model.has_value() && c.shown_yard().me.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return !c.pairing && c.shown_yard().model.has_value() && c.shown_yard().me.has_value();
+  }));
   const auto token = settings_path().parent_path() / "yard-south.token";
   ASSERT_TRUE(std::filesystem::exists(token));
   act([](Cabwright& w, Cabwright::Cx& cx) { w.remove_yard("south", cx); });
@@ -317,7 +319,9 @@ TEST_F(Far, RemovingAPairedYardTakesItsTokenFileOnceTheSettingsAreWritten) {
 // As root too no write gets through a directory standing where the settings file was.
 TEST_F(Far, ARemovalWhoseSettingsCannotBeWrittenIsTakenBack) {
   far_form("south", far->address(), "K7Q2M9XA");
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.pairing && c.shown_yard().model.has_value() && c.shown_yard().me.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return !c.pairing && c.shown_yard().model.has_value() && c.shown_yard().me.has_value();
+  }));
   act([](Cabwright& w, Cabwright::Cx&) {
     ASSERT_TRUE(w.writer->settle(std::chrono::milliseconds(5000)));
     w.drafts.by_yard["south"]["bo"].text = "half a thought";
@@ -336,8 +340,9 @@ TEST_F(Far, ARemovalWhoseSettingsCannotBeWrittenIsTakenBack) {
   EXPECT_EQ(st().settings.yards.size(), 2u);
   EXPECT_EQ(st().yard_name, "south") << "shown again, as it was open";
   EXPECT_EQ(st().drafts.by_yard.at("south").at("bo").text, "half a thought") << "a draft of a conversation not shown";
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value() && c.shown_yard().me.has_value(); }))
-      << "followed again with its token";
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.shown_yard().model.has_value() && c.shown_yard().me.has_value();
+  })) << "followed again with its token";
 
   // Once the settings can be written, the same removal goes through, files and all.
   std::filesystem::remove(settings_path());

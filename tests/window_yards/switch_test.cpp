@@ -32,7 +32,9 @@ class Machine : public Yards {
                                 socket_yard("other", other->server().socket_path())},
                                "here"));
     open_yards("/nowhere/yard.sock");
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value() && !c.shown_yard().trouble && !c.switch_reading; }));
+    ASSERT_TRUE(until([](const Cabwright& c) {
+      return c.shown_yard().model.has_value() && !c.shown_yard().trouble && !c.switch_reading;
+    }));
   }
   // The calls the stand-in logged, as their argument vectors without the program.
   std::vector<std::vector<std::string>> calls() {
@@ -104,7 +106,9 @@ TEST_F(Machine, AStoppedYardWithNoModelIsStartedFromTheAwayView) {
   shuntr = std::filesystem::path(STAND_IN);
   write_settings(settings_of({socket_yard("here", (yard_home / "yard.sock").native())}, "here"));
   open_yards("/nowhere/yard.sock");
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().trouble && !c.shown_yard().model && c.shuntr_status && !c.switch_reading; }));
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.shown_yard().trouble && !c.shown_yard().model && c.shuntr_status && !c.switch_reading;
+  }));
   EXPECT_TRUE(st().away());
   ASSERT_TRUE(driver->bounds("away status")) << driver->dump();
   ASSERT_TRUE(driver->bounds("switch start")) << driver->dump();
@@ -177,7 +181,10 @@ TEST_F(Machine, AStartThatDoesNotComeUpKeepsItsWhy) {
   // The yard answers, so the row offers Stop; its troubles show once it no longer does.
   act([](Cabwright& c, Cabwright::Cx& cx) { c.start_yard(cx); });
   EXPECT_EQ(st().start_failure, (std::vector<std::string>{"The yard did not start, and shuntr did not say why."}));
-  act([](Cabwright& c, Cabwright::Cx&) { c.shown_yard().trouble = "gone"; c.shown_yard().trouble_kind = state::NoTrouble; });
+  act([](Cabwright& c, Cabwright::Cx&) {
+    c.shown_yard().trouble = "gone";
+    c.shown_yard().trouble_kind = state::NoTrouble;
+  });
   EXPECT_EQ(row(), (std::pair<std::string, std::string>{"The yard did not start, and shuntr did not say why.",
                                                         "switch start"}));
 }

@@ -171,7 +171,8 @@ TEST_F(Views, TheYardPage) {
   write_settings(R"({"yards":[{"name":"here"}],"open":"here"})");
   open_yards(yard->server().socket_path());
   ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value(); }));
-  const auto lines = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.shown_yard().model, p, driver->window(), cx); });
+  const auto lines = drawn(
+      [&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.shown_yard().model, p, driver->window(), cx); });
   EXPECT_TRUE(has(lines, "mark all read"));
   EXPECT_TRUE(has(lines, "'mark 1 read (X)'"));
   EXPECT_TRUE(has(lines, "'b-1'"));
@@ -192,10 +193,11 @@ TEST_F(Views, TheYardPage) {
     log.bytes = 3;
     log.name = "log.txt";
     c.shown_yard().model->deliveries[4] = {log};
-    c.shown_yard().model->mail["yard"] = {api::Letter{.seq = 5, .at = "2026-12-27T12:00:00Z", .from = "yard", .to = "ann",
-                                         .text = "from the yard"}};
+    c.shown_yard().model->mail["yard"] = {
+        api::Letter{.seq = 5, .at = "2026-12-27T12:00:00Z", .from = "yard", .to = "ann", .text = "from the yard"}};
   });
-  const auto mixed = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.shown_yard().model, p, driver->window(), cx); });
+  const auto mixed = drawn(
+      [&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.shown_yard().model, p, driver->window(), cx); });
   const auto file = std::find(mixed.begin(), mixed.end(), "file ff01");
   const auto letter = std::find(mixed.begin(), mixed.end(), "entry 5");
   ASSERT_NE(file, mixed.end()) << "the delivered file's row";
@@ -209,7 +211,8 @@ TEST_F(Views, TheYardPage) {
     c.shown_yard().model->notifications.clear();
     c.shown_yard().model->mail.clear();
   });
-  const auto empty = drawn([&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.shown_yard().model, p, driver->window(), cx); });
+  const auto empty = drawn(
+      [&](Cabwright& c, Cabwright::Cx& cx) { return c.talk_yard(*c.shown_yard().model, p, driver->window(), cx); });
   EXPECT_TRUE(has(empty, "'No notices. The yard reports here what you subscribe to.'"));
   EXPECT_FALSE(has(empty, "mark all read"));
 }

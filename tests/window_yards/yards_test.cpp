@@ -292,7 +292,8 @@ class Reading : public Listed {
     act([](Cabwright& w, Cabwright::Cx& cx) {
       w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
     });
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 40; }));
+    ASSERT_TRUE(until(
+        [](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 40; }));
     driver->run_until_parked();
   }
   void scroll_up(float by) {
@@ -392,7 +393,8 @@ TEST_F(Reading, AThreadShownAgainTakesTheLettersThatCameAndKeepsTakingNewOnes) {
   act([](Cabwright& w, Cabwright::Cx& cx) {
     w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
   });
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 3; }));
+  ASSERT_TRUE(until(
+      [](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 3; }));
   driver->run_until_parked();
   for (std::uint64_t seq = 41; seq <= 60; ++seq) feed->push(mail_event(seq, "cy", "ann", text_of(seq)));
   ASSERT_TRUE(until([&](const Cabwright&) { return held("a") && letters(held("a")) == 60; }));
@@ -417,7 +419,9 @@ TEST_F(Reading, AThreadLeftFarUpIsReadBackToItsPlaceWhenItsLettersWereCut) {
   constexpr std::uint64_t total = 300;
   std::atomic<std::uint64_t> pages{0};
   on_paged_cy(total, true, pages);
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == total; }));
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == total;
+  }));
   driver->run_until_parked();
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
   driver->run_until_parked();
@@ -430,7 +434,9 @@ TEST_F(Reading, AThreadLeftFarUpIsReadBackToItsPlaceWhenItsLettersWereCut) {
   ASSERT_NE(held("a"), nullptr);
   EXPECT_LE(letters(held("a")), 2 * model::Model::unshown_letters) << "held, it keeps its newest letters";
   switch_to("a");
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == total; }));
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == total;
+  }));
   driver->run_until_parked();
   EXPECT_GT(pages.load(), 0u);
   const auto after = top_letter();
@@ -444,7 +450,8 @@ TEST_F(Reading, AThreadScrolledToItsTopReadsItsOlderPages) {
   constexpr std::uint64_t total = 180;
   std::atomic<std::uint64_t> pages{0};
   on_paged_cy(total, false, pages);
-  ASSERT_TRUE(until([](const Cabwright& c) { return !c.shown_yard().model->letters(c.shown_yard().model->selected).empty(); }));
+  ASSERT_TRUE(
+      until([](const Cabwright& c) { return !c.shown_yard().model->letters(c.shown_yard().model->selected).empty(); }));
   driver->run_until_parked();
   EXPECT_LT(st().shown_yard().model->letters(st().shown_yard().model->selected).size(), total);
   for (int i = 0; i < 20 && st().shown_yard().model->top() != 2; ++i) {
@@ -494,7 +501,8 @@ TEST_F(Reading, TheJumpToTheNewestReachesItWhenTheLettersBelowAreTallerThanThose
   act([](Cabwright& w, Cabwright::Cx& cx) {
     w.change(cx, [](model::Model& m) { return m.select(Selected::Conversation{"cy"}); });
   });
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 600; }));
+  ASSERT_TRUE(until(
+      [](const Cabwright& c) { return c.shown_yard().model->letters(c.shown_yard().model->selected).size() == 600; }));
   driver->run_until_parked();
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.jump_oldest(win, cx); });
   ASSERT_NE(driver->window().find("body 1"), nullptr);

@@ -37,7 +37,8 @@ void Cabwright::show_about(kit::Window&, Cx& cx) {
 }
 
 bool Cabwright::away_details_offered() const {
-  return shown_yard().trouble && !adding && !settings_open && !layers.feedback && !first_run && !switcher_at && sets_up_here();
+  return shown_yard().trouble && !adding && !settings_open && !layers.feedback && !first_run && !switcher_at &&
+         sets_up_here();
 }
 
 void Cabwright::flip_away_details(kit::Window&, Cx& cx) {

@@ -53,10 +53,10 @@ kit::Node Cabwright::run_block(const std::string& bead, std::uint64_t ask, const
                                const theme::Palette& p, Cx& cx) {
   const std::uint64_t card = card_of(bead, ask);
   const std::string line = command_line(run);
-  const std::string lead =
-      waits ? "in " + model::plain(yard_name) + ", when you approve, the yard runs this as " +
-                  model::plain(shown_yard().model ? shown_yard().model->who : std::string()) + ", and nothing else:"
-            : "the command this ask proposed:";
+  const std::string lead = waits ? "in " + model::plain(yard_name) + ", when you approve, the yard runs this as " +
+                                       model::plain(shown_yard().model ? shown_yard().model->who : std::string()) +
+                                       ", and nothing else:"
+                                 : "the command this ask proposed:";
   kit::Node block = kit::div().flex_col().gap(kit::rems(0.25f)).border(1).border_color(ink(p.rule))
                         .bg(ink(p.surface)).p(kit::rems(0.75f)).rounded(CORNER);
   if (auto mate = teammate_of(run)) {

@@ -73,9 +73,9 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
   const bool approval = a.run || a.setup;
   // 1. How a decision here is confirmed, from the card's own weights.
   std::uint8_t kind = shown_yard().refused_approvals.count({bead, n}) ? Elsewhere
-                      : a.weight.empty()                 ? Plain
-                      : owner_can_confirm()              ? Unlock
-                                                         : TypeBack;
+                      : a.weight.empty()                              ? Plain
+                      : owner_can_confirm()                           ? Unlock
+                                                                      : TypeBack;
   kit::Node c = kit::div().with_id(element_id("card", bead, n)).flex_col().gap(kit::rems(0.5f)).p(kit::rems(0.75f))
                     .rounded(CORNER).border(1).border_color(ink(p.rule));
   // 2. The weights.
@@ -205,11 +205,12 @@ kit::Node Cabwright::decision_card(const model::DecisionDetail& detail, const mo
                               sendable && !decisions.secret_line.read().empty(), p, cx));
   }
   if (approval && kind != Elsewhere) {
-    buttons.child(approve_button(element_id("approve", bead, n), yard_name, kind == Unlock, answers && !shown_yard().approving,
-                                 p, cx));
+    buttons.child(approve_button(element_id("approve", bead, n), yard_name, kind == Unlock,
+                                 answers && !shown_yard().approving, p, cx));
   }
   if (!answers) buttons.child(muted("sends when the yard answers", p));
-  const std::optional<std::string> unreachable = shown_yard().model ? shown_yard().model->unwritable(a.asker) : std::nullopt;
+  const std::optional<std::string> unreachable =
+      shown_yard().model ? shown_yard().model->unwritable(a.asker) : std::nullopt;
   if (unreachable) {
     buttons.child(muted(model::plain(*unreachable), p).with_id(element_id("ask unreachable", bead, n)));
   } else {

@@ -37,8 +37,8 @@ void Cabwright::shown(Cx& cx) {
       const auto* linked = target ? target->as<model::Target::Linked>() : nullptr;
       // Names come from the yard: filtered like every yard text that is drawn.
       placeholder = shown_yard().model->reading() ? "Reading " + model::plain(c->name)
-                    : linked         ? "Write to " + model::plain(linked->name) + "@" + model::plain(linked->yard)
-                                     : "Write to " + model::plain(c->name);
+                    : linked ? "Write to " + model::plain(linked->name) + "@" + model::plain(linked->yard)
+                             : "Write to " + model::plain(c->name);
     } else if (sel.is<S::Decided>()) {
       placeholder = "Words with the pick";
     } else if (const auto* d = sel.as<S::Decision>()) {
@@ -80,7 +80,8 @@ void Cabwright::shown(Cx& cx) {
     const auto* decided = open ? nullptr : find_ask(shown_yard().model->decided, *card_now);
     const bool secret = open ? open->secret.has_value() : decided && decided->secret.has_value();
     const bool approval = open ? (open->run || open->setup) : decided && (decided->run || decided->setup);
-    if (secret || shown_yard().model->taken_back(card_now->first, card_now->second) || (approval && declining != card_now)) {
+    if (secret || shown_yard().model->taken_back(card_now->first, card_now->second) ||
+        (approval && declining != card_now)) {
       release(words);
     }
   }

@@ -236,7 +236,8 @@ kit::Node Cabwright::talk_line(const model::Model& m, const std::string& line, c
   const float width = k.line.rows.viewport().w;
   const std::size_t per_row = cards_per_row(width, window.rem_size());
   auto work = [&] { return depot ? line_items(*depot, per_row) : list::LineItems{}; };
-  const auto items = list::kept_if(shown_yard().model && &m == &*shown_yard().model, k.line_items, model_changes, std::pair{line, per_row}, work);
+  const auto items = list::kept_if(shown_yard().model && &m == &*shown_yard().model, k.line_items, model_changes,
+                                   std::pair{line, per_row}, work);
   const std::pair<float, float> cut{width, window.size().w};
   if (std::exchange(k.line.cut_for, cut) != cut) {
     window.on_next_frame([rows = k.line.rows, width](kit::Window& win, kit::App&) {

@@ -138,7 +138,8 @@ kit::Node Cabwright::panel_body(const model::Model& m, const theme::Palette& p, 
   // each item shows is worked out once per change; the builders run while this frame is
   // laid out, when the model they read still stands.
   auto work = [&] { return list::PanelItems(m); };
-  const auto items = list::kept_if(shown_yard().model && &m == &*shown_yard().model, list::kept(kept).panel_items, model_changes, 0, work);
+  const auto items = list::kept_if(shown_yard().model && &m == &*shown_yard().model, list::kept(kept).panel_items,
+                                   model_changes, 0, work);
   const bool open = m.show_quiet;
   const std::size_t first_quiet = items->first_quiet(open);
   return kit::list(view.board_scroll, items->count(open),

@@ -71,7 +71,8 @@ void Cabwright::same_conversation(const Before& before) {
   std::uint64_t above = 0, below_now = model::letter_count(*shown_yard().model, shown_yard().model->selected);
   if (before.span) {
     below_now = model::letters_after(*shown_yard().model, shown_yard().model->selected, before.span->second);
-    if (ends && ends->first->seq < before.span->first) above = shown_yard().model->rows_above(before.span->first, zone());
+    if (ends && ends->first->seq < before.span->first)
+      above = shown_yard().model->rows_above(before.span->first, zone());
   }
   if (above == 0 && below_now == 0) return;
   if (view.stick_bottom || at_bottom()) {

@@ -66,9 +66,7 @@ bool switched_on(const settings::Notify& n, model::Kind kind) {
 
 }  // namespace
 
-void Cabwright::notice(std::string text, Cx& cx) {
-  notice_in(shown_yard().key, std::move(text), cx);
-}
+void Cabwright::notice(std::string text, Cx& cx) { notice_in(shown_yard().key, std::move(text), cx); }
 
 void Cabwright::notice_in(std::uint64_t yard_key, std::string text, Cx& cx) {
   const bool shown = yard_key == shown_yard().key;
@@ -119,7 +117,9 @@ void Cabwright::unsent(const std::string& yard_of, const std::string& place, con
   std::string previous = std::exchange(drafts.yard, yard_of);
   drafts.restore(place, std::move(u.attachments));
   if (u.refused) drafts.refuse(*u.refused, u.why);
-  const auto* conversation = shown_yard().model && shown_yard().model->selected ? shown_yard().model->selected->as<model::Selected::Conversation>() : nullptr;
+  const auto* conversation = shown_yard().model && shown_yard().model->selected
+                                 ? shown_yard().model->selected->as<model::Selected::Conversation>()
+                                 : nullptr;
   if (same && conversation != nullptr && conversation->name == place) {
     std::string typed_since = words.read().value();
     words.update([&](input::Line& l, kit::Context<input::Line>& lx) {

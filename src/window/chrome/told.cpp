@@ -48,20 +48,32 @@ void Cabwright::told_of(std::uint64_t yard_key, session::Update update, Cx& cx) 
     cx.notify();
     return;
   }
-  if (auto* t = update.get<U::Trouble>()) return held_trouble(h->second, name, std::move(t->sentence), state::Retried, std::move(t->word), cx);
-  if (auto* t = update.get<U::NotLetIn>()) return held_trouble(h->second, name, std::move(t->sentence), state::NotLetIn, "pair again", cx);
-  if (auto* t = update.get<U::SignedOut>()) {
-    return held_trouble(h->second, name, std::move(t->sentence), state::SignedOut, "sign in again", cx);
-  }
-  yard_removed(name, cx);
+  if (!troubled(*h, update, cx)) yard_removed(name, cx);
 }
 
-void Cabwright::held_trouble(state::Yard& h, const std::string& name, std::string sentence, std::uint8_t kind,
-                             std::string word, Cx& cx) {
-  h.trouble = std::move(sentence);
-  h.trouble_kind = kind;
-  status_words[name] = std::move(word);
+bool Cabwright::troubled(std::pair<const std::string, state::Yard>& y, session::Update& update, Cx& cx) {
+  std::string sentence, word;
+  std::uint8_t kind = state::Retried;
+  if (auto* t = update.get<U::Trouble>()) {
+    sentence = std::move(t->sentence);
+    word = std::move(t->word);
+  } else if (auto* t = update.get<U::NotLetIn>()) {
+    sentence = std::move(t->sentence);
+    kind = state::NotLetIn;
+    word = "pair again";
+  } else if (auto* t = update.get<U::SignedOut>()) {
+    sentence = std::move(t->sentence);
+    kind = state::SignedOut;
+    word = "sign in again";
+  } else {
+    return false;
+  }
+  y.second.trouble = std::move(sentence);
+  y.second.trouble_kind = kind;
+  status_words[y.first] = std::move(word);
+  if (y.first == yard_name) stop_question.reset();
   cx.notify();
+  return true;
 }
 
 void Cabwright::held_snapshot(std::pair<const std::string, state::Yard>& entry, std::unique_ptr<model::State> s,
@@ -109,25 +121,12 @@ void Cabwright::told(session::Update update, Cx& cx) {
       change(cx, [&](model::Model& m) { return m.event(e->event); });
     }
     voice_event(e->event, cx);
-  } else if (auto* t = update.get<U::Trouble>()) {
-    trouble_update(std::move(t->sentence), state::Retried, std::move(t->word), cx);
-  } else if (auto* t = update.get<U::NotLetIn>()) {
-    trouble_update(std::move(t->sentence), state::NotLetIn, "pair again", cx);
-  } else if (auto* t = update.get<U::SignedOut>()) {
-    trouble_update(std::move(t->sentence), state::SignedOut, "sign in again", cx);
   } else if (auto* s = update.get<U::Snapshot>()) {
     shown_snapshot(std::move(s->state), cx);
-  } else {
+  } else if (!troubled(*open_yards.find(yard_name), update, cx)) {
     return yard_removed(std::string(yard_name), cx);
   }
   closing(had_trouble, cx);
-}
-
-void Cabwright::trouble_update(std::string sentence, std::uint8_t kind, std::string word, Cx&) {
-  shown_yard().trouble = std::move(sentence);
-  shown_yard().trouble_kind = kind;
-  status_words[yard_name] = std::move(word);
-  stop_question.reset();
 }
 
 void Cabwright::closing(bool had_trouble, Cx& cx) {

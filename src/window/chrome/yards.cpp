@@ -1,6 +1,8 @@
 // Whether the shown yard is reconnecting or away, and finding an open yard by its name or
 // its key.
 
+#include <utility>
+
 #include "window/cabwright.h"
 
 namespace window {
@@ -12,8 +14,8 @@ bool Cabwright::reconnecting() const {
 
 bool Cabwright::away() const {
   const state::Yard& y = shown_yard();
-  return y.trouble && (!y.model || y.trouble_kind == state::NotLetIn || y.trouble_kind == state::SignedOut ||
-                       answered_while_adding);
+  return y.trouble &&
+         (!y.model || y.trouble_kind == state::NotLetIn || y.trouble_kind == state::SignedOut || answered_while_adding);
 }
 
 const state::Yard& Cabwright::shown_yard() const {
@@ -23,8 +25,7 @@ const state::Yard& Cabwright::shown_yard() const {
 }
 
 state::Yard* Cabwright::held(const std::string& name) {
-  auto it = open_yards.find(name);
-  return it != open_yards.end() && name != yard_name ? &it->second : nullptr;
+  return const_cast<state::Yard*>(std::as_const(*this).held(name));
 }
 
 const state::Yard* Cabwright::held(const std::string& name) const {

@@ -47,7 +47,8 @@ void Cabwright::approve(Cx& cx) {
   // Plain variables, not a structured binding: the lambdas below capture them.
   const std::string bead = sel->first;
   const std::uint64_t ask = sel->second;
-  if (shown_yard().refused_approvals.count(*sel) || shown_yard().approving || !shown_yard().client || reconnecting()) return;
+  if (shown_yard().refused_approvals.count(*sel) || shown_yard().approving || !shown_yard().client || reconnecting())
+    return;
   const std::uint8_t kind = card_approval(bead, ask);
   if (kind == 3) return;
   auto run = approvable();
@@ -114,12 +115,14 @@ void Cabwright::send_approve_in(std::uint64_t yard_key, const std::string& bead,
 }
 
 void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx) {
-  const auto pick = shown_yard().model ? shown_yard().model->setup_pick(bead, ask) : std::pair<bool, std::uint64_t>{false, 0};
+  const auto pick =
+      shown_yard().model ? shown_yard().model->setup_pick(bead, ask) : std::pair<bool, std::uint64_t>{false, 0};
   const bool valid = pick.first;
   const std::uint64_t option = pick.second;
   if (!valid) {
-    notice(!shown_yard().model || !shown_yard().model->beads.count(bead) ? "reading the bead: approve once its presets show"
-                                               : "pick a preset first",
+    notice(!shown_yard().model || !shown_yard().model->beads.count(bead)
+               ? "reading the bead: approve once its presets show"
+               : "pick a preset first",
            cx);
     return;
   }
@@ -164,8 +167,8 @@ void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx
   done_with_values();
   switch (card_approval(bead, ask)) {
     case 0:
-      send_approve_setup_in(shown_yard().key, bead, ask, option, std::move(values), std::move(account), std::move(*setup), false,
-                            cx);
+      send_approve_setup_in(shown_yard().key, bead, ask, option, std::move(values), std::move(account),
+                            std::move(*setup), false, cx);
       return;
     case 2:
       if (!typeback_ok(ask)) {
@@ -174,8 +177,8 @@ void Cabwright::approve_setup(const std::string& bead, std::uint64_t ask, Cx& cx
         return;
       }
       decisions.typeback_line.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text("", lx); });
-      send_approve_setup_in(shown_yard().key, bead, ask, option, std::move(values), std::move(account), std::move(*setup), true,
-                            cx);
+      send_approve_setup_in(shown_yard().key, bead, ask, option, std::move(values), std::move(account),
+                            std::move(*setup), true, cx);
       return;
     case 1: {
       const std::uint64_t k = shown_yard().key;
@@ -218,7 +221,7 @@ void Cabwright::send_approve_setup_in(std::uint64_t yard_key, const std::string&
   ask_in(
       yard_key, cx,
       [bead, ask, option, values = std::move(values), account, weighed](const api::Client& c,
-                                                                         const std::string& actor) mutable {
+                                                                        const std::string& actor) mutable {
         auto answer = c.approve_setup(bead, ask, option, values, account, actor, weighed);
         return Back{std::move(answer), std::move(values)};
       },

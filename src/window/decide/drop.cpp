@@ -31,7 +31,8 @@ void Cabwright::dropped(std::vector<std::string> paths, Cx& cx) {
     dropped_on_card(*ask, std::move(paths), cx);
     return;
   }
-  const auto* c = shown_yard().model->selected ? shown_yard().model->selected->as<model::Selected::Conversation>() : nullptr;
+  const auto* c =
+      shown_yard().model->selected ? shown_yard().model->selected->as<model::Selected::Conversation>() : nullptr;
   if (c == nullptr) return;
   const std::string place = c->name;
   const std::uint64_t held_now = drafts.attachments(place).size();

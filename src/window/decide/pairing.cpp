@@ -49,8 +49,8 @@ kit::Async<> pairing_timer(kit::App& app, kit::Weak<Cabwright> weak, std::uint64
 }  // namespace
 
 void Cabwright::open_phone_pairing(Cx& cx) {
-  if (decisions.pairing_opening || decisions.pairing_closing || !shown_yard().model || !shown_yard().model->pair_offered() ||
-      shown_yard().model->no_pairing || shown_yard().model->pairing) {
+  if (decisions.pairing_opening || decisions.pairing_closing || !shown_yard().model ||
+      !shown_yard().model->pair_offered() || shown_yard().model->no_pairing || shown_yard().model->pairing) {
     return;
   }
   const std::string device(model::trim(decisions.phone_name.read().value()));
@@ -93,7 +93,8 @@ void Cabwright::schedule_pairing_end_in(std::uint64_t yard_key, Cx& cx) {
 }
 
 void Cabwright::close_phone_pairing(Cx& cx) {
-  if (decisions.pairing_opening || decisions.pairing_closing || !shown_yard().model || !shown_yard().model->pair_offered() || !shown_yard().model->pairing) {
+  if (decisions.pairing_opening || decisions.pairing_closing || !shown_yard().model ||
+      !shown_yard().model->pair_offered() || !shown_yard().model->pairing) {
     return;
   }
   close_pairing_in(shown_yard().key, cx);

@@ -18,7 +18,8 @@ void Cabwright::take_account_for(const std::string& bead, std::uint64_t ask, con
 }
 
 void Cabwright::give(Cx& cx) {
-  if (settings_open || layers.feedback || !shown_yard().model || !shown_yard().model->selected || reconnecting()) return;
+  if (settings_open || layers.feedback || !shown_yard().model || !shown_yard().model->selected || reconnecting())
+    return;
   auto sel = shown_ask();
   if (!sel) return;
   // Plain variables, not a structured binding: the lambda below captures them.

@@ -14,7 +14,8 @@ void Cabwright::remove_teammate(const std::string& name, Cx& cx) {
   decisions.removing.insert({shown_yard().key, name});
   cx.notify();
   ask_in(
-      shown_yard().key, cx, [name](const api::Client& c, const std::string& actor) { return c.uninvite_teammate(name, actor); },
+      shown_yard().key, cx,
+      [name](const api::Client& c, const std::string& actor) { return c.uninvite_teammate(name, actor); },
       [name](Cabwright& w, std::uint64_t k, util::Result<api::Uninvited, api::Error> r, Cx& cx) {
         w.decisions.removing.erase({k, name});
         cx.notify();

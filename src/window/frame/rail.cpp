@@ -55,7 +55,8 @@ namespace frame {
 kit::Node rail_column(Cabwright& w, const theme::Palette& p, kit::Window& window, Cabwright::Cx& cx) {
   auto weak = cx.weak();
   const model::Mode shown = w.settings.mode_of(w.yard_name);
-  const state::Counts counts = list::shown_counts(w.kept, w.model_changes, w.shown_yard().model ? &*w.shown_yard().model : nullptr);
+  const state::Counts counts =
+      list::shown_counts(w.kept, w.model_changes, w.shown_yard().model ? &*w.shown_yard().model : nullptr);
   kit::Node rail = kit::div()
                        .with_id("rail")
                        .flex_col()

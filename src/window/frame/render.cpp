@@ -110,8 +110,8 @@ void Cabwright::reading_place(kit::Window& window) {
   }
   if (!view.stick_bottom && at_bottom()) view.below = 0;
   if (view.pending_restore) {
-    if (shown_yard().model && shown_yard().model->selected && *shown_yard().model->selected == view.pending_restore->first &&
-        view.board_scroll.item_count() > 0) {
+    if (shown_yard().model && shown_yard().model->selected &&
+        *shown_yard().model->selected == view.pending_restore->first && view.board_scroll.item_count() > 0) {
       view.board_scroll.set_offset({0, -view.pending_restore->second});
       view.pending_restore.reset();
       view.restore_tried = false;

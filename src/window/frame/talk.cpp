@@ -111,7 +111,8 @@ kit::Node Cabwright::talk_drawer(const theme::Palette& p, kit::Window& window, C
                          .border_color(p.rule)
                          .bg(p.background)
                          .child(std::move(head));
-  if (shown_yard().model) drawer.child(talk_bead(bead, *shown_yard().model, view.drawer_scroll, p, window, cx).grow().min_h(px(0)));
+  if (shown_yard().model)
+    drawer.child(talk_bead(bead, *shown_yard().model, view.drawer_scroll, p, window, cx).grow().min_h(px(0)));
   drawer.child(kit::div().padding_x(rems(0.75)).padding_y(rems(0.375)).flex_none().child(
       ui::keys_hint("drawer keys", p, weak)));
   return drawer;

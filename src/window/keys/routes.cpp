@@ -153,11 +153,14 @@ void Cabwright::toggle_quiet(Cx& cx) {
 }
 
 void Cabwright::decline(Cx& cx) {
-  if (shown_yard().model && shown_yard().model->selected && shown_yard().model->selected->is<S::Decision>()) decline_now(cx);
+  if (shown_yard().model && shown_yard().model->selected && shown_yard().model->selected->is<S::Decision>())
+    decline_now(cx);
 }
 
 void Cabwright::ask_about(kit::Window& window, Cx& cx) {
-  if (!settings_open && shown_yard().model && shown_yard().model->selected && shown_yard().model->selected->is<S::Decision>()) ask_about_now(window, cx);
+  if (!settings_open && shown_yard().model && shown_yard().model->selected &&
+      shown_yard().model->selected->is<S::Decision>())
+    ask_about_now(window, cx);
 }
 
 void Cabwright::jump_newest(kit::Window& window, Cx& cx) {
@@ -174,7 +177,8 @@ void Cabwright::jump_newest(kit::Window& window, Cx& cx) {
 
 void Cabwright::jump_oldest(kit::Window&, Cx& cx) {
   if (!shown_yard().model || !shown_yard().model->selected || settings_open) return;
-  const bool thread = shown_yard().model->selected->is<S::Conversation>() || shown_yard().model->selected->is<S::Yard>();
+  const bool thread =
+      shown_yard().model->selected->is<S::Conversation>() || shown_yard().model->selected->is<S::Yard>();
   kit::ScrollHandle& scroll = thread ? view.talk_scroll : view.board_scroll;
   scroll.set_offset({scroll.offset().x, 0});
   cx.notify();

@@ -102,9 +102,10 @@ kit::Node Cabwright::list(const model::Model* shown, const theme::Palette& p, fl
   kit::Node rows = kit::div().with_id("rows").flex_col().grow().shrink().min_h(kit::px(0)).overflow_y_scroll()
                        .track_scroll(view.list_scroll).padding_y(kit::rems(0.25f));
   // Each row walks the yard's letters for its unread count: worked out once per change.
-  const auto chat = list::kept_if(shown_yard().model && &m == &*shown_yard().model, list::kept(kept).chat, model_changes, 0, [&] {
-    return list::ChatRows{m.crew_rows(), m.linked_rows(), m.people_rows(), m.yard_row()};
-  });
+  const auto chat =
+      list::kept_if(shown_yard().model && &m == &*shown_yard().model, list::kept(kept).chat, model_changes, 0, [&] {
+        return list::ChatRows{m.crew_rows(), m.linked_rows(), m.people_rows(), m.yard_row()};
+      });
   const std::pair<const char*, const std::vector<model::Row>*> groups[] = {
       {"This yard's crew", &chat->crew}, {"Linked yards", &chat->linked}, {"People", &chat->people}};
   bool any = false;
@@ -143,7 +144,8 @@ kit::Node Cabwright::list_timetable(const model::Model& m, const theme::Palette&
   // Only the rows in view are built: a large yard runs to hundreds of lines. The rows are
   // worked out once per change of the shown model.
   auto work = [&] { return list::TimetableRows(m); };
-  const auto rows = list::kept_if(shown_yard().model && &m == &*shown_yard().model, list::kept(kept).timetable, model_changes, 0, work);
+  const auto rows = list::kept_if(shown_yard().model && &m == &*shown_yard().model, list::kept(kept).timetable,
+                                  model_changes, 0, work);
   const std::size_t count = rows->count(m.show_quiet);
   if (view.reveal_selected) {
     if (auto at = rows->selected(m.show_quiet)) {

@@ -34,7 +34,8 @@ void Cabwright::forward(std::optional<std::string> yard, std::optional<model::Se
 
 void Cabwright::seek_wanted(Cx& cx) {
   // Nothing while the first-run view is open: it stands in the talk pane's place.
-  if (!wanted || first_run || shown_yard().trouble || !shown_yard().model || !shown_yard().model->has_row(*wanted)) return;
+  if (!wanted || first_run || shown_yard().trouble || !shown_yard().model || !shown_yard().model->has_row(*wanted))
+    return;
   model::Selected row = *std::exchange(wanted, std::nullopt);
   settings_open = false;
   change(cx, [row = std::move(row)](model::Model& m) { return m.select(row); });

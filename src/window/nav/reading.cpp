@@ -66,7 +66,8 @@ void Cabwright::want_place(const std::optional<model::Selected>& selected, const
 
 void Cabwright::give_back_spot() {
   if (!view.pending_spot) return;
-  if (!shown_yard().model || !shown_yard().model->selected || !(*shown_yard().model->selected == view.pending_spot->first)) {
+  if (!shown_yard().model || !shown_yard().model->selected ||
+      !(*shown_yard().model->selected == view.pending_spot->first)) {
     view.pending_spot.reset();
     return;
   }
@@ -100,7 +101,8 @@ void Cabwright::keep_place(std::uint64_t rows_above, std::size_t floor) {
 }
 
 void Cabwright::jump(kit::Window& window, Cx& cx) {
-  if (!shown_yard().model || !shown_yard().model->selected || !shown_yard().model->selected->is<S::Conversation>()) return;
+  if (!shown_yard().model || !shown_yard().model->selected || !shown_yard().model->selected->is<S::Conversation>())
+    return;
   // To the end as the list lays it out, from the newest letter up: an offset worked out
   // from the heights known now falls short wherever letters not measured yet are taller.
   pin_talk();
@@ -113,7 +115,8 @@ void Cabwright::jump(kit::Window& window, Cx& cx) {
 
 void Cabwright::page(bool down, kit::Window& window, Cx& cx) {
   if (settings_open || !shown_yard().model || !shown_yard().model->selected) return;
-  const bool thread = shown_yard().model->selected->is<S::Conversation>() || shown_yard().model->selected->is<S::Yard>();
+  const bool thread =
+      shown_yard().model->selected->is<S::Conversation>() || shown_yard().model->selected->is<S::Yard>();
   kit::ScrollHandle& scroll = thread ? view.talk_scroll : view.board_scroll;
   const float line = window.rem_size() * 1.5f;
   const float step = std::max(0.0f, scroll.viewport().h - 2 * line);

@@ -40,15 +40,18 @@ void Cabwright::read_screen(Cx& cx) {
   layers.screen_open->shown = {screen::Shown::Reading{}};
   const std::string session = layers.screen_open->session;
   const std::uint64_t stamp = layers.screen_open->stamp;
-  ask_in(shown_yard().key, cx, [session](const api::Client& c, const std::string&) { return c.session_screen(session); },
-         [session, stamp](Cabwright& w, std::uint64_t yard_key, auto answer, Cx& cx) {
-           w.screen_read(yard_key, session, stamp, std::move(answer), cx);
-         });
+  ask_in(
+      shown_yard().key, cx, [session](const api::Client& c, const std::string&) { return c.session_screen(session); },
+      [session, stamp](Cabwright& w, std::uint64_t yard_key, auto answer, Cx& cx) {
+        w.screen_read(yard_key, session, stamp, std::move(answer), cx);
+      });
 }
 
 void Cabwright::screen_read(std::uint64_t yard_key, const std::string& session, std::uint64_t stamp,
                             util::Result<api::SessionScreen, api::Error> answer, Cx& cx) {
-  if (yard_key != shown_yard().key || !layers.screen_open || layers.screen_open->session != session || layers.screen_open->stamp != stamp) return;
+  if (yard_key != shown_yard().key || !layers.screen_open || layers.screen_open->session != session ||
+      layers.screen_open->stamp != stamp)
+    return;
   if (answer) {
     layers.screen_open->shown = {screen::Shown::Lines{ansi::parse(answer->screen)}};
   } else if (read_elsewhere(answer.error())) {

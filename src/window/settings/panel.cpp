@@ -74,7 +74,9 @@ kit::Node keys_line(const theme::Palette& p, const kit::Weak<Cabwright>& weak) {
 
 }  // namespace
 
-bool Cabwright::telemetry_offered() const { return shown_yard().model && shown_yard().model->is_operator() && !shown_yard().model->no_telemetry; }
+bool Cabwright::telemetry_offered() const {
+  return shown_yard().model && shown_yard().model->is_operator() && !shown_yard().model->no_telemetry;
+}
 
 settings::Section Cabwright::shown_section() const {
   if (settings.section == settings::Section::Telemetry && !telemetry_offered()) return settings::Section::ThisWindow;

@@ -16,7 +16,9 @@ namespace {
 
 using Cx = Cabwright::Cx;
 
-bool switch_offered(const Cabwright& w) { return w.shown_yard().model && w.shown_yard().model->is_operator() && !w.shown_yard().model->no_telemetry; }
+bool switch_offered(const Cabwright& w) {
+  return w.shown_yard().model && w.shown_yard().model->is_operator() && !w.shown_yard().model->no_telemetry;
+}
 
 void switch_answered(Cabwright& w, std::uint64_t yard_key, util::Result<api::TelemetryChange, api::Error> answer, Cx& cx) {
   w.settings_panel.telemetry_change.reset();
@@ -45,7 +47,8 @@ void Cabwright::telemetry_turn(bool on, Cx& cx) {
   cx.notify();
   const std::uint64_t generation = leave_count;
   ask_in(
-      shown_yard().key, cx, [on](const api::Client& client, const std::string& user) { return client.telemetry_set(on, user); },
+      shown_yard().key, cx,
+      [on](const api::Client& client, const std::string& user) { return client.telemetry_set(on, user); },
       [generation](Cabwright& w, std::uint64_t yard_key, auto answer, Cx& cx) {
         if (w.leave_count != generation) return;
         switch_answered(w, yard_key, std::move(answer), cx);
@@ -58,7 +61,8 @@ void Cabwright::telemetry_retry(Cx& cx) {
 }
 
 void Cabwright::telemetry_copy(Cx& cx) {
-  if (!shown_yard().model || !shown_yard().model->telemetry || shown_yard().model->telemetry->install_id.empty()) return;
+  if (!shown_yard().model || !shown_yard().model->telemetry || shown_yard().model->telemetry->install_id.empty())
+    return;
   cx.app().clipboard().write_text(shown_yard().model->telemetry->install_id);
   settings_panel.copied_install_id = shown_yard().model->telemetry->install_id;
   cx.notify();

@@ -225,8 +225,8 @@ void Cabwright::paste(kit::ClipboardImage image, Cx& cx) {
   const std::uint64_t epoch = leave_count;
   ask_in(
       shown_yard().key, cx, [](const api::Client& c, const std::string&) { return c.settings(); },
-      [id, place, epoch, bytes = std::move(bytes)](Cabwright& w, std::uint64_t, util::Result<api::Settings, api::Error> s,
-                                                   Cx& cx) {
+      [id, place, epoch, bytes = std::move(bytes)](Cabwright& w, std::uint64_t,
+                                                   util::Result<api::Settings, api::Error> s, Cx& cx) {
         // The check belongs to the draft it was pasted into, not to what is open now.
         if (w.leave_count != epoch || !s) return;
         if (auto over = model::over_cap_for(bytes, bytes.size(), s.value().blob_cap())) {
@@ -247,7 +247,8 @@ void Cabwright::paste(kit::ClipboardImage image, Cx& cx) {
 
 void Cabwright::remove(std::uint64_t id, Cx& cx) {
   drafts.remove(id);
-  for (auto& [ask, files] : shown_yard().attached) std::erase_if(files, [&](const draft::Attachment& a) { return a.id == id; });
+  for (auto& [ask, files] : shown_yard().attached)
+    std::erase_if(files, [&](const draft::Attachment& a) { return a.id == id; });
   chat.attachment_images.erase(id);
   cx.notify();
 }

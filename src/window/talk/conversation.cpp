@@ -43,7 +43,8 @@ const talk::Thread& Cabwright::thread_rows() {
     thread->model = shown_model;
   }
   if (party.empty()) return *thread;
-  std::optional<model::EntrySplice> changed = shown_yard().model->refresh_entries(shown_yard().model->selected, now(), zone(), *thread);
+  std::optional<model::EntrySplice> changed =
+      shown_yard().model->refresh_entries(shown_yard().model->selected, now(), zone(), *thread);
   if (!changed) return *thread;
   // The list's kept heights stay with the rows they were measured for: letters put in
   // front or added at the end move or keep the others, so the reading place holds.

@@ -114,7 +114,9 @@ void Cabwright::voice_heard(std::uint64_t serial, bead::Heard heard, Cx& cx) {
   state::Talk& t = *voice_talk;
   auto* update = std::get_if<voice::Update>(&heard.value);
   if (update == nullptr) {
-    const auto* c = shown_yard().model && shown_yard().model->selected ? shown_yard().model->selected->as<S::Conversation>() : nullptr;
+    const auto* c = shown_yard().model && shown_yard().model->selected
+                        ? shown_yard().model->selected->as<S::Conversation>()
+                        : nullptr;
     const bool moved = c == nullptr || c->name != t.party;
     const bool out_of_sight = means.hidden && means.hidden(cx.app());
     const std::int64_t limit = std::clamp<std::int64_t>(settings.voice_idle, 1, 60);
@@ -182,10 +184,8 @@ void Cabwright::voice_request(std::uint64_t serial, std::string words_said, Cx& 
   const std::string party = conversation->first;
   ask_in(
       shown_yard().key, cx,
-      [target = conversation->second, words_said = std::move(words_said)](const api::Client& c,
-                                                                           const std::string& user) {
-        return rail::post(c, user, target, words_said, {});
-      },
+      [target = conversation->second, words_said = std::move(words_said)](
+          const api::Client& c, const std::string& user) { return rail::post(c, user, target, words_said, {}); },
       [serial, party](Cabwright& w, std::uint64_t yard_key, util::Result<std::vector<api::BlobRef>, rail::Unsent> r,
                       Cx& cx) {
         if (r) {

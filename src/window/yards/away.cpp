@@ -114,8 +114,10 @@ kit::Node Cabwright::away(const theme::Palette& p, kit::Window&, Cx& cx) {
   } else if (route) {
     view.child(kit::text(*route).with_id("away route").text_color(ink(p.muted)));
   }
-  view.child(kit::text(quiet ? "This yard answers again: esc opens it." : retry_line(shown_yard().trouble_kind, env.yard.has_value()))
-                 .with_id("away retry").text_color(ink(p.muted)));
+  view.child(kit::text(quiet ? "This yard answers again: esc opens it."
+                             : retry_line(shown_yard().trouble_kind, env.yard.has_value()))
+                 .with_id("away retry")
+                 .text_color(ink(p.muted)));
   if (!env.yard) {
     if (offer) {
       view.child(kit::div().with_id("way here").padding_x(kit::px(12)).padding_y(kit::px(6)).rounded(6)

@@ -127,7 +127,8 @@ kit::Node Cabwright::login_card(const theme::Palette& p, Cx& cx) {
     if (switch_work) choice.opacity(0.5f);
     block.child(kit::div().flex_row().items_center().gap(kit::px(8)).child(yards::small("start at login", p))
                     .child(std::move(choice)));
-    const bool starts_now = !on && shown_yard().trouble && (!answered_while_adding || status_words.count(yard_name)) && !switch_work;
+    const bool starts_now =
+        !on && shown_yard().trouble && (!answered_while_adding || status_words.count(yard_name)) && !switch_work;
     const std::string note = "the yard's daemon and drovr's shared server start at login";
     block.child(yards::small(starts_now ? note + "; switching on starts the yard now as well" : note, p));
   }

@@ -224,8 +224,8 @@ void Cabwright::forget_yard(const std::string& name, settings::Removal removal,
     return;
   }
   state::Yard kept_in = take_from(closed, name);
-  Relist kept{std::move(before), take_from(drafts.by_yard, name), std::move(kept_in.typed),
-              std::move(kept_in.attached), std::move(kept_in.place)};
+  Relist kept{std::move(before), take_from(drafts.by_yard, name), std::move(kept_in.typed), std::move(kept_in.attached),
+              std::move(kept_in.place)};
   burst.forget(name);
   status_words.erase(name);
   if (due) {

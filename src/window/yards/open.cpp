@@ -137,9 +137,9 @@ void Cabwright::show_place(Cx& cx) {
 state::Yard Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
   end_voice(cx);
   voice_refusal.reset();
-  const std::optional<model::Model>& model = shown_yard().model;
-  if (model && model->selected) {
-    const S row = *model->selected;
+  const std::optional<model::Model>& m = shown_yard().model;
+  if (m && m->selected) {
+    const S row = *m->selected;
     // A place not given back yet is still the one to come back to.
     if (!view.pending_restore && !view.pending_spot) {
       state::Place place = shown_yard().place.value_or(state::Place{});
@@ -153,11 +153,11 @@ state::Yard Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
         place.thread.reset();
         place.central = std::max(0.0f, -view.board_scroll.offset().y);
       }
-      place.expanded = model->expanded;
-      place.texts = model->texts;
-      place.decided_folds = model->decided_folds;
-      place.flags = model::ViewFlags{model->show_decided, model->show_quiet, model->departures};
-      place.chip = model->decided_chip;
+      place.expanded = m->expanded;
+      place.texts = m->texts;
+      place.decided_folds = m->decided_folds;
+      place.flags = model::ViewFlags{m->show_decided, m->show_quiet, m->departures};
+      place.chip = m->decided_chip;
       shown_yard().place = std::move(place);
     }
     keep_typed(row);
@@ -243,7 +243,9 @@ state::YardIdentity Cabwright::yard_identity(const std::string& name) const {
 
 std::optional<kit::Node> Cabwright::reconnect_strip(const theme::Palette& p) const {
   const bool far = std::holds_alternative<state::SwitchFor::NotHere>(switch_for().value);
-  if (!shown_yard().trouble || !shown_yard().model || shown_yard().trouble_kind != state::Retried || answered_while_adding || !far) return std::nullopt;
+  if (!shown_yard().trouble || !shown_yard().model || shown_yard().trouble_kind != state::Retried ||
+      answered_while_adding || !far)
+    return std::nullopt;
   return kit::div()
       .with_id("reconnecting")
       .bg(yards::ink(p.rule))

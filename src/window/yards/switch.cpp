@@ -118,7 +118,8 @@ void Cabwright::toggle_switcher(kit::Window& window, Cx& cx) {
   cx.notify();
   if (switcher_at) {
     switcher_at.reset();
-    const bool talking = shown_yard().model && shown_yard().model->selected && shown_yard().model->selected->is<model::Selected::Conversation>();
+    const bool talking = shown_yard().model && shown_yard().model->selected &&
+                         shown_yard().model->selected->is<model::Selected::Conversation>();
     const bool live = !shown_yard().trouble || (shown_yard().trouble_kind == state::Retried && !answered_while_adding);
     window.focus(talking && !settings_open && live ? words.read().focus : focus);
     return;

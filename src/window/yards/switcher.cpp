@@ -44,8 +44,10 @@ std::vector<kit::Node> Cabwright::switch_rows(const theme::Palette& p, Cx& cx) {
         .child(kit::text("the entry names no yard home").text_size(kit::rems(0.8f)).text_color(ink(p.muted))));
     return rows;
   }
-  const bool answers = shown_yard().model && (!shown_yard().trouble || (answered_while_adding && !status_words.count(yard_name)));
-  const bool followed_trouble = shown_yard().trouble && shown_yard().model && shown_yard().trouble_kind == state::Retried && !answered_while_adding;
+  const bool answers =
+      shown_yard().model && (!shown_yard().trouble || (answered_while_adding && !status_words.count(yard_name)));
+  const bool followed_trouble = shown_yard().trouble && shown_yard().model &&
+                                shown_yard().trouble_kind == state::Retried && !answered_while_adding;
   const std::pair<std::string, std::string> start{"Start", "switch start"};
   const auto install = std::pair<std::string, std::string>{
       switch_note && *switch_note == NO_SHUNTR ? "install shuntr" : "try again", "switch try again"};
