@@ -195,6 +195,54 @@ TEST_F(Listed, RemovingTheOnlyYardBringsThisMachineBack) {
   EXPECT_TRUE(st().open_yards.at("this machine").place) << "kept: the name is still listed";
 }
 
+// The words typed for an ask and the place left belong to the yard's name: a yard opened
+// anew, held or shown, keeps them.
+TEST_F(Listed, AYardOpenedAnewKeepsTheWordsTypedForItsAsksAndItsPlace) {
+  three("b");
+  const model::AskKey ask{"zz-9", 9};
+  for (const std::string name : {"a", "b"}) {
+    SCOPED_TRACE(name);
+    act([&](Cabwright& w, Cabwright::Cx&) {
+      w.open_yards.at(name).typed[ask] = "half an answer in " + name;
+      w.open_yards.at(name).kept_place().central = 7;
+    });
+    const std::uint64_t before = st().open_yards.at(name).key;
+    act([&](Cabwright& w, Cabwright::Cx& cx) { w.reopen_anew(name, cx); });
+    ASSERT_TRUE(st().open_yards.count(name));
+    const state::Yard& y = st().open_yards.at(name);
+    EXPECT_NE(y.key, before) << "opened anew";
+    EXPECT_EQ(y.typed.count(ask) ? y.typed.at(ask) : "", "half an answer in " + name);
+    EXPECT_TRUE(y.place);
+  }
+  EXPECT_EQ(st().yard_name, "b");
+  EXPECT_EQ(held_names(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(Listed, ARemovalTakenBackGivesBackTheWordsTypedForItsAsksAndItsPlace) {
+  three("b");
+  const model::AskKey ask{"zz-9", 9};
+  act([&](Cabwright& w, Cabwright::Cx&) { ASSERT_TRUE(w.writer->settle(std::chrono::milliseconds(5000))); });
+  std::filesystem::remove(settings_path());
+  std::filesystem::create_directory(settings_path());
+  // A held yard, then the shown one.
+  for (const std::string name : {"a", "b"}) {
+    SCOPED_TRACE(name);
+    act([&](Cabwright& w, Cabwright::Cx& cx) {
+      w.yard_message.reset();
+      w.open_yards.at(name).typed[ask] = "half an answer in " + name;
+      w.open_yards.at(name).kept_place().central = 7;
+      w.remove_yard(name, cx);
+    });
+    ASSERT_TRUE(until([](const Cabwright& c) { return c.yard_message.has_value(); }));
+    ASSERT_TRUE(st().settings.yard(name)) << *st().yard_message;
+    ASSERT_TRUE(st().open_yards.count(name));
+    const state::Yard& y = st().open_yards.at(name);
+    EXPECT_EQ(y.typed.count(ask) ? y.typed.at(ask) : "", "half an answer in " + name);
+    EXPECT_TRUE(y.place);
+  }
+  EXPECT_EQ(st().yard_name, "b") << "shown again, as it was open";
+}
+
 TEST_F(Listed, AYardOfThisMachineIsAddedByTheForm) {
   three("a");
   on_window([](Cabwright& w, kit::Window& win, Cabwright::Cx& cx) { w.add_yard({state::Adding::Near{}}, win, cx); });
