@@ -102,9 +102,15 @@ class FirstRunWindow : public Harness {
     return real({"https://127.0.0.1:1", ""});
   }
 
-  // The away view offers the set-up; its button opens the first run.
+  // The away view offers the set-up; its button opens the first run. The yard's first answer
+  // (its status word) and the read of the yard program's status each add a line above the
+  // button when they come, so the click waits for both: a button that moves between the press
+  // and the release is not clicked.
   void set_up_here() {
-    ASSERT_TRUE(until([](const Cabwright& c) { return c.sets_up_here(); })) << driver->dump();
+    ASSERT_TRUE(until([](const Cabwright& c) {
+      return c.sets_up_here() && c.status_words.count(c.yard_name) > 0 && !c.switch_reading &&
+             (c.shuntr_program || c.switch_note || c.no_yard);
+    })) << driver->dump();
     driver->run_until_parked();
     ASSERT_TRUE(driver->click("way here")) << driver->dump();
     driver->run_until_parked();
