@@ -160,7 +160,7 @@ Effects Model::read_back() {
     }
   }
   for (const auto& [seq, w] : waiting) {
-    if (w.seen || read_in.count(w.from) == 0 || !shows_letters_of(selected, w.from)) continue;
+    if (w.seen || read_in.count(w.from.name()) == 0 || !shows_letters_of(selected, w.from.name())) continue;
     if (seq < h) return older_mail();
     return {};
   }

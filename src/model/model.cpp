@@ -131,7 +131,7 @@ std::vector<std::string> Model::sources(const std::optional<Selected>& selection
     };
     for (const auto& [seq, w] : waiting) {
       (void)seq;
-      consider(w.from);
+      consider(w.from.name());
     }
     for (const auto& [source, letters] : mail) {
       (void)letters;
@@ -319,7 +319,7 @@ Row Model::yard_row() const {
   RowMemo row(*this);
   for (const auto& [seq, w] : waiting) {
     (void)seq;
-    if (!w.seen && !row(w.from)) ++r.unread;
+    if (!w.seen && !row(w.from.name())) ++r.unread;
   }
   for (const auto& n : notifications) {
     if (!n.read) ++r.unread;
@@ -431,8 +431,8 @@ void Model::see() {
   if (!conversation && !yard) return;
   RowMemo row(*this);
   for (auto& [seq, w] : waiting) {
-    if (w.seen || !read_in.contains(w.from) || seq < h) continue;
-    const auto& r = row(w.from);
+    if (w.seen || !read_in.contains(w.from.name()) || seq < h) continue;
+    const auto& r = row(w.from.name());
     if (yard ? !r : (r && *r == conversation->name)) w.seen = true;
   }
 }

@@ -51,7 +51,7 @@ Notice Model::notice_of(const api::Notification& n) const {
 std::uint64_t Model::yard_unread() const {
   std::uint64_t n = 0;
   for (const auto& [seq, w] : waiting)
-    if (!w.seen && !row_of(w.from)) ++n;
+    if (!w.seen && !row_of(w.from.name())) ++n;
   for (const api::Notification& note : notifications)
     if (!note.read) ++n;
   return n;
@@ -60,7 +60,7 @@ std::uint64_t Model::yard_unread() const {
 std::vector<std::uint64_t> Model::unseen() const {
   std::vector<std::uint64_t> out;
   for (const auto& [seq, w] : waiting)
-    if (!w.seen && read_in.count(w.from) && shows_letters_of(selected, w.from)) out.push_back(seq);
+    if (!w.seen && read_in.count(w.from.name()) && shows_letters_of(selected, w.from.name())) out.push_back(seq);
   return out;
 }
 

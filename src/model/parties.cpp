@@ -73,7 +73,7 @@ std::unordered_map<std::string, std::uint64_t> Model::unseen_by_row() const {
   for (const auto& [seq, w] : waiting) {
     (void)seq;
     if (w.seen) continue;
-    if (const auto& r = row(w.from)) ++out[*r];
+    if (const auto& r = row(w.from.name())) ++out[*r];
   }
   return out;
 }

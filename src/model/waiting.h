@@ -11,14 +11,19 @@
 #include <string>
 #include <utility>
 
+#include "model/writer.h"
+
 namespace model {
 
 // An unread letter addressed to this window's user.
 struct Waiting {
-  std::string from;
+  Writer from;
   bool seen = false;
   bool operator==(const Waiting&) const = default;
 };
+
+// Kept flat, a waiting letter costs its number, its writer and its mark: three words.
+static_assert(sizeof(std::pair<std::uint64_t, Waiting>) <= 3 * sizeof(std::uint64_t));
 
 class WaitingLetters {
  public:

@@ -27,11 +27,24 @@ inline void give_back_memory() {
 // with sixteen.
 inline constexpr int MOST_HEAPS = 16;
 
-// Sets that limit, unless MALLOC_ARENA_MAX sets one of its own. Called first thing, before
-// any thread starts.
+// Blocks at least this large are mapped each on its own and unmapped when freed. Left to
+// itself the allocator raises this bound to the largest mapped block freed so far (up to
+// 32 MiB): after the first large answer, every answer's text, its parsed nodes and its long
+// lists of records are cut from the heaps, and the room they leave stays with the heap of the
+// thread that read them, spread over all sixteen.
+inline constexpr int OWN_MAPPING_BYTES = 128 * 1024;
+
+// Free room above this at a heap's top is given back to the system as soon as it is freed.
+inline constexpr int KEPT_TOP_BYTES = 256 * 1024;
+
+// Sets those limits, each unless the allocator's own variable (MALLOC_ARENA_MAX,
+// MALLOC_MMAP_THRESHOLD_, MALLOC_TRIM_THRESHOLD_) sets it. Called first thing, before any
+// thread starts.
 inline void limit_heaps() {
 #if defined(__GLIBC__)
   if (std::getenv("MALLOC_ARENA_MAX") == nullptr) mallopt(M_ARENA_MAX, MOST_HEAPS);
+  if (std::getenv("MALLOC_MMAP_THRESHOLD_") == nullptr) mallopt(M_MMAP_THRESHOLD, OWN_MAPPING_BYTES);
+  if (std::getenv("MALLOC_TRIM_THRESHOLD_") == nullptr) mallopt(M_TRIM_THRESHOLD, KEPT_TOP_BYTES);
 #endif
 }
 

@@ -184,7 +184,7 @@ TEST_F(SampleYardModel, FullReadThenStream) {
   ASSERT_TRUE(m.waiting.count(seq));
   EXPECT_TRUE(m.waiting.at(seq).seen);
   for (int i = 0; i < 20 && !m.waiting.empty(); ++i) {
-    auto row = m.row_of(m.waiting.begin()->second.from);
+    auto row = m.row_of(m.waiting.begin()->second.from.name());
     runner.run(m, m.select(row ? Selected{Selected::Conversation{*row}} : Selected{Selected::Yard{}}));
     for (int j = 0; j < 20; ++j) {
       Effects back = m.read_back();
