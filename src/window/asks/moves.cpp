@@ -40,9 +40,12 @@ void Cabwright::choose_chip(model::DecidedChip chip, Cx& cx) {
 }
 
 void Cabwright::select_ask(const std::string& bead, std::uint64_t ask, Cx& cx) {
-  const std::optional<std::uint64_t> was = shown_yard().model ? shown_yard().model->current_for(bead) : std::nullopt;
-  if (shown_yard().model && was == ask) return;
-  if (was) shown_yard().typed[{bead, *was}] = words.read().value();
+  state::Yard& y = shown_yard();
+  if (y.model) {
+    const std::optional<std::uint64_t> was = y.model->current_for(bead);
+    if (was == ask) return;
+    if (was) y.typed[{bead, *was}] = words.read().value();
+  }
   change(cx, [&](model::Model& m) {
     m.select_ask(bead, ask);
     return none();

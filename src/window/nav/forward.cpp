@@ -38,7 +38,7 @@ void Cabwright::seek_wanted(Cx& cx) {
     return;
   model::Selected row = *std::exchange(wanted, std::nullopt);
   settings_open = false;
-  change(cx, [row = std::move(row)](model::Model& m) { return m.select(row); });
+  change(cx, [&row](model::Model& m) { return m.select(row); });
 }
 
 }  // namespace window
