@@ -149,7 +149,6 @@ struct Cabwright {
 
   // ---- Drafts (what is kept per ask and place is in each yard's entry) ----
   draft::Drafts drafts;
-  std::map<std::string, rail::Picture> picture_cache;
   std::optional<model::Selected> wanted;
 
   // ---- Yards and the switcher ----
@@ -603,17 +602,10 @@ struct Cabwright {
   kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
 
   // ---- The conversation screen: thread, composer, pictures, reactions, voice ----
-  // The letter and part the pointer is over (0 head, 1 body, 2 reaction row; 255 none),
-  // and the mark button under it.
-  std::uint64_t hovered_seq = 0;
-  std::uint8_t hovered_part = 255;
-  std::optional<std::pair<std::uint64_t, std::string>> hovered_mark;
-  // The overlay's full frame, decoded from the kept bytes while it shows that image.
-  std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> image_full;
   // Set while a frame draws a file or page row; the web-view check reads it.
   bool view_wanted = false;
-  // The pictures' reads and previews, the attachments' images and the letters on their
-  // way (window/talk/talk_state.h).
+  // The pictures and their reads, the pointer over the thread, the attachments' images and
+  // the letters on their way (window/talk/talk_state.h).
   Talk chat;
   // The thread's rows, worked out again at the first frame after a change.
   std::shared_ptr<talk::Thread> thread;

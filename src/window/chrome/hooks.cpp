@@ -18,26 +18,24 @@ bool on_board(const S& s) {
 
 void Cabwright::on_yard_left(Cx& cx) {
   view.on_yard_left();
-  hovered_mark.reset();
-  hovered_part = 255;
+  chat.on_yard_left();
   drawer_bead.reset();
   switcher_at.reset();
   away_details = false;
-  // Image reads and drops of the left yard are dropped when they come back.
-  picture_cache.clear();
-  image_full.reset();
   declining.reset();
   words.update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
   decisions.on_yard_left();
   cx.notify();
 }
 
-void Cabwright::on_yard_shown(bool place_given_back) { view.on_yard_shown(place_given_back); }
+void Cabwright::on_yard_shown(bool place_given_back) {
+  view.on_yard_shown(place_given_back);
+  chat.on_yard_shown();
+}
 
 void Cabwright::on_row_changed(const model::Selected* now_row, std::optional<kit::Point> restore) {
   if (now_row && now_row->is<S::Bead>()) drawer_bead.reset();
-  hovered_part = 255;
-  hovered_mark.reset();
+  chat.on_row_changed();
   view.on_row_changed(now_row && on_board(*now_row), restore);
 }
 

@@ -179,7 +179,6 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
   }
   turned(old, cx);
   on_yard_shown(false);
-  std::erase_if(picture_cache, [](const auto& entry) { return !entry.second.shown(); });
   shown(cx);
   pictures(cx);
   run_in(shown_yard().key, std::move(effects), cx);
