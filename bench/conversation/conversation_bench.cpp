@@ -356,7 +356,7 @@ void BM_ResidentPictures(benchmark::State& state) {
     const double after = resident_mib();
     std::size_t shown = 0, decoded = 0;
     double previews = 0, kept = 0, pngs = 0;
-    for (const auto& [id, p] : talk.w.read().picture_cache) {
+    for (const auto& [id, p] : talk.w.read().chat.picture_cache) {
       const auto* s = std::get_if<window::rail::Picture::Shown>(&p.value);
       if (!s) continue;
       ++shown;

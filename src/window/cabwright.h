@@ -149,7 +149,6 @@ struct Cabwright {
 
   // ---- Drafts (what is kept per ask and place is in each yard's entry) ----
   draft::Drafts drafts;
-  std::map<std::string, rail::Picture> picture_cache;
   std::optional<model::Selected> wanted;
 
   // ---- Yards and the switcher ----
@@ -603,17 +602,10 @@ struct Cabwright {
   kit::Node picture(const api::BlobRef& blob, bool run_offered, const theme::Palette& p, Cx& cx);
 
   // ---- The conversation screen: thread, composer, pictures, reactions, voice ----
-  // The letter and part the pointer is over (0 head, 1 body, 2 reaction row; 255 none),
-  // and the mark button under it.
-  std::uint64_t hovered_seq = 0;
-  std::uint8_t hovered_part = 255;
-  std::optional<std::pair<std::uint64_t, std::string>> hovered_mark;
-  // The overlay's full frame, decoded from the kept bytes while it shows that image.
-  std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> image_full;
   // Set while a frame draws a file or page row; the web-view check reads it.
   bool view_wanted = false;
-  // The pictures' reads and previews, the attachments' images and the letters on their
-  // way (window/talk/talk_state.h).
+  // The pictures and their reads, the pointer over the thread, the attachments' images and
+  // the letters on their way (window/talk/talk_state.h).
   Talk chat;
   // The thread's rows, worked out again at the first frame after a change.
   std::shared_ptr<talk::Thread> thread;
@@ -818,8 +810,20 @@ struct Cabwright {
   // ---- The parts of the cycle around its step ----
   Before before_step() const;
   std::size_t yard_row_size() const;
-  void after_step(Before before, model::Effects effects, Cx& cx);
-  void after_held(const std::string& name, std::uint64_t yard_key, model::Effects effects, Cx& cx);
+
+  // ---- The hooks: what one feature's change asks of the others, run by the root in
+  // this order (window/chrome/hooks.cpp); each slice's part writes only its own fields ----
+  // The shown yard was left for another: what was kept of it in the view goes.
+  void on_yard_left(Cx& cx);
+  // A yard's model is shown anew: the talk pane is pinned, the board scrolled to its top;
+  // a place given back also drops the spot kept for a card's conversation.
+  void on_yard_shown(bool place_given_back);
+  // The selected row changed: the kept places, the drawer and the pointer marks go.
+  void on_row_changed(const model::Selected* now, std::optional<kit::Point> restore);
+  // A step changed a yard's model: the shown one is brought into line with the view.
+  void after_change(std::pair<const std::string, state::Yard>& y, std::optional<Before> before,
+                    model::Effects effects, Cx& cx);
+  void on_settings_changed(const settings::Settings& was, Cx& cx);
 
  private:
   void construct(Cx& cx);
@@ -828,10 +832,10 @@ struct Cabwright {
   void register_actions(kit::Window& window, Cx& cx);
   void make_lines(Cx& cx);
   void badge_and_tray(const kit::App& app);
-  void pin_talk();
   void same_conversation(const Before& before);
   void same_yard_row(const Before& before);
-  void row_changed(const model::Selected* now, std::optional<kit::Point> restore);
+  void after_step(Before before, model::Effects effects, Cx& cx);
+  void after_held(const std::string& name, std::uint64_t yard_key, model::Effects effects, Cx& cx);
   void keep_mode(const model::Selected& old, const model::Selected& now, Cx& cx);
   // The trouble an update tells of, noted in the yard's entry; false for an update of
   // another kind.

@@ -122,8 +122,9 @@ TEST_F(Talk, AtMostFourImagesAreReadAtOnceEachOnceInOrder) {
   files += "]";
   start({{4, "cy", "ten pictures", files}});
   ASSERT_TRUE(until([](const Cabwright& c) {
-    return c.picture_cache.size() == 10 &&
-           std::all_of(c.picture_cache.begin(), c.picture_cache.end(), [](const auto& e) { return e.second.shown(); });
+    return c.chat.picture_cache.size() == 10 &&
+           std::all_of(c.chat.picture_cache.begin(), c.chat.picture_cache.end(),
+                       [](const auto& e) { return e.second.shown(); });
   }));
   EXPECT_EQ(blobs.most, 4);
   EXPECT_EQ(blobs.served, 10) << "one read per blob";
@@ -145,8 +146,9 @@ TEST_F(Talk, PreviewsPastTheirBudgetAreLetGoOutOfSightAndComeBackWhenDrawn) {
   }
   start(letters);
   ASSERT_TRUE(until([](const Cabwright& c) {
-    return c.picture_cache.size() == 10 &&
-           std::all_of(c.picture_cache.begin(), c.picture_cache.end(), [](const auto& e) { return e.second.shown(); });
+    return c.chat.picture_cache.size() == 10 &&
+           std::all_of(c.chat.picture_cache.begin(), c.chat.picture_cache.end(),
+                       [](const auto& e) { return e.second.shown(); });
   }));
   // Room for three decoded previews, while the thread shows the last ones.
   act([](Cabwright& c, Cabwright::Cx& cx) {
@@ -155,7 +157,7 @@ TEST_F(Talk, PreviewsPastTheirBudgetAreLetGoOutOfSightAndComeBackWhenDrawn) {
   });
   driver->run_until_parked();
   auto decoded = [&](int i) {
-    const auto& shown = std::get<rail::Picture::Shown>(st().picture_cache.at(hex_id(i)).value);
+    const auto& shown = std::get<rail::Picture::Shown>(st().chat.picture_cache.at(hex_id(i)).value);
     return shown.image != nullptr;
   };
   auto drawn = [&](int i) {
@@ -198,24 +200,28 @@ TEST_F(Talk, PreviewsPastTheirBudgetAreLetGoOutOfSightAndComeBackWhenDrawn) {
 TEST_F(Talk, AReadOfALeftYardIsDroppedAndReadAgainLater) {
   yard->blob(hex_id(1), png());
   start({{4, "cy", "", "[" + file_json(hex_id(1), "image/png", 70) + "]"}});
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.picture_cache.count(hex_id(1)) && c.picture_cache.at(hex_id(1)).shown(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.chat.picture_cache.count(hex_id(1)) && c.chat.picture_cache.at(hex_id(1)).shown();
+  }));
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.picture_cache.clear();
+    c.chat.picture_cache.clear();
     c.pictures(cx);
     ASSERT_EQ(c.chat.picture_reading.size(), 1u);
     // Leaving the yard while the read is on its way.
     ++c.leave_count;
-    c.picture_cache.clear();
+    c.chat.picture_cache.clear();
   });
-  EXPECT_TRUE(st().picture_cache.empty()) << "the read came back to a yard that was left";
+  EXPECT_TRUE(st().chat.picture_cache.empty()) << "the read came back to a yard that was left";
   act([](Cabwright& c, Cabwright::Cx& cx) { c.pictures(cx); });
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.picture_cache.count(hex_id(1)) && c.picture_cache.at(hex_id(1)).shown(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.chat.picture_cache.count(hex_id(1)) && c.chat.picture_cache.at(hex_id(1)).shown();
+  }));
 }
 
 TEST_F(Talk, AYardWithoutAClientLeavesItsImagesBeingRead) {
   start({{4, "cy", "", "[" + file_json(hex_id(1), "image/png", 70) + "]"}});
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.picture_cache.clear();
+    c.chat.picture_cache.clear();
     c.shown_yard().client.reset();
     c.pictures(cx);
     cx.notify();
@@ -237,7 +243,9 @@ TEST_F(Talk, TheDrawersBeadHasItsPicturesRead) {
     c.drawer_bead = "b-1";
     c.pictures(cx);
   });
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.picture_cache.count(hex_id(5)) && c.picture_cache.at(hex_id(5)).shown(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) {
+    return c.chat.picture_cache.count(hex_id(5)) && c.chat.picture_cache.at(hex_id(5)).shown();
+  }));
 }
 
 TEST_F(Talk, FailedReadsShowTheirLine) {
@@ -251,18 +259,18 @@ TEST_F(Talk, ThePictureOpensFullSizeAndTheFocusComesBack) {
   yard->blob(hex_id(1), png(3000, 2000));
   start({{4, "cy", "", "[" + file_json(hex_id(1), "image/png", 9000) + "]"}});
   ASSERT_TRUE(until([&](const Cabwright& c) {
-    auto it = c.picture_cache.find(hex_id(1));
-    return it != c.picture_cache.end() && it->second.shown();
+    auto it = c.chat.picture_cache.find(hex_id(1));
+    return it != c.chat.picture_cache.end() && it->second.shown();
   }));
   driver->run_until_parked();
   ASSERT_TRUE(driver->click("composer"));
   driver->run_until_parked();
   ASSERT_TRUE(st().words.read().focus.is_focused(driver->window()));
   ASSERT_TRUE(driver->click("image open " + hex_id(1)));
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.image_full.has_value(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.chat.image_full.has_value(); }));
   driver->run_until_parked();
   EXPECT_TRUE(shows("image overlay"));
-  EXPECT_EQ(st().image_full->second->size().w, 3000) << "the overlay's own full frame";
+  EXPECT_EQ(st().chat.image_full->second->size().w, 3000) << "the overlay's own full frame";
   // Scaled down to leave 2 rem each side, in its proportions.
   const auto b = driver->bounds("image full");
   ASSERT_TRUE(b);
@@ -277,14 +285,14 @@ TEST_F(Talk, ThePictureOpensFullSizeAndTheFocusComesBack) {
   ASSERT_TRUE(driver->click("image close"));
   driver->run_until_parked();
   EXPECT_FALSE(st().layers.image_open);
-  EXPECT_FALSE(st().image_full) << "the full frame goes with the overlay";
+  EXPECT_FALSE(st().chat.image_full) << "the full frame goes with the overlay";
   EXPECT_TRUE(st().words.read().focus.is_focused(driver->window()));
 }
 
 TEST_F(Talk, AnOverlayOnAFailedPictureKeepsItsLineAndTheBackdropClosesIt) {
   start();
   act([](Cabwright& c, Cabwright::Cx& cx) {
-    c.picture_cache[hex_id(9)] = rail::Picture{rail::Picture::Failed{"image ab900000: the yard no longer has it"}};
+    c.chat.picture_cache[hex_id(9)] = rail::Picture{rail::Picture::Failed{"image ab900000: the yard no longer has it"}};
     if (auto* win = cx.app().window(c.window_handle)) c.open_image(hex_id(9), 10, *win, cx);
   });
   ASSERT_TRUE(driver->click("image line " + hex_id(9)));

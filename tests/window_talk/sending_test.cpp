@@ -484,7 +484,7 @@ TEST_P(ReactingWhere, AClickAtTheMarksCentreShowsItsHoverAndSendsIt) {
   ASSERT_TRUE(mark && body) << dump();
   ASSERT_EQ(body->contains(mark->center()), GetParam().over_body) << "the case's geometry";
   driver->move_to(mark->center());
-  EXPECT_TRUE(st().hovered_mark && st().hovered_mark->second == "🎉") << "the mark shows its hover";
+  EXPECT_TRUE(st().chat.hovered_mark && st().chat.hovered_mark->second == "🎉") << "the mark shows its hover";
   driver->click_at(mark->center());
   ASSERT_TRUE(until([&](const Cabwright&) { return yard->bodies("React").size() == 1; }));
   EXPECT_EQ(yard->bodies("React")[0], R"({"seq":15,"emoji":"🎉","actor":"ann"})");

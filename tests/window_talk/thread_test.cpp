@@ -134,8 +134,8 @@ TEST_F(Talk, TheThreadShowsItsLettersWithHeadsDayBreaksAndTheirParts) {
   ASSERT_TRUE(driver->hover("body 5"));
   driver->run_until_parked();
   EXPECT_TRUE(shows("gutter time")) << dump();
-  EXPECT_EQ(st().hovered_seq, 5u);
-  EXPECT_EQ(st().hovered_part, 1u);
+  EXPECT_EQ(st().chat.hovered_seq, 5u);
+  EXPECT_EQ(st().chat.hovered_part, 1u);
 }
 
 TEST_F(Talk, ANewLetterJoinsTheThreadInPlaceAndAChangedOneStillShowsItsChange) {

@@ -18,8 +18,7 @@ void Cabwright::change_in(std::uint64_t yard_key, Cx& cx, Step step) {
   std::optional<Before> before;
   if (shown) before = before_step();
   model::Effects effects = step(*y->second.model);
-  if (shown) return after_step(std::move(*before), std::move(effects), cx);
-  after_held(y->first, yard_key, std::move(effects), cx);
+  after_change(*y, std::move(before), std::move(effects), cx);
 }
 
 template <class Step>

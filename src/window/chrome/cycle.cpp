@@ -15,12 +15,6 @@ using S = model::Selected;
 
 bool is_card(const S& s) { return s.is<S::Decision>() || s.is<S::Decided>(); }
 
-// The rows whose central pane is the board, not the talk pane.
-bool on_board(const S& s) {
-  return s.is<S::Decision>() || s.is<S::Decided>() || s.is<S::Grants>() || s.is<S::Teammates>() ||
-         s.is<S::Pairing>() || s.is<S::Arrivals>() || s.is<S::Bead>();
-}
-
 }  // namespace
 
 model::Mode mode_of(const model::Selected& row) {
@@ -58,12 +52,6 @@ std::size_t Cabwright::yard_row_size() const {
   return shown_yard().model->notifications.size() + model::letter_count(*shown_yard().model, S::Yard{});
 }
 
-void Cabwright::pin_talk() {
-  view.talk_scroll.scroll_to_end();
-  view.stick_bottom = true;
-  view.keep_stage = 2;
-}
-
 void Cabwright::same_conversation(const Before& before) {
   // A thread has one line per letter: the counts come from the letters, and the lines are
   // built only when letters were put above.
@@ -76,7 +64,7 @@ void Cabwright::same_conversation(const Before& before) {
   }
   if (above == 0 && below_now == 0) return;
   if (view.stick_bottom || at_bottom()) {
-    pin_talk();
+    view.pin_to_newest();
     return;
   }
   if (above > 0) keep_place(above, before.floor);
@@ -85,30 +73,9 @@ void Cabwright::same_conversation(const Before& before) {
 
 void Cabwright::same_yard_row(const Before& before) {
   if (yard_row_size() != before.yard_size) {
-    pin_talk();
+    view.pin_to_newest();
   } else if (shown_yard().model->delivered_count() != before.delivered && (view.stick_bottom || at_bottom())) {
-    pin_talk();
-  }
-}
-
-void Cabwright::row_changed(const model::Selected* now_row, std::optional<kit::Point> restore) {
-  view.pending_restore.reset();
-  view.pending_spot.reset();
-  // A kept reading place belongs to the thread it was taken in: applied after a change of
-  // row it would move another one.
-  view.keep_stage = 2;
-  view.correction = 0;
-  if (now_row && now_row->is<S::Bead>()) drawer_bead.reset();
-  hovered_part = 255;
-  hovered_mark.reset();
-  if (now_row && on_board(*now_row)) {
-    view.board_scroll.scroll_to_item(0);
-  } else if (restore) {
-    view.talk_scroll.set_offset(*restore);
-  } else {
-    view.kept_spot.reset();
-    view.below = 0;
-    pin_talk();
+    view.pin_to_newest();
   }
 }
 
@@ -138,7 +105,7 @@ void Cabwright::after_step(Before before, model::Effects effects, Cx& cx) {
       if (now_sel->is<S::Conversation>()) same_conversation(before);
       if (now_sel->is<S::Yard>()) same_yard_row(before);
     }
-    if (changed) row_changed(now_sel ? &*now_sel : nullptr, restore);
+    if (changed) on_row_changed(now_sel ? &*now_sel : nullptr, restore);
     // Not while the words line is not drawn (the settings or the first run stand in its
     // place) or the operator writes feedback: the keys typed there would be lost.
     focus_words = old && now_sel && is_card(*old) && now_sel->is<S::Conversation>() && !settings_open && !first_run &&

@@ -73,19 +73,23 @@ void Cabwright::save(const settings::Settings& doc, Cx& cx) {
 
 void Cabwright::set(settings::Settings next, Cx& cx) {
   if (next == settings) return;
-  if (!(next.notifications == settings.notifications)) {
+  cx.app().set_global(next.look);
+  save(next, cx);
+  const settings::Settings was = std::exchange(settings, std::move(next));
+  on_settings_changed(was, cx);
+}
+
+void Cabwright::on_settings_changed(const settings::Settings& was, Cx& cx) {
+  if (!(settings.notifications == was.notifications)) {
     burst.clear();
     ++burst_generation;
   }
-  cx.app().set_global(next.look);
-  save(next, cx);
-  const bool permission_wanted = next.notifications.on && !settings.notifications.on;
-  const bool yards = yards_changed(settings, next);
-  const auto view_was = view_in_effect(settings, yard_name, env.socket);
-  const auto view_is = view_in_effect(next, yard_name, env.socket);
+  const bool permission_wanted = settings.notifications.on && !was.notifications.on;
+  const bool yards = yards_changed(was, settings);
+  const auto view_was = view_in_effect(was, yard_name, env.socket);
+  const auto view_is = view_in_effect(settings, yard_name, env.socket);
   const bool view = view_was != view_is;
-  const bool run = view || run_base_of(settings, yard_name) != run_base_of(next, yard_name);
-  settings = std::move(next);
+  const bool run = view || run_base_of(was, yard_name) != run_base_of(settings, yard_name);
   if (permission_wanted) request_permission(cx);
   if (yards) {
     switch_reset(cx);

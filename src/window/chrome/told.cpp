@@ -178,10 +178,7 @@ void Cabwright::shown_snapshot(std::unique_ptr<model::State> s, Cx& cx) {
     if (!kept.empty()) take_words(std::move(kept));
   }
   turned(old, cx);
-  view.below = 0;
-  pin_talk();
-  if (!view.pending_restore) view.board_scroll.scroll_to_item(0);
-  std::erase_if(picture_cache, [](const auto& entry) { return !entry.second.shown(); });
+  on_yard_shown(false);
   shown(cx);
   pictures(cx);
   run_in(shown_yard().key, std::move(effects), cx);

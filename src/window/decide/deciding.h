@@ -46,6 +46,9 @@ struct Deciding {
   bool pairing_opening = false;
   bool pairing_closing = false;
   std::optional<std::pair<std::string, std::shared_ptr<const kit::Image>>> qr_image;
+
+  // The shown yard was left: the secret line and what it took were for the yard's ask.
+  void on_yard_left();
 };
 
 }  // namespace window

@@ -80,7 +80,7 @@ void Cabwright::give_back_spot() {
   const std::optional<state::Spot> spot = std::exchange(view.pending_spot, std::nullopt)->second;
   // At the newest: held there over the frames the lines take to settle.
   const auto at = spot ? state::find_spot(marks, *spot) : std::nullopt;
-  if (!at) return pin_talk();
+  if (!at) return view.pin_to_newest();
   // The heights the pane kept were measured for the list it showed before.
   view.talk_scroll.reset(marks.size());
   view.talk_scroll.scroll_to_item(at->first, at->second);
@@ -105,7 +105,7 @@ void Cabwright::jump(kit::Window& window, Cx& cx) {
     return;
   // To the end as the list lays it out, from the newest letter up: an offset worked out
   // from the heights known now falls short wherever letters not measured yet are taller.
-  pin_talk();
+  view.pin_to_newest();
   view.below = 0;
   view.pending_restore.reset();
   view.pending_spot.reset();

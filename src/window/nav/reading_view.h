@@ -41,6 +41,13 @@ struct ReadingView {
   float kept_distance = 0;
   float correction = 0;
   kit::Size talk_size;
+
+  // Pins the talk pane to the newest letter.
+  void pin_to_newest();
+  // The hooks' part of the reading view (see Cabwright's hooks).
+  void on_yard_left();
+  void on_yard_shown(bool place_given_back);
+  void on_row_changed(bool on_board, std::optional<kit::Point> restore);
 };
 
 }  // namespace window

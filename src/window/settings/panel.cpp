@@ -86,8 +86,7 @@ settings::Section Cabwright::shown_section() const {
 void Cabwright::toggle_settings(kit::Window& window, Cx& cx) {
   shut_menu();
   settings_open = !settings_open;
-  hovered_part = 255;
-  hovered_mark.reset();
+  chat.forget_hover();
   drawer_bead.reset();
   forget_typed_secret();
   shown(cx);

@@ -179,7 +179,8 @@ void Cabwright::letter_back(talk::Letter letter, util::Result<std::vector<api::B
       auto image = chat.attachment_images.find(letter.attachments[i].id);
       if (image == chat.attachment_images.end()) continue;
       // Shown at once from the image already held, unless the yard was left since.
-      if (leave_count == letter.epoch) picture_cache[refs[i].hash] = rail::Picture{rail::Picture::Shown{image->second, {}}};
+      if (leave_count == letter.epoch)
+        chat.picture_cache[refs[i].hash] = rail::Picture{rail::Picture::Shown{image->second, {}}};
       chat.attachment_images.erase(image);
     }
     const std::string party = letter.party;

@@ -77,7 +77,7 @@ kit::Node Cabwright::entry_body(const model::Entry& e, std::size_t row, const th
   if (e.delivery) {
     body.child(talk::small_line("· " + model::plain(*e.delivery), p.muted).pl(kit::rems(GUTTER)).with_id("delivery"));
   }
-  const bool over = hovered_part != 255 && hovered_seq == e.seq;
+  const bool over = chat.hovered_part != 255 && chat.hovered_seq == e.seq;
   if (over && !e.head) {
     body.child(kit::text(model::clock_time(e.at, zone())).with_id("gutter time").text_color(p.muted).absolute()
                    .top(kit::px(0)).left(kit::px(0)));

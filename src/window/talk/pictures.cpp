@@ -37,7 +37,7 @@ kit::Async<> decode_full(kit::App& app, kit::Weak<Cabwright> weak, std::string i
   auto decoded = co_await running;
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
     if (!w.layers.image_open || w.layers.image_open->blob != id || !decoded) return;
-    w.image_full = std::pair{id, std::move(decoded.value())};
+    w.chat.image_full = std::pair{id, std::move(decoded.value())};
     cx.notify();
   });
 }
@@ -49,8 +49,8 @@ kit::Async<> decode_preview(kit::App& app, kit::Weak<Cabwright> weak, std::strin
   auto decoded = co_await running;
   weak.update([&](Cabwright& w, Cabwright::Cx& cx) {
     w.chat.preview_decoding.erase(id);
-    auto it = w.picture_cache.find(id);
-    auto* shown = it == w.picture_cache.end() ? nullptr : std::get_if<P::Shown>(&it->second.value);
+    auto it = w.chat.picture_cache.find(id);
+    auto* shown = it == w.chat.picture_cache.end() ? nullptr : std::get_if<P::Shown>(&it->second.value);
     // Read again since, or decoded already.
     if (!shown || shown->preview != png || shown->image) return;
     if (decoded) {
@@ -89,8 +89,8 @@ void Cabwright::pictures(Cx& cx) {
   std::vector<std::string> ids = shown_yard().model->images();
   drawer_images(*shown_yard().model, drawer_bead, ids);
   for (const auto& id : ids) {
-    if (picture_cache.count(id)) continue;
-    picture_cache.emplace(id, P{P::Reading{}});
+    if (chat.picture_cache.count(id)) continue;
+    chat.picture_cache.emplace(id, P{P::Reading{}});
     if (shown_yard().client) chat.picture_queue.push_back(id);
   }
   read_pictures(cx);
@@ -106,8 +106,8 @@ void Cabwright::read_pictures(Cx& cx) {
   while (chat.picture_reading.size() < PICTURE_READS && !chat.picture_queue.empty()) {
     std::string id = std::move(chat.picture_queue.front());
     chat.picture_queue.pop_front();
-    auto entry = picture_cache.find(id);
-    if (entry == picture_cache.end() || !std::holds_alternative<P::Reading>(entry->second.value)) continue;
+    auto entry = chat.picture_cache.find(id);
+    if (entry == chat.picture_cache.end() || !std::holds_alternative<P::Reading>(entry->second.value)) continue;
     if (!chat.picture_reading.insert(id).second) continue;
     const std::uint64_t epoch = leave_count;
     ask_in(
@@ -135,14 +135,14 @@ void Cabwright::keep_picture(const std::string& id, rail::Picture picture) {
     }
     shown->used = ++chat.preview_tick;
   }
-  picture_cache[id] = std::move(picture);
+  chat.picture_cache[id] = std::move(picture);
   let_go_previews();
 }
 
 void Cabwright::let_go_previews() {
   std::uint64_t held = 0;
   std::vector<P::Shown*> idle;
-  for (auto& [id, p] : picture_cache) {
+  for (auto& [id, p] : chat.picture_cache) {
     auto* s = std::get_if<P::Shown>(&p.value);
     // One without its PNG could not be decoded again: it stays.
     if (!s || !s->image || !s->preview) continue;
@@ -173,14 +173,14 @@ kit::Node Cabwright::picture(const api::BlobRef& blob, bool run_offered, const t
   if (kind == api::FileClass::page) return page_row(blob, run_offered, p, cx);
   if (kind == api::FileClass::file) return file_row(blob, p, cx);
   const std::string id = "image open " + blob.hash;
-  auto it = picture_cache.find(blob.hash);
-  if (it != picture_cache.end()) {
+  auto it = chat.picture_cache.find(blob.hash);
+  if (it != chat.picture_cache.end()) {
     if (const auto* failed = std::get_if<P::Failed>(&it->second.value)) {
       return talk::small_line(model::plain(failed->line), p.muted).with_id("image line " + blob.hash);
     }
   }
   kit::Node shown;
-  if (it != picture_cache.end() && it->second.shown()) {
+  if (it != chat.picture_cache.end() && it->second.shown()) {
     auto& s = std::get<P::Shown>(it->second.value);
     const auto image = drawn_preview(blob.hash, s, cx);
     const kit::Size size = image ? image->size() : s.size;
@@ -274,9 +274,9 @@ void Cabwright::open_image(const std::string& id, std::uint64_t bytes, kit::Wind
   std::optional<kit::FocusHandle> back = layers.image_open ? layers.image_open->back : std::nullopt;
   if (!back) back = focused_handle(window);
   layers.image_open = rail::ImageOpen{id, back, bytes};
-  image_full.reset();
-  auto it = picture_cache.find(id);
-  if (it != picture_cache.end() && it->second.shown()) {
+  chat.image_full.reset();
+  auto it = chat.picture_cache.find(id);
+  if (it != chat.picture_cache.end() && it->second.shown()) {
     if (auto kept = std::get<P::Shown>(it->second.value).bytes) {
       cx.spawn(decode_full(cx.app(), cx.weak(), id, std::move(kept))).detach();
     }
@@ -287,7 +287,7 @@ void Cabwright::open_image(const std::string& id, std::uint64_t bytes, kit::Wind
 
 void Cabwright::shut_image(kit::Window& window, Cx& cx) {
   auto was = std::exchange(layers.image_open, std::nullopt);
-  image_full.reset();
+  chat.image_full.reset();
   if (was) window.focus(was->back ? *was->back : focus);
   cx.notify();
 }
@@ -307,11 +307,11 @@ kit::Node Cabwright::image_layer(const theme::Palette&, kit::Window& window, Cx&
     return kit::text(std::move(text)).with_id("image line " + id).text_size(kit::rems(talk::SMALL)).text_color(white)
         .on_click(keep);
   };
-  auto it = picture_cache.find(id);
-  auto* kept = it == picture_cache.end() ? nullptr : std::get_if<P::Shown>(&it->second.value);
+  auto it = chat.picture_cache.find(id);
+  auto* kept = it == chat.picture_cache.end() ? nullptr : std::get_if<P::Shown>(&it->second.value);
   // The preview stands in until the full frame is decoded, or for good past the budget.
   std::shared_ptr<const kit::Image> image = kept ? drawn_preview(id, *kept, cx) : nullptr;
-  if (kept && image_full && image_full->first == id) image = image_full->second;
+  if (kept && chat.image_full && chat.image_full->first == id) image = chat.image_full->second;
   if (kept && (image || !kept->let_go())) {
     kit::Node shown = kit::img(image, line(CANNOT_DRAW)).with_id("image full").on_click(keep);
     const float scale = window.scale() > 0 ? window.scale() : 1.0f;
@@ -324,7 +324,7 @@ kit::Node Cabwright::image_layer(const theme::Palette&, kit::Window& window, Cx&
       shown.max_w(kit::percent(100)).max_h(kit::percent(100));
     }
     layer.child(std::move(shown));
-  } else if (it != picture_cache.end() && std::holds_alternative<P::Failed>(it->second.value)) {
+  } else if (it != chat.picture_cache.end() && std::holds_alternative<P::Failed>(it->second.value)) {
     layer.child(line(model::plain(std::get<P::Failed>(it->second.value).line)));
   } else {
     layer.child(line("image, " + model::size(layers.image_open->size) + "…"));

@@ -24,11 +24,10 @@ kit::Node Cabwright::hover_react(kit::Node element, std::uint64_t seq, std::uint
   return std::move(element).on_hover([weak, seq, part](bool in, kit::Window&, kit::App&) {
     weak.update([&](Cabwright& w, Cx& cx) {
       if (in) {
-        w.hovered_seq = seq;
-        w.hovered_part = part;
-      } else if (w.hovered_part != 255 && w.hovered_seq == seq && w.hovered_part == part) {
-        w.hovered_part = 255;
-        w.hovered_mark.reset();
+        w.chat.hovered_seq = seq;
+        w.chat.hovered_part = part;
+      } else if (w.chat.hovered_part != 255 && w.chat.hovered_seq == seq && w.chat.hovered_part == part) {
+        w.chat.forget_hover();
       } else {
         return;
       }
@@ -38,7 +37,7 @@ kit::Node Cabwright::hover_react(kit::Node element, std::uint64_t seq, std::uint
 }
 
 bool Cabwright::react_shown(std::uint64_t seq) const {
-  if (hovered_part == 255 || hovered_seq != seq) return false;
+  if (chat.hovered_part == 255 || chat.hovered_seq != seq) return false;
   if (!shown_yard().model || shown_yard().react_unsupported) return false;
   return !switcher_at && !layers.image_open && !layers.screen_open && !layers.about && !layers.keys_shown;
 }
@@ -71,7 +70,7 @@ std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row
   auto weak = cx.weak();
   for (const char* mark : MARKS) {
     const std::string m = mark;
-    const bool over = hovered_mark && hovered_mark->first == seq && hovered_mark->second == m;
+    const bool over = chat.hovered_mark && chat.hovered_mark->first == seq && chat.hovered_mark->second == m;
     kit::Node b = kit::div().with_id("react " + std::to_string(seq) + " " + m).w(kit::rems(MARK_SIDE)).h(kit::rems(MARK_SIDE))
                       .flex_row().items_center().justify_center().cursor(kit::Cursor::Pointer).rounded(6)
                       .child(kit::text(talk::presented(m)).font(talk::MARK_FONT)
@@ -84,9 +83,9 @@ std::optional<kit::Node> Cabwright::react_row(std::uint64_t seq, std::size_t row
     b.on_hover([weak, seq, m](bool in, kit::Window&, kit::App&) {
       weak.update([&](Cabwright& w, Cx& cx) {
         if (in) {
-          w.hovered_mark = std::pair{seq, m};
-        } else if (w.hovered_mark && *w.hovered_mark == std::pair{seq, m}) {
-          w.hovered_mark.reset();
+          w.chat.hovered_mark = std::pair{seq, m};
+        } else if (w.chat.hovered_mark && *w.chat.hovered_mark == std::pair{seq, m}) {
+          w.chat.hovered_mark.reset();
         } else {
           return;
         }

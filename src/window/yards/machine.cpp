@@ -67,8 +67,7 @@ void Cabwright::stop_yard(Cx& cx) {
         [](Cabwright& w, util::Result<setup::Down> down, Cx& cx) {
           if (!down) return w.notice(model::plain(down.error()), cx);
           if (down->confirm) {
-            w.hovered_mark.reset();
-            w.hovered_part = 255;
+            w.chat.forget_hover();
             w.stop_question = std::move(*down);
             return;
           }

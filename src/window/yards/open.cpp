@@ -122,10 +122,7 @@ void Cabwright::show_place(Cx& cx) {
   want_place(shown_yard().model->selected, place, mode);
   std::string words_kept = typed_for(shown_yard().model->selected);
   words.update([&](input::Line& l, kit::Context<input::Line>& lx) { l.set_text(std::move(words_kept), lx); });
-  view.below = 0;
-  pin_talk();
-  view.kept_spot.reset();
-  if (!view.pending_restore) view.board_scroll.scroll_to_item(0);
+  on_yard_shown(true);
   shown(cx);
   if (!shown_yard().trouble) {
     pictures(cx);
@@ -162,11 +159,6 @@ state::Yard Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
     }
     keep_typed(row);
   }
-  view.pending_restore.reset();
-  view.pending_spot.reset();
-  hovered_mark.reset();
-  hovered_part = 255;
-  drawer_bead.reset();
   drafts.yard = next;
   if (std::exchange(answered_while_adding, false) && !status_words.count(yard_name)) shown_yard().trouble.reset();
   // Showing another yard is choosing its entry: the one left stays open, held, when kept.
@@ -181,18 +173,7 @@ state::Yard Cabwright::leave_yard(const std::string& next, bool keep, Cx& cx) {
     }
   }
   ++leave_count;
-  switcher_at.reset();
-  away_details = false;
-  // Image reads and drops of the left yard are dropped when they come back.
-  picture_cache.clear();
-  image_full.reset();
-  declining.reset();
-  for (auto* line : {&words, &decisions.secret_line}) {
-    line->update([](input::Line& l, kit::Context<input::Line>& lx) { l.set_text({}, lx); });
-  }
-  decisions.secret_values.clear();
-  decisions.secret_for.reset();
-  cx.notify();
+  on_yard_left(cx);
   return left;
 }
 
