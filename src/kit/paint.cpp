@@ -143,11 +143,11 @@ bool spritable(QPainter& p, const Rect& r, qreal scale) {
   return r.w * r.h * scale * scale <= 256 * 96 && r.w > 0 && r.h > 0 && p.transform().isIdentity();
 }
 
-// The sprite of a rounded box of size w by h and radius `radius`.
-const QImage* box_sprite(float w, float h, float radius, const Style& s, bool bordered, qreal scale) {
+void paint_sprite(QPainter& p, const Rect& r, const Style& s, bool bordered, qreal scale) {
   float bw = bordered ? s.border.top : 0;
-  SpriteKey key{w, h, radius, bw, static_cast<float>(scale), s.background, bordered ? s.border_color : Color{}};
-  return sprite(key, [&](QPainter& sp) {
+  SpriteKey key{r.w, r.h, s.radius.top_left, bw, static_cast<float>(scale), s.background,
+                bordered ? s.border_color : Color{}};
+  const QImage* img = sprite(key, [&](QPainter& sp) {
     float rr = std::min({key.r, key.w / 2, key.h / 2});
     if (bw > 0) {
       sp.setPen(QPen(qcolor(key.border), bw));
@@ -158,10 +158,7 @@ const QImage* box_sprite(float w, float h, float radius, const Style& s, bool bo
     sp.drawRoundedRect(QRectF(bw / 2, bw / 2, key.w - bw, key.h - bw), std::max(0.f, rr - bw / 2),
                        std::max(0.f, rr - bw / 2));
   });
-}
-
-void paint_sprite(QPainter& p, const Rect& r, const Style& s, bool bordered, qreal scale) {
-  p.drawImage(QPointF(r.x, r.y), *box_sprite(r.w, r.h, s.radius.top_left, s, bordered, scale));
+  p.drawImage(QPointF(r.x, r.y), *img);
 }
 
 // A rounded box with one border all round: fill and border in one path.
@@ -192,48 +189,6 @@ void paint_fill(QPainter& p, const Rect& r, const Style& s, bool round) {
   }
 }
 
-bool whole(float v) { return v == std::floor(v); }
-
-// A rounded box too large for a sprite of its own, when it stands on whole pixels: its
-// corners drawn as the whole box would draw them but clipped to each corner, its edges
-// copied from the sprite of a small box of the same radius and border (an edge's pixels are
-// the same all along it), and its inside filled as a plain rectangle. Drawn so, a large card
-// costs a few small fills where a path filled with antialiasing would work over every pixel
-// of it, and every pixel comes out as the path draws it. False where the box is not drawn so.
-bool paint_sliced(QPainter& p, const Rect& r, const Style& s, bool bordered, qreal scale) {
-  const bool opaque = s.background.a == 255;
-  if (scale != 1.0 || !p.transform().isIdentity() || !(opaque || s.background.transparent())) return false;
-  if (!bordered && !opaque) return false;  // nothing to draw
-  const float bw = bordered ? s.border.top : 0;
-  if (!whole(r.x) || !whole(r.y) || !whole(r.w) || !whole(r.h) || !whole(bw)) return false;
-  const float rr = std::min({s.radius.top_left, r.w / 2, r.h / 2});
-  // The corner's curve, and the border along an edge, lie within c pixels of the box's side.
-  const float c = std::ceil(std::max(rr, bw));
-  const float small = 2 * c + 1;
-  if (r.w < small || r.h < small) return false;
-  const QImage& img = *box_sprite(small, small, rr, s, bordered, scale);
-  const float x = r.x, y = r.y, right = r.x + r.w - c, bottom = r.y + r.h - c;
-  const float mw = r.w - 2 * c, mh = r.h - 2 * c;
-  p.drawImage(QRectF(x + c, y, mw, c), img, QRectF(c, 0, 1, c));
-  p.drawImage(QRectF(x + c, bottom, mw, c), img, QRectF(c, c + 1, 1, c));
-  p.drawImage(QRectF(x, y + c, c, mh), img, QRectF(0, c, c, 1));
-  p.drawImage(QRectF(right, y + c, c, mh), img, QRectF(c + 1, c, c, 1));
-  if (opaque) p.fillRect(QRectF(x + c, y + c, mw, mh), qcolor(s.background));
-  for (const QPointF at : {QPointF(x, y), QPointF(right, y), QPointF(x, bottom), QPointF(right, bottom)}) {
-    p.save();
-    p.setClipRect(QRectF(at.x(), at.y(), c, c), Qt::IntersectClip);
-    if (bordered) {
-      paint_rounded_bordered(p, r, s);
-    } else {
-      paint_fill(p, r, s, true);
-    }
-    p.restore();
-  }
-  // Left on, as drawing the whole box leaves it.
-  p.setRenderHint(QPainter::Antialiasing, true);
-  return true;
-}
-
 // One width all round is stroked (round where the corners are); sides of their own widths
 // are filled one by one.
 void paint_border(QPainter& p, const Rect& r, const Style& s, bool round) {
@@ -262,12 +217,9 @@ void paint_box(QPainter& p, const Rect& r, const Style& s) {
       b.top > 0 && b.top == b.right && b.right == b.bottom && b.bottom == b.left && !s.border_color.transparent();
   bool no_border = b.top == 0 && b.right == 0 && b.bottom == 0 && b.left == 0;
   qreal scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  if (round && same_corners(s.radius) && (uniform || no_border)) {
-    if (spritable(p, r, scale)) {
-      paint_sprite(p, r, s, uniform, scale);
-      return;
-    }
-    if (paint_sliced(p, r, s, uniform, scale)) return;
+  if (round && same_corners(s.radius) && (uniform || no_border) && spritable(p, r, scale)) {
+    paint_sprite(p, r, s, uniform, scale);
+    return;
   }
   if (uniform && round) {
     paint_rounded_bordered(p, r, s);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <string>
@@ -248,70 +246,6 @@ TEST(Painting, BordersPerSideOpacityRadiiAlphaAndClipping) {
   EXPECT_NEAR(px("wash", 20, 20).red(), 128, 3);
   EXPECT_EQ(px("clip", 20, 20), QColor(0, 0xff, 0));
   EXPECT_EQ(px("clip", 45, 20), QColor(0, 0, 0));  // outside the clipping box
-}
-
-// Large rounded boxes are drawn in pieces (corners, edges, inside); each comes out pixel for
-// pixel as the box drawn whole as one antialiased path, over what lies beneath it.
-struct LargeBoxes {
-  struct Box {
-    const char* id;
-    float w, h, radius, border;
-    std::uint32_t bg;  // 0: none
-  };
-  static constexpr Box boxes[] = {
-      {"card", 400, 180, 6, 1, 0xf4f1ecff}, {"thick", 300, 120, 4, 3, 0xffffffff},
-      {"pill", 420, 60, 9999, 1, 0xd0603aff}, {"plain", 380, 110, 8, 0, 0xeeeeeeff},
-      {"outline", 360, 100, 5, 2, 0},        {"square", 300, 90, 1, 5, 0x202020ff},
-  };
-  kit::Node render(kit::Window&, kit::Context<LargeBoxes>&) {
-    kit::Node root = kit::div().size_full().bg(kit::rgb(0x3050a0)).flex_col().items_start().gap(kit::px(6)).p(
-        kit::px(4));
-    for (const Box& b : boxes) {
-      kit::Node n = kit::div().with_id(b.id).w(kit::px(b.w)).h(kit::px(b.h)).flex_none().rounded(b.radius);
-      if (b.bg != 0) n.bg(kit::rgba(b.bg));
-      if (b.border > 0) n.border(b.border).border_color(kit::rgb(0x8a2be2));
-      root.child(std::move(n));
-    }
-    return root;
-  }
-};
-
-TEST(Painting, ALargeRoundedBoxIsDrawnAsTheWholePathDrawsIt) {
-  kit::Driver d;
-  d.resize({440, 760});
-  d.open<LargeBoxes>([](kit::Window&, kit::App& a) { return a.make_value(LargeBoxes{}); });
-  const QImage shot = d.render().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  QImage want(shot.size(), QImage::Format_ARGB32_Premultiplied);
-  want.fill(QColor(0x30, 0x50, 0xa0));
-  {
-    QPainter p(&want);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    for (const LargeBoxes::Box& b : LargeBoxes::boxes) {
-      const kit::Rect r = *d.bounds(b.id);
-      const float rr = std::min({b.radius, r.w / 2, r.h / 2});
-      const QColor bg = QColor::fromRgba(b.bg >> 8 | (b.bg & 0xff) << 24);
-      if (b.border == 0) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(r.x, r.y, r.w, r.h), rr, rr);
-        p.fillPath(path, bg);
-        continue;
-      }
-      const float w = b.border;
-      p.setPen(QPen(QColor(0x8a, 0x2b, 0xe2), w));
-      p.setBrush(b.bg == 0 ? QBrush(Qt::NoBrush) : QBrush(bg));
-      p.drawRoundedRect(QRectF(r.x + w / 2, r.y + w / 2, r.w - w, r.h - w), std::max(0.f, rr - w / 2),
-                        std::max(0.f, rr - w / 2));
-    }
-  }
-  for (const LargeBoxes::Box& b : LargeBoxes::boxes) {
-    SCOPED_TRACE(b.id);
-    const kit::Rect r = *d.bounds(b.id);
-    int differ = 0;
-    for (int y = static_cast<int>(r.y) - 1; y <= static_cast<int>(r.bottom()); ++y) {
-      for (int x = static_cast<int>(r.x) - 1; x <= static_cast<int>(r.right()); ++x) differ += shot.pixel(x, y) != want.pixel(x, y);
-    }
-    EXPECT_EQ(differ, 0);
-  }
 }
 
 }  // namespace
