@@ -21,7 +21,8 @@ struct Model;
 struct DecidedList {
   // Asks `first` to `first + size` of `asks`; one ask is a row, more a fold.
   struct Run {
-    std::size_t first = 0, size = 0;
+    // Kept small: a long history holds tens of thousands of runs, worked out per keystroke.
+    std::uint32_t first = 0, size = 0;
     bool open = false;
   };
   struct Day {
@@ -42,6 +43,7 @@ class DecidedFilter {
   bool matches(const api::DecidedAsk& a, DecidedClass c) const;
   // Matched against an ask's text already lower-cased.
   bool matches_lowered(std::string_view hay) const;
+  const std::vector<std::string>& words() const noexcept { return words_; }
 
  private:
   std::vector<std::string> words_;
@@ -51,13 +53,24 @@ class DecidedFilter {
 // worked out once per change of the history, not once per keystroke.
 struct DecidedIndex {
   struct Ask {
-    std::string hay;  // lower-cased
     DecidedClass c = DecidedClass::Approved;
-    std::optional<std::chrono::year_month_day> day;
+    // The place of the ask's day among `days`.
+    std::uint32_t day = 0;
     // The same for asks alike: the same asker, class and shape of question.
     std::uint32_t like = 0;
   };
   std::vector<Ask> asks;
+  // The days the asks fall on, newest first and the asks without a date last.
+  std::vector<std::optional<std::chrono::year_month_day>> days;
+  // Every ask's lower-cased text in one run, each ended by a line break (which no typed
+  // word holds, so no word is found across two asks); `ends[i]` is where ask i's ends.
+  std::string hay;
+  std::vector<std::size_t> ends;
+
+  std::string_view hay_of(std::size_t i) const;
+  // Whether each ask holds every word of the filter, found by a few scans of `hay`.
+  // 1 where it does.
+  std::vector<std::uint8_t> matching(const DecidedFilter& filter) const;
 };
 
 DecidedIndex decided_index(const Model& m, const Zone& zone);

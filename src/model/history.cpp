@@ -74,17 +74,18 @@ std::vector<CardOption> options_of(const std::vector<api::AskOption>& options) {
   return out;
 }
 
+using Day = std::optional<std::chrono::year_month_day>;
+
 // Days newest first, the asks without a date last.
-constexpr auto newest_first = [](const auto& x, const auto& y) {
-  if (!x.first || !y.first) return x.first.has_value() && !y.first.has_value();
-  return *x.first > *y.first;
-};
+bool newer_day(const Day& x, const Day& y) {
+  if (!x || !y) return x.has_value() && !y.has_value();
+  return *x > *y;
+}
 
 // The asks by day, the newest day first and those without a date last; in their order
 // within a day.
 std::vector<std::pair<std::optional<std::chrono::year_month_day>, std::vector<const api::DecidedAsk*>>>
 days_of(const std::vector<const api::DecidedAsk*>& asks, const Zone& zone) {
-  using Day = std::optional<std::chrono::year_month_day>;
   std::vector<std::pair<Day, std::vector<const api::DecidedAsk*>>> groups;
   std::size_t last = 0;
   for (const api::DecidedAsk* a : asks) {
@@ -100,7 +101,7 @@ days_of(const std::vector<const api::DecidedAsk*>& asks, const Zone& zone) {
     it->second.push_back(a);
     last = static_cast<std::size_t>(it - groups.begin());
   }
-  std::stable_sort(groups.begin(), groups.end(), newest_first);
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& x, const auto& y) { return newer_day(x.first, y.first); });
   return groups;
 }
 
@@ -301,19 +302,18 @@ std::vector<DecidedList::Run> decided_runs(const Model& m, const std::vector<con
   for (std::size_t i = from + 1; i < to; ++i) runs += likes[i - 1] != likes[i] ? 1 : 0;
   out.reserve(runs);
   const auto* d = m.selected ? m.selected->as<Selected::Decided>() : nullptr;
+  // Whether the fold of asks `at` to `end` is open.
+  auto open = [&](std::size_t at, std::size_t end) {
+    const api::DecidedAsk& first = *asks[at];
+    if (!m.decided_folds.empty() && m.decided_folds.count({first.bead, first.ask}) > 0) return true;
+    return d != nullptr && std::any_of(asks.begin() + static_cast<std::ptrdiff_t>(at),
+                                       asks.begin() + static_cast<std::ptrdiff_t>(end),
+                                       [&](const api::DecidedAsk* a) { return d->bead == a->bead && d->ask == a->ask; });
+  };
   auto close = [&](std::size_t end) {
     if (end == from) return;
-    DecidedList::Run run{from, end - from, false};
-    if (run.size > 1) {
-      const api::DecidedAsk& first = *asks[from];
-      run.open = (!m.decided_folds.empty() && m.decided_folds.count({first.bead, first.ask}) > 0) ||
-                 (d != nullptr && std::any_of(asks.begin() + static_cast<std::ptrdiff_t>(from),
-                                              asks.begin() + static_cast<std::ptrdiff_t>(end),
-                                              [&](const api::DecidedAsk* a) {
-                                                return d->bead == a->bead && d->ask == a->ask;
-                                              }));
-    }
-    out.push_back(run);
+    const bool fold = end - from > 1;
+    out.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(end - from), fold && open(from, end)});
     from = end;
   };
   for (std::size_t i = from + 1; i < to; ++i) {
@@ -339,22 +339,71 @@ DecidedEntry decided_entry(const Model& m, const std::vector<const api::DecidedA
   return DecidedEntry{std::move(fold)};
 }
 
+std::string_view DecidedIndex::hay_of(std::size_t i) const {
+  const std::size_t from = i == 0 ? 0 : ends[i - 1] + 1;
+  return std::string_view(hay).substr(from, ends[i] - from);
+}
+
+std::vector<std::uint8_t> DecidedIndex::matching(const DecidedFilter& filter) const {
+  const std::vector<std::string>& words = filter.words();
+  if (words.empty()) return std::vector<std::uint8_t>(asks.size(), 1);
+  // Each word in turn: the asks it is found in, kept where the words before it were found.
+  std::vector<std::uint8_t> out, found;
+  const std::string_view all(hay);
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    found.assign(asks.size(), 0);
+    std::size_t at = 0, k = 0;
+    while (k < ends.size()) {
+      at = all.find(words[w], at);
+      if (at == std::string_view::npos) break;
+      while (ends[k] < at) ++k;
+      found[k] = 1;
+      // The rest of this ask need not be looked at for this word.
+      at = ends[k] + 1;
+      ++k;
+    }
+    if (w == 0) {
+      out.swap(found);
+    } else {
+      for (std::size_t i = 0; i < out.size(); ++i) out[i] &= found[i];
+    }
+  }
+  return out;
+}
+
 DecidedIndex decided_index(const Model& m, const Zone& zone) {
   DecidedIndex out;
   out.asks.reserve(m.decided.size());
+  out.ends.reserve(m.decided.size());
   // Asks alike share a number: the same asker, class and shape of question.
   std::unordered_map<std::string, std::uint32_t> likes;
+  std::vector<Day> day_of;
+  day_of.reserve(m.decided.size());
   for (const api::DecidedAsk& a : m.decided) {
     DecidedIndex::Ask e;
     e.c = decided_class(a);
-    e.hay = lower(decided_hay(a, e.c));
-    if (auto t = parse_time(a.since)) e.day = zone.date(*t);
+    std::string hay = lower(decided_hay(a, e.c));
+    // A line break within an ask's text is a space to the filter, whose words hold none.
+    std::replace(hay.begin(), hay.end(), '\n', ' ');
+    out.hay += hay;
+    out.ends.push_back(out.hay.size());
+    out.hay += '\n';
+    Day day;
+    if (auto t = parse_time(a.since)) day = zone.date(*t);
+    day_of.push_back(day);
     std::string like = a.asker;
     like += '\0';
     like += static_cast<char>('0' + static_cast<int>(e.c));
     like += shape_of(a.question);
     e.like = likes.try_emplace(std::move(like), static_cast<std::uint32_t>(likes.size())).first->second;
-    out.asks.push_back(std::move(e));
+    out.asks.push_back(e);
+  }
+  out.days = day_of;
+  std::sort(out.days.begin(), out.days.end(), newer_day);
+  out.days.erase(std::unique(out.days.begin(), out.days.end()), out.days.end());
+  for (std::size_t i = 0; i < out.asks.size(); ++i) {
+    const auto it = std::lower_bound(out.days.begin(), out.days.end(), day_of[i], newer_day);
+    out.asks[i].day = static_cast<std::uint32_t>(it - out.days.begin());
   }
   return out;
 }
@@ -363,38 +412,33 @@ DecidedList decided_list(const Model& m, const DecidedIndex& index, Time now, co
   DecidedList out;
   out.chips = no_chips();
   // One match of the typed words per ask serves the chips' counts and the shown asks.
-  const DecidedFilter filter(m.decided_filter);
-  using Day = std::optional<std::chrono::year_month_day>;
-  std::vector<std::pair<Day, std::vector<std::size_t>>> days;
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < m.decided.size() && i < index.asks.size(); ++i) {
+  const std::vector<std::uint8_t> matched = index.matching(DecidedFilter(m.decided_filter));
+  const std::size_t n = std::min(m.decided.size(), index.asks.size());
+  // The shown asks counted by day, then placed day after day in their order within it.
+  std::vector<std::size_t> per_day(index.days.size() + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (matched[i] == 0) continue;
     const DecidedIndex::Ask& e = index.asks[i];
-    if (!filter.matches_lowered(e.hay)) continue;
     count_chip(out.chips, e.c);
     if (m.decided_chip && *m.decided_chip != e.c) continue;
-    // Asks come mostly day by day: the day of the one before is looked at first.
-    if (last >= days.size() || days[last].first != e.day) {
-      auto it = std::find_if(days.begin(), days.end(), [&](const auto& g) { return g.first == e.day; });
-      if (it == days.end()) it = days.insert(days.end(), {e.day, {}});
-      last = static_cast<std::size_t>(it - days.begin());
-    }
-    days[last].second.push_back(i);
+    ++per_day[e.day + 1];
   }
-  std::stable_sort(days.begin(), days.end(), newest_first);
+  for (std::size_t d = 1; d < per_day.size(); ++d) per_day[d] += per_day[d - 1];
+  const std::size_t shown = per_day.back();
+  out.asks.resize(shown);
+  std::vector<std::uint32_t> likes(shown);
+  std::vector<std::size_t> next(per_day.begin(), per_day.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const DecidedIndex::Ask& e = index.asks[i];
+    if (matched[i] == 0 || (m.decided_chip && *m.decided_chip != e.c)) continue;
+    const std::size_t at = next[e.day]++;
+    out.asks[at] = &m.decided[i];
+    likes[at] = e.like;
+  }
   const std::chrono::year_month_day today = zone.date(now);
-  std::size_t shown = 0;
-  for (const auto& day : days) shown += day.second.size();
-  out.asks.reserve(shown);
-  out.days.reserve(days.size());
-  std::vector<std::uint32_t> likes;
-  likes.reserve(shown);
-  for (auto& [day, asks] : days) {
-    const std::size_t from = out.asks.size();
-    for (std::size_t i : asks) {
-      out.asks.push_back(&m.decided[i]);
-      likes.push_back(index.asks[i].like);
-    }
-    out.days.push_back({decided_day(day, today), decided_runs(m, out.asks, likes, from, out.asks.size())});
+  for (std::size_t d = 0; d < index.days.size(); ++d) {
+    if (per_day[d] == per_day[d + 1]) continue;
+    out.days.push_back({decided_day(index.days[d], today), decided_runs(m, out.asks, likes, per_day[d], per_day[d + 1])});
   }
   return out;
 }

@@ -181,6 +181,8 @@ TEST(DecidedGroups, OneIndexServesEveryFilterAndChipAsMatchingEachAskAnew) {
       decided("b-4", 1, "taken back", "deploy again?", "ann", "2026-12-26T12:00:00Z"),
       decided("b-5", 1, "put aside", "Later, maybe", "bo", "not a time"),
       decided("b-6", 1, "declined", "Deploy build 345", "ann", "2026-12-28T00:10:00Z"),
+      // A line break in a question parts its words as a blank does.
+      decided("b-7", 1, "put aside", "Rotate keys\nnow", "cy", "2026-12-26T09:00:00Z"),
   };
   asks[2].option = 1;
   Model m = with_decided(asks);
@@ -194,7 +196,12 @@ TEST(DecidedGroups, OneIndexServesEveryFilterAndChipAsMatchingEachAskAnew) {
   };
   const Case cases[] = {{"", std::nullopt}, {"deploy", std::nullopt}, {"DEPLOY ann", std::nullopt},
                         {"deploy", DecidedClass::Declined}, {"taken", std::nullopt}, {"zzz", std::nullopt},
-                        {"", DecidedClass::Approved}, {"  ", std::nullopt}};
+                        {"", DecidedClass::Approved}, {"  ", std::nullopt},
+                        // Every word in the same ask: "build" and "docs" are each found, never together.
+                        {"build docs", std::nullopt}, {"345 deploy", std::nullopt}, {"ann ann", std::nullopt},
+                        // Found at an ask's very end and the next one's start.
+                        {"12 declined", std::nullopt}, {"keys now", std::nullopt}, {"keysnow", std::nullopt},
+                        {"keys\nnow", std::nullopt}, {"rotate put", std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("filter \"") + c.filter + "\"");
     m.set_decided_filter(c.filter);

@@ -1,5 +1,6 @@
 // The decisions column: its heading and topics, the decided history with its filter, chips,
 // days and folds, the yard's own rows, and what each of their clicks does.
+#include "input/keys.h"
 #include "window/list/kept.h"
 #include "window_cards/cards.h"
 
@@ -141,6 +142,53 @@ TEST_F(Cards, ALongHistoryBuildsTheRowsInViewAndAFarRowStillSelects) {
   ASSERT_TRUE(click("decided cw-3000 1"));
   EXPECT_EQ(st().shown_yard().model->selected, S(S::Decided{"cw-3000", 1}));
   EXPECT_TRUE(drawn("decided cw-3000 1")) << "the selection keeps its row in view";
+}
+
+// The history's rows are found anew for each typed text from what was kept for the history:
+// a filter typed and taken away again leaves the rows as they were, and a day's head and a
+// fold far down, past every row ever built, still come and open.
+TEST_F(Cards, AFilterTypedAndClearedLeavesTheLongHistoryAsItWas) {
+  std::vector<api::DecidedAsk> asks = long_history(3000);
+  for (std::uint64_t i = 1; i <= 3; ++i) {
+    asks.push_back(decided_ask("old-" + std::to_string(i), 1, "ship #" + std::to_string(i) + "?", "declined"));
+    asks.back().since = "2026-12-26T10:00:00Z";
+  }
+  give({}, {}, asks);
+  // The line's own keys, backspace among them, as the program's entry installs them.
+  input::bind_keys(driver->app());
+  ASSERT_TRUE(click("decided"));
+  driver->window().focus(st().decisions.decided_filter.read().focus);
+  driver->type("question 2999");
+  driver->run_until_parked();
+  EXPECT_TRUE(drawn("decided cw-2999 1"));
+  EXPECT_FALSE(drawn("decided cw-1 1"));
+  EXPECT_EQ(text("decided chip all"), "All 1");
+  for (int i = 0; i < 13; ++i) driver->press("backspace");
+  driver->run_until_parked();
+  ASSERT_EQ(st().model->decided_filter, "");
+  EXPECT_EQ(text("decided chip all"), "All 3003");
+  EXPECT_TRUE(drawn("decided cw-1 1"));
+  EXPECT_FALSE(drawn("decided cw-2999 1")) << "out of view, not built";
+  act([](Cabwright& c, Cabwright::Cx&) { c.view.list_scroll.scroll_to_end(); });
+  redraw();
+  EXPECT_TRUE(has("Yesterday"));
+  ASSERT_TRUE(drawn("decided fold old-1 1")) << all().substr(0, 400);
+  EXPECT_FALSE(drawn("decided old-3 1"));
+  ASSERT_TRUE(click("decided fold old-1 1"));
+  act([](Cabwright& c, Cabwright::Cx&) { c.view.list_scroll.scroll_to_end(); });
+  redraw();
+  EXPECT_TRUE(drawn("decided old-3 1"));
+  // Typed again, in the line brought back into view: the opened fold stays open among what
+  // the filter leaves.
+  act([](Cabwright& c, Cabwright::Cx&) { c.view.list_scroll.scroll_to_top(); });
+  redraw();
+  driver->window().focus(st().decisions.decided_filter.read().focus);
+  driver->type("ship");
+  driver->run_until_parked();
+  ASSERT_EQ(st().model->decided_filter, "ship");
+  EXPECT_EQ(text("decided chip all"), "All 3");
+  EXPECT_TRUE(drawn("decided old-3 1"));
+  EXPECT_FALSE(drawn("decided cw-1 1"));
 }
 
 TEST_F(Cards, TheYardsOwnRowsWordWhatTheyHold) {

@@ -16,11 +16,11 @@ DecidedRows::DecidedRows(model::DecidedList of) : list(std::move(of)) {
     for (const auto& run : day.runs) count += run.size == 1 ? 1 : 1 + (run.open ? run.size : 0);
   }
   items.reserve(count);
-  for (std::size_t d = 0; d < list.days.size(); ++d) {
+  for (std::uint32_t d = 0; d < list.days.size(); ++d) {
     const auto& runs = list.days[d].runs;
     if (runs.empty()) continue;
     items.emplace_back(Head{d});
-    for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::uint32_t r = 0; r < runs.size(); ++r) {
       const model::DecidedList::Run& run = runs[r];
       if (run.size == 1) {
         items.emplace_back(Row{run.first});
@@ -28,7 +28,7 @@ DecidedRows::DecidedRows(model::DecidedList of) : list(std::move(of)) {
       }
       items.emplace_back(Fold{d, r});
       if (!run.open) continue;
-      for (std::size_t i = run.first; i < run.first + run.size; ++i) items.emplace_back(Row{i});
+      for (std::uint32_t i = run.first; i < run.first + run.size; ++i) items.emplace_back(Row{i});
     }
   }
 }

@@ -55,15 +55,16 @@ using Second = std::tuple<std::chrono::sys_seconds, std::chrono::seconds, const 
 // list's items over them in order (a day's head, a row, a fold and, when open, its rows).
 // A row's words are made when the list shows it.
 struct DecidedRows {
+  // Kept small, as the list's runs are: one item for each shown ask of a long history.
   struct Head {
-    std::size_t day = 0;
+    std::uint32_t day = 0;
   };
   // The place of the row's ask among the list's asks.
   struct Row {
-    std::size_t at = 0;
+    std::uint32_t at = 0;
   };
   struct Fold {
-    std::size_t day = 0, run = 0;
+    std::uint32_t day = 0, run = 0;
   };
   using Item = std::variant<Head, Row, Fold>;
   model::DecidedList list;
