@@ -162,7 +162,6 @@ class QtSurface : public QRasterWindow {
     if (!kw_) return;
     if (kw_->needs_draw()) kw_->draw();
     QPainter p(this);
-    p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
     p.setRenderHint(QPainter::Antialiasing, true);
     kw_->paint(p);
   }
