@@ -2,6 +2,7 @@
 // to the yard that asked through the change cycle. Every kind has its handler below, so a
 // kind without one does not compile; here alone a yard's error becomes the model's failure.
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -55,6 +56,13 @@ struct Changes {
   }
 };
 
+// An answer taken for nothing is freed off the UI thread: the flows of a large yard take
+// a good part of a frame to free.
+template <class V>
+void let_go(Cx& cx, V value) {
+  cx.app().background().execute([kept = std::make_shared<V>(std::move(value))] { (void)kept; });
+}
+
 // A read that has at most one of its kind on its way, and its yard a few (see
 // state::Reading): the one whose turn it is once this one ends is started then, before
 // this one's answer is applied.
@@ -87,7 +95,9 @@ void periodic(W& w, std::uint64_t key, const model::Effect& e, const char* what,
             if (answer) {
               model::Model* m = w.model_of(key);
               if (m == nullptr || !m->reads.fresh(read, stamp)) return;
-              if (unchanged(std::as_const(*m), std::as_const(*answer)) && !failure_noticed(*m, what)) return;
+              if (unchanged(std::as_const(*m), std::as_const(*answer)) && !failure_noticed(*m, what)) {
+                return let_go(cx, std::move(*answer));
+              }
               w.change_in(key, cx, [apply, v = std::move(*answer)](model::Model& m) mutable {
                 return apply(m, std::move(v));
               });
