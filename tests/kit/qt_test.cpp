@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "kit/qt.h"
@@ -137,16 +138,32 @@ TEST(QtPlatform, TheEventLoopRunsTasksTimersClicksAndDrops) {
   QCoreApplication::processEvents();
 }
 
+// A window on Qt's platform that has drawn its first frame; closed at the end.
+struct Shown {
+  kit::App app{kit::qt_platform()};
+  std::vector<std::string> log;
+  std::optional<kit::WindowHandle> handle;
+  kit::Window* window = nullptr;
+  Shown() {
+    auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
+    if (!h) return;
+    handle = *h;
+    window = app.window(*h);
+    run_until([&] { return window->frames() > 0; });
+  }
+  ~Shown() {
+    if (handle) app.close_window(*handle);
+    QCoreApplication::processEvents();
+  }
+};
+
 // A redraw asked for while the window is idle is painted in the same turn of the event
 // loop, with no update timer between.
 TEST(QtPlatform, AnIdleWindowPaintsARedrawInTheSameTurnOfTheLoop) {
   ensure_app();
-  kit::App app(kit::qt_platform());
-  std::vector<std::string> log;
-  auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
-  ASSERT_TRUE(h);
-  kit::Window* w = app.window(*h);
-  run_until([&] { return w->frames() > 0; });
+  Shown shown;
+  kit::Window* w = shown.window;
+  ASSERT_NE(w, nullptr);
   ASSERT_GT(w->frames(), 0u);
   // Idle for longer than a frame of the display's.
   std::this_thread::sleep_for(50ms);
@@ -155,20 +172,15 @@ TEST(QtPlatform, AnIdleWindowPaintsARedrawInTheSameTurnOfTheLoop) {
   w->request_redraw();
   QCoreApplication::processEvents();
   EXPECT_EQ(w->frames(), before + 1);
-  app.close_window(*h);
-  QCoreApplication::processEvents();
 }
 
 // Redraws asked for faster than the display shows frames are drawn at the display's pace,
 // and the last of them is drawn. Load only makes fewer frames, never more.
 TEST(QtPlatform, RedrawsAskedForInARunAreDrawnAtTheDisplaysPace) {
   ensure_app();
-  kit::App app(kit::qt_platform());
-  std::vector<std::string> log;
-  auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
-  ASSERT_TRUE(h);
-  kit::Window* w = app.window(*h);
-  run_until([&] { return w->frames() > 0; });
+  Shown shown;
+  kit::Window* w = shown.window;
+  ASSERT_NE(w, nullptr);
   QWindow* qw = only_window();
   ASSERT_NE(qw, nullptr);
   const double hz = qw->screen() != nullptr && qw->screen()->refreshRate() > 1 ? qw->screen()->refreshRate() : 60.0;
@@ -188,8 +200,6 @@ TEST(QtPlatform, RedrawsAskedForInARunAreDrawnAtTheDisplaysPace) {
   run_until([&] { return !w->needs_draw(); });
   EXPECT_FALSE(w->needs_draw());
   EXPECT_GT(w->frames(), asked);
-  app.close_window(*h);
-  QCoreApplication::processEvents();
 }
 
 }  // namespace
