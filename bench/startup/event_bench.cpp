@@ -2,8 +2,10 @@
 // the large sample served over a real socket; each iteration writes one event into the
 // window's stream while the window is idle and waits for the window's next drawing. The
 // time is from just before the event is written to the X DAMAGE report of that drawing.
-// Also the resident memory of the process once the sample is read and drawn. Goal: a
-// median under 8 ms.
+// Also how many frames each event drew (the drawings after its first until the window
+// rests again count as its own: the reads it starts answer what is shown already, so the
+// goal is one), and the resident memory of the process once the sample is read and drawn.
+// Goal: a median under 8 ms.
 //
 // MALLOC_ARENA_MAX, when set for the benchmark, is passed on to cabwright, so that the
 // memory with and without an arena limit can be set side by side.
@@ -76,8 +78,12 @@ void EventToScreen(benchmark::State& state) {
   const double read_mib = resident_mib(pid);
   std::vector<double> times;
   std::size_t unseen = 0;
+  std::size_t later = 0;  // drawings after an event's first
   for (auto _ : state) {
-    if (!shown || !watcher.settle(IDLE, Clock::now() + 10s)) {
+    std::size_t after = 0;
+    const bool rested = shown && watcher.settle(IDLE, Clock::now() + 10s, &after);
+    if (!times.empty()) later += after;
+    if (!rested) {
       state.SkipWithError("the window did not come to rest");
       break;
     }
@@ -92,7 +98,11 @@ void EventToScreen(benchmark::State& state) {
     }
     state.SetIterationTime(ms / 1000.0);
   }
+  std::size_t after = 0;
+  if (!times.empty() && watcher.settle(IDLE, Clock::now() + 10s, &after)) later += after;
   state.counters["median_ms"] = median(times);
+  state.counters["frames_per_event"] =
+      times.empty() ? 0 : static_cast<double>(times.size() + later) / static_cast<double>(times.size());
   state.counters["unseen"] = static_cast<double>(unseen);
   state.counters["read_MiB"] = read_mib;
   state.counters["after_MiB"] = resident_mib(pid);

@@ -107,11 +107,13 @@ std::optional<std::chrono::steady_clock::time_point> FirstFrame::next_drawing(
   return std::nullopt;
 }
 
-bool FirstFrame::settle(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline) {
+bool FirstFrame::settle(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline,
+                        std::size_t* drawings) {
   for (;;) {
     const auto until = std::chrono::steady_clock::now() + quiet;
     if (until > deadline) return false;
     if (!next_drawing(until)) return true;
+    if (drawings != nullptr) ++*drawings;
   }
 }
 

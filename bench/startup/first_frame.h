@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -38,8 +39,9 @@ class FirstFrame {
   std::optional<std::chrono::steady_clock::time_point> next_drawing(std::chrono::steady_clock::time_point deadline);
 
   // Waits until nothing has been drawn for `quiet`; false when drawing goes on until
-  // `deadline`.
-  bool settle(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline);
+  // `deadline`. `drawings`, when given, counts the drawings seen meanwhile.
+  bool settle(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline,
+              std::size_t* drawings = nullptr);
 
   // Waits until every window seen so far is gone, so that the next program starts on an
   // empty display. False at the deadline.

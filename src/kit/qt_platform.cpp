@@ -127,22 +127,27 @@ std::vector<std::string> local_paths(const QMimeData* m) {
 
 class QtSurface : public QRasterWindow {
  public:
-  explicit QtSurface(kit::Window* w) : kw_(w) {}
+  explicit QtSurface(kit::Window* w) : kw_(w) {
+    pace_.setSingleShot(true);
+    pace_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pace_, &QTimer::timeout, this, [this] { post_frame(); });
+  }
   kit::Window* kw_;
 
-  // Asks for a frame. Qt paints it when its update timer fires; a window that has painted
-  // nothing for a frame of the display's is painted in this turn of the event loop instead,
-  // so that a change reaches the screen at once, while frames that follow each other keep
-  // to the display's pace. The update timer then finds nothing left to paint.
+  // Asks for a frame. A window that has painted nothing for a frame of the display's is
+  // painted in this turn of the event loop, so that a change reaches the screen at once;
+  // one that painted less than a frame ago paints when that frame is over, so that frames
+  // that follow each other keep to the display's pace. Qt's own update timer, which
+  // `update()` starts, fires sooner than that: its request is put off to the same time.
   void frame_wanted() {
     update();
     if (posted_ || !isExposed()) return;
-    const double hz = screen() != nullptr && screen()->refreshRate() > 1 ? screen()->refreshRate() : 60.0;
-    const auto frame =
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hz));
-    if (std::chrono::steady_clock::now() - last_paint_ < frame) return;
-    posted_ = true;
-    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+    const auto wait = until_due();
+    if (wait <= std::chrono::steady_clock::duration::zero()) {
+      post_frame();
+    } else if (!pace_.isActive()) {
+      pace_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    }
   }
 
   // A window just shown waits for the window system to expose it (a round trip through the
@@ -158,11 +163,11 @@ class QtSurface : public QRasterWindow {
  protected:
   void paintEvent(QPaintEvent*) override {
     posted_ = false;
+    pace_.stop();
     last_paint_ = std::chrono::steady_clock::now();
     if (!kw_) return;
     if (kw_->needs_draw()) kw_->draw();
     QPainter p(this);
-    p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
     p.setRenderHint(QPainter::Antialiasing, true);
     kw_->paint(p);
   }
@@ -227,8 +232,16 @@ class QtSurface : public QRasterWindow {
   bool event(QEvent* e) override {
     switch (e->type()) {
       case QEvent::UpdateRequest:
-        // Ours, or the update timer's: either paints what is left to paint.
+        // The update timer's, before the display is due another frame: painted then.
+        if (e != posted_event_ && until_due() > std::chrono::milliseconds(1)) {
+          if (!posted_ && !pace_.isActive()) {
+            pace_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until_due()).count()));
+          }
+          return true;
+        }
+        // Ours, or the update timer's in time: either paints what is left to paint.
         posted_ = false;
+        posted_event_ = nullptr;
         break;
       case QEvent::Leave:
         if (kw_) kw_->mouse_leave();
@@ -316,8 +329,27 @@ class QtSurface : public QRasterWindow {
   }
 
  private:
+  // How long until the display is due another frame: a frame of its after the last paint.
+  std::chrono::steady_clock::duration until_due() const {
+    const double hz = screen() != nullptr && screen()->refreshRate() > 1 ? screen()->refreshRate() : 60.0;
+    const auto frame =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hz));
+    return last_paint_ + frame - std::chrono::steady_clock::now();
+  }
+  void post_frame() {
+    if (posted_ || !isExposed()) return;
+    posted_ = true;
+    auto* request = new QEvent(QEvent::UpdateRequest);
+    posted_event_ = request;
+    QCoreApplication::postEvent(this, request);
+  }
+
   std::chrono::steady_clock::time_point last_paint_{};
   bool posted_ = false;
+  // The request posted and not yet delivered, told apart from the update timer's by its
+  // address (both live at once while ours waits).
+  const QEvent* posted_event_ = nullptr;
+  QTimer pace_;
   std::chrono::steady_clock::time_point last_press_{};
   QPointF last_pos_;
   Qt::MouseButton last_button_ = Qt::NoButton;

@@ -121,7 +121,29 @@ std::vector<int> Window::hit_path(Point p) const {
   return {};
 }
 
+namespace {
+
+// Whether an element's own background hides all the window under it: opaque, square and
+// laid over the whole of it, on whole device pixels (at a fractional scale its edges would
+// be blended with what lies under them).
+bool covers(const Node& n, const Style& s, float opacity, Size window, float scale) {
+  return opacity >= 1 && s.background.a == 255 && !s.radius.any() && std::floor(scale) == scale &&
+         n.rect.x <= 0 && n.rect.y <= 0 && n.rect.right() >= window.w && n.rect.bottom() >= window.h;
+}
+
+}  // namespace
+
 void Window::paint(QPainter& p) {
+  const Size sz = size();
+  // The window's ground, unless the root's own background is drawn over all of it anyway.
+  Style root_refined;
+  if (flat_.empty() || flat_[0].node != root_.get() ||
+      !covers(*root_, style_now(flat_[0], root_refined), flat_[0].opacity, sz, scale())) {
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(0, 0, static_cast<int>(std::ceil(sz.w)), static_cast<int>(std::ceil(sz.h))), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, smooth);
+  }
   if (!root_) return;
   Rect clip{-1, -1, -1, -1};
   // Scroll bars go over their layer's content, before a higher layer is drawn.

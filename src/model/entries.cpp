@@ -298,7 +298,7 @@ EntryContext Model::entry_context(const std::optional<Selected>& selection, Time
   c.hours = hours;
   c.zone = &zone;
   c.today = zone.date(now);
-  c.known = known_beads();
+  each_known_bead([&](const std::string& name) { c.known.try_emplace(name, 0); });
   c.open_asks = open_asks;
   c.decided = decided;
   c.ages.reserve(open_asks.size());
@@ -306,13 +306,26 @@ EntryContext Model::entry_context(const std::optional<Selected>& selection, Time
   return c;
 }
 
-bool Model::same_context(const EntryContext& c, const std::optional<Selected>& selection, const Zone& zone,
+bool Model::same_context(EntryContext& c, const std::optional<Selected>& selection, const Zone& zone,
                          Time now) const {
   return c.selection == selection && c.zone == &zone && c.today == zone.date(now) && c.who == who &&
          c.horizon == horizon(selection) && c.sources == sources(selection) && c.trusted == trusted &&
-         c.crew == crew && c.hours == hours && c.open_asks == open_asks && c.decided == decided &&
-         c.known == known_beads();
+         c.crew == crew && c.hours == hours && c.open_asks == open_asks && c.decided == decided && knows_just(c);
 }
+
+namespace {
+
+std::unordered_set<std::string> names_of(const std::unordered_map<std::string, std::uint64_t>& known) {
+  std::unordered_set<std::string> out;
+  out.reserve(known.size());
+  for (const auto& [name, look] : known) {
+    (void)look;
+    out.insert(name);
+  }
+  return out;
+}
+
+}  // namespace
 
 std::optional<EntrySplice> Model::refresh_ages(Time now, KeptEntries& kept) const {
   std::vector<std::string> ages;
@@ -354,7 +367,7 @@ std::optional<EntrySplice> Model::refresh_entries(const std::optional<Selected>&
     EntryContext context = entry_context(selection, now, zone);
     EntrySplice all{0, kept.entries.size(), list.size()};
     kept.entries = list.empty() ? std::vector<Entry>{}
-                                : entries_in(list, 0, list.size(), selection, now, zone, KnownBeads(context.known));
+                                : entries_in(list, 0, list.size(), selection, now, zone, KnownBeads(names_of(context.known)));
     kept.context = std::move(context);
     return all;
   }
@@ -366,7 +379,7 @@ std::optional<EntrySplice> Model::refresh_entries(const std::optional<Selected>&
   const std::size_t from = changed->same_front > 0 ? changed->same_front - 1 : 0;
   const std::size_t to_before = std::min(before, before - changed->same_back + 1);
   const std::size_t to_after = std::min(after, after - changed->same_back + 1);
-  std::vector<Entry> fresh = entries_in(list, from, to_after, selection, now, zone, KnownBeads(kept.context.known));
+  std::vector<Entry> fresh = entries_in(list, from, to_after, selection, now, zone, KnownBeads(names_of(kept.context.known)));
   const auto at = kept.entries.begin() + static_cast<std::ptrdiff_t>(from);
   kept.entries.erase(at, kept.entries.begin() + static_cast<std::ptrdiff_t>(to_before));
   kept.entries.insert(kept.entries.begin() + static_cast<std::ptrdiff_t>(from), std::make_move_iterator(fresh.begin()),

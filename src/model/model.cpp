@@ -439,28 +439,51 @@ void Model::see() {
 
 // ---- Beads ----
 
-std::unordered_set<std::string> Model::known_beads() const {
-  std::unordered_set<std::string> out;
-  for (const auto& a : open_asks) out.insert(a.bead);
-  for (const auto& d : decided) out.insert(d.bead);
-  for (const auto& a : arrivals) out.insert(a.bead);
+void Model::each_known_bead(const std::function<void(const std::string&)>& f) const {
+  for (const auto& a : open_asks) f(a.bead);
+  for (const auto& d : decided) f(d.bead);
+  for (const auto& a : arrivals) f(a.bead);
   for (const auto& line : flows.depots) {
-    for (const auto& f : line.flows) {
-      for (const auto& stage : f.stages) {
-        for (const auto& b : stage.beads) out.insert(b.bead);
+    for (const auto& fl : line.flows) {
+      for (const auto& stage : fl.stages) {
+        for (const auto& b : stage.beads) f(b.bead);
       }
     }
-    for (const auto& b : line.elsewhere) out.insert(b.bead);
+    for (const auto& b : line.elsewhere) f(b.bead);
   }
-  for (const auto& b : flows.unassigned) out.insert(b.bead);
+  for (const auto& b : flows.unassigned) f(b.bead);
   for (const auto& [name, bead] : beads) {
     (void)bead;
-    out.insert(name);
+    f(name);
   }
   for (const auto& [name, found] : looked) {
-    if (found) out.insert(name);
+    if (found) f(name);
   }
+}
+
+std::unordered_set<std::string> Model::known_beads() const {
+  std::unordered_set<std::string> out;
+  each_known_bead([&](const std::string& name) { out.insert(name); });
   return out;
+}
+
+// Every name met is among the context's, and as many of the context's are met as it has:
+// the two sets are one. Each look marks the names it meets, so none is counted twice.
+bool Model::knows_just(EntryContext& context) const {
+  const std::uint64_t look = ++context.looks;
+  std::size_t met = 0;
+  bool all = true;
+  each_known_bead([&](const std::string& name) {
+    if (!all) return;
+    auto kept = context.known.find(name);
+    if (kept == context.known.end()) {
+      all = false;
+    } else if (kept->second != look) {
+      kept->second = look;
+      ++met;
+    }
+  });
+  return all && met == context.known.size();
 }
 
 bool foreign_bead(std::string_view name) { return name.find('@') != std::string_view::npos; }

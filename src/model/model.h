@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -75,12 +76,14 @@ struct EntryContext {
   std::unordered_map<std::string, Hour> hours;
   const Zone* zone = nullptr;
   std::chrono::year_month_day today;
-  std::unordered_set<std::string> known;
+  // The beads known, each with the last look that found it known still (see
+  // Model::knows_just), so that a look needs no set of its own.
+  std::unordered_map<std::string, std::uint64_t> known;
+  std::uint64_t looks = 0;
   std::vector<api::OpenAsk> open_asks;
   std::vector<api::DecidedAsk> decided;
   // The open asks' ages as previews word them.
   std::vector<std::string> ages;
-  bool operator==(const EntryContext&) const = default;
 };
 
 // A thread's entries kept between changes, with where they were in the letters' changes.
@@ -447,6 +450,10 @@ struct Model {
 
   // ---- Beads ----
   std::unordered_set<std::string> known_beads() const;
+  // Each name known_beads gathers, as often as it is met.
+  void each_known_bead(const std::function<void(const std::string&)>& f) const;
+  // Whether the beads known now are just those of `context`.
+  bool knows_just(EntryContext& context) const;
   Effects read_bead(std::string_view name);
   void timetable_seeded(const std::vector<std::string>& ids, std::uint64_t through);
 
@@ -687,7 +694,7 @@ struct Model {
   EntryContext entry_context(const std::optional<Selected>& selection, Time now, const Zone& zone) const;
   // Whether the entries worked out for `context` still hold but for their letters and the
   // open asks' ages.
-  bool same_context(const EntryContext& context, const std::optional<Selected>& selection, const Zone& zone,
+  bool same_context(EntryContext& context, const std::optional<Selected>& selection, const Zone& zone,
                     Time now) const;
   // The kept previews' ages brought to `now`; answers the entries whose ages changed.
   std::optional<EntrySplice> refresh_ages(Time now, KeptEntries& kept) const;

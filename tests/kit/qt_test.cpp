@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "kit/qt.h"
@@ -136,16 +138,32 @@ TEST(QtPlatform, TheEventLoopRunsTasksTimersClicksAndDrops) {
   QCoreApplication::processEvents();
 }
 
+// A window on Qt's platform that has drawn its first frame; closed at the end.
+struct Shown {
+  kit::App app{kit::qt_platform()};
+  std::vector<std::string> log;
+  std::optional<kit::WindowHandle> handle;
+  kit::Window* window = nullptr;
+  Shown() {
+    auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
+    if (!h) return;
+    handle = *h;
+    window = app.window(*h);
+    run_until([&] { return window->frames() > 0; });
+  }
+  ~Shown() {
+    if (handle) app.close_window(*handle);
+    QCoreApplication::processEvents();
+  }
+};
+
 // A redraw asked for while the window is idle is painted in the same turn of the event
 // loop, with no update timer between.
 TEST(QtPlatform, AnIdleWindowPaintsARedrawInTheSameTurnOfTheLoop) {
   ensure_app();
-  kit::App app(kit::qt_platform());
-  std::vector<std::string> log;
-  auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
-  ASSERT_TRUE(h);
-  kit::Window* w = app.window(*h);
-  run_until([&] { return w->frames() > 0; });
+  Shown shown;
+  kit::Window* w = shown.window;
+  ASSERT_NE(w, nullptr);
   ASSERT_GT(w->frames(), 0u);
   // Idle for longer than a frame of the display's.
   std::this_thread::sleep_for(50ms);
@@ -154,8 +172,34 @@ TEST(QtPlatform, AnIdleWindowPaintsARedrawInTheSameTurnOfTheLoop) {
   w->request_redraw();
   QCoreApplication::processEvents();
   EXPECT_EQ(w->frames(), before + 1);
-  app.close_window(*h);
-  QCoreApplication::processEvents();
+}
+
+// Redraws asked for faster than the display shows frames are drawn at the display's pace,
+// and the last of them is drawn. Load only makes fewer frames, never more.
+TEST(QtPlatform, RedrawsAskedForInARunAreDrawnAtTheDisplaysPace) {
+  ensure_app();
+  Shown shown;
+  kit::Window* w = shown.window;
+  ASSERT_NE(w, nullptr);
+  QWindow* qw = only_window();
+  ASSERT_NE(qw, nullptr);
+  const double hz = qw->screen() != nullptr && qw->screen()->refreshRate() > 1 ? qw->screen()->refreshRate() : 60.0;
+  const auto started = std::chrono::steady_clock::now();
+  const std::uint64_t before = w->frames();
+  while (std::chrono::steady_clock::now() - started < 200ms) {
+    w->request_redraw();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    std::this_thread::sleep_for(1ms);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const std::uint64_t drawn = w->frames() - before;
+  EXPECT_LE(static_cast<double>(drawn), seconds * hz + 2) << drawn << " frames in " << seconds << " s";
+  // The last redraw asked for is drawn once its frame comes.
+  const std::uint64_t asked = w->frames();
+  w->request_redraw();
+  run_until([&] { return !w->needs_draw(); });
+  EXPECT_FALSE(w->needs_draw());
+  EXPECT_GT(w->frames(), asked);
 }
 
 }  // namespace

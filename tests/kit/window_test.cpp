@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,47 @@ TEST(Painting, BordersPerSideOpacityRadiiAlphaAndClipping) {
   EXPECT_NEAR(px("wash", 20, 20).red(), 128, 3);
   EXPECT_EQ(px("clip", 20, 20), QColor(0, 0xff, 0));
   EXPECT_EQ(px("clip", 45, 20), QColor(0, 0, 0));  // outside the clipping box
+}
+
+// A root of its own style over the window, painted onto what was there before (red, as a
+// window's last frame may be).
+struct Ground {
+  std::function<kit::Node()> root;
+  kit::Node render(kit::Window&, kit::Context<Ground>&) { return root(); }
+};
+
+TEST(Painting, TheWindowsGroundIsWhiteWhereTheRootLeavesAnyOfItShowing) {
+  struct Case {
+    const char* what;
+    std::function<kit::Node()> root;
+    QColor corner, middle;
+  };
+  const std::vector<Case> cases = {
+      {"no background", [] { return kit::div().size_full(); }, Qt::white, Qt::white},
+      {"an opaque one over all", [] { return kit::div().size_full().bg(kit::rgb(0x202428)); }, QColor(0x20, 0x24, 0x28),
+       QColor(0x20, 0x24, 0x28)},
+      {"rounded corners", [] { return kit::div().size_full().bg(kit::rgb(0x202428)).rounded(12); }, Qt::white,
+       QColor(0x20, 0x24, 0x28)},
+      {"a wash", [] { return kit::div().size_full().bg(kit::rgba(0x00000080)); }, QColor(0x7f, 0x7f, 0x7f),
+       QColor(0x7f, 0x7f, 0x7f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::Driver d;
+    kit::Window& win = d.open<Ground>([&](kit::Window&, kit::App& a) { return a.make_value(Ground{c.root}); });
+    QImage shot(static_cast<int>(win.size().w), static_cast<int>(win.size().h), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::red);
+    QPainter p(&shot);
+    win.paint(p);
+    p.end();
+    const auto near = [](QColor a, QColor b) {
+      return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+             std::abs(a.blue() - b.blue()) <= 2;
+    };
+    EXPECT_TRUE(near(shot.pixelColor(0, 0), c.corner)) << shot.pixelColor(0, 0).name().toStdString();
+    const QPoint middle(shot.width() / 2, shot.height() / 2);
+    EXPECT_TRUE(near(shot.pixelColor(middle), c.middle)) << shot.pixelColor(middle).name().toStdString();
+  }
 }
 
 }  // namespace

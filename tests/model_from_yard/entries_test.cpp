@@ -187,6 +187,12 @@ TEST(Entries, WorkedOutAgainTheyFollowTheYardAndEachLettersOwnText) {
   EXPECT_TRUE(other[0].refs.empty());
 }
 
+api::Arrival arrival(std::string bead) {
+  api::Arrival a;
+  a.bead = std::move(bead);
+  return a;
+}
+
 TEST(Entries, KeptEntriesAreWorkedOutAgainOnlyWhereTheyChanged) {
   Model m = chat({letter(10, "me", "cy"), letter(11, "me", "cy"), letter(12, "cy", "me")});
   const Time now = at("2026-12-27T12:00:00Z");
@@ -222,6 +228,13 @@ TEST(Entries, KeptEntriesAreWorkedOutAgainOnlyWhereTheyChanged) {
        [](Model& m) { m.crew = {member("cy", "running", "working")}; }, EntrySplice{0, 5, 5}},
       {"the clock past midnight, which the day breaks read",
        [](Model&) {}, EntrySplice{0, 5, 5}},
+      // The beads known, which a letter's references are read against.
+      {"a bead read, and known from then on", [](Model& m) { m.beads["cab-2"].id = "cab-2"; }, EntrySplice{0, 5, 5}},
+      {"another known from the arrivals",
+       [](Model& m) { m.arrivals = {arrival("cab-2"), arrival("cab-3")}; }, EntrySplice{0, 5, 5}},
+      {"the same two known from the arrivals alone", [](Model& m) { m.beads.clear(); }, std::nullopt},
+      {"one of them gone, the other met twice",
+       [](Model& m) { m.arrivals = {arrival("cab-2"), arrival("cab-2")}; }, EntrySplice{0, 5, 5}},
   };
   Time clock = now;
   for (const auto& step : steps) {

@@ -49,6 +49,61 @@ TEST_F(Harness, AnEventOnTheYardsStreamShowsInTheWindow) {
   EXPECT_EQ(st().shown_yard().model->head, 6u);
 }
 
+// Events at rest, one frame each: the reads an event starts (the bead, the arrivals, the
+// flows) answer what the window holds already and ask for no second frame.
+TEST_F(Harness, AnEventOnTheStreamDrawsOneFrame) {
+  serve_ann(*yard);
+  yard->result("Arrivals",
+               R"({"rows":[{"bead":"cw-1","title":"One","platform":"1","line":"main","expected":"12:30"}]})");
+  yard->result("Flows", R"({"travelling":1,"depots":[{"name":"main-depot","travelling":1,"flows":[{"name":"main",)"
+                        R"("stages":[{"stage":"doing","beads":[{"bead":"cw-1","title":"One"}]}]}]}]})");
+  yard->result("Bead", R"({"id":"cw-1","title":"One","stage":"doing","notes":[]})");
+  yard->result("AckUserInbox", "null");
+  auto feed = yard->next_stream();
+  open(yard->server().socket_path());
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value() && !c.model->flows.depots.empty(); }));
+  const std::string at = R"("at":"2026-12-27T10:00:00Z")";
+  struct Case {
+    const char* what;
+    model::Mode mode;
+    Selected shown;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"a letter in the open conversation", model::Mode::Chat, Selected::Conversation{"cy"},
+       mail_event(6, "cy", "ann", "one word")},
+      {"a note on a bead the yard has", model::Mode::Chat, Selected::Conversation{"cy"},
+       R"({"seq":7,"kind":"note","actor":"cy",)" + at + R"(,"bead":"cw-1","data":{"text":"progress"}})"},
+      {"a crew member's status", model::Mode::Chat, Selected::Conversation{"cy"},
+       R"({"seq":8,"kind":"crew_status","actor":"yard",)" + at +
+           R"(,"bead":"cw-1","data":{"crew":"cy","status":"working"}})"},
+      {"a note on the bead shown", model::Mode::Timetable, Selected::Bead{"cw-1"},
+       R"({"seq":9,"kind":"note","actor":"cy",)" + at + R"(,"bead":"cw-1","data":{"text":"more"}})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    act([&](Cabwright& w, Cabwright::Cx& cx) {
+      w.change(cx, [&](model::Model& m) { return m.show(c.mode, c.shown); });
+    });
+    const std::uint64_t head = st().model->head;
+    const std::uint64_t before = driver->window().frames();
+    feed->push(c.line);
+    ASSERT_TRUE(until([&](const Cabwright& w) { return w.model->head == head + 1; }));
+    driver->run_until_parked();
+    EXPECT_EQ(driver->window().frames(), before + 1);
+    EXPECT_EQ(st().model->notice, "");
+  }
+  // An answer that differs from what is held is taken, and drawn in a frame of its own.
+  yard->result("Arrivals", R"({"rows":[{"bead":"cw-2","title":"Newly due","platform":"2","line":"main"}]})");
+  const std::uint64_t before = driver->window().frames();
+  feed->push(R"({"seq":10,"kind":"note","actor":"cy",)" + at + R"(,"bead":"cw-1","data":{"text":"again"}})");
+  ASSERT_TRUE(until([](const Cabwright& w) {
+    return w.model->arrivals.size() == 1 && w.model->arrivals[0].bead == "cw-2";
+  }));
+  driver->run_until_parked();
+  EXPECT_EQ(driver->window().frames(), before + 2);
+}
+
 TEST_F(Harness, SeveralYardsOneShownTheOthersHeldAndFollowed) {
   auto far = support::FakeYard::socket();
   serve_ann(*yard);

@@ -1,5 +1,6 @@
 // The window's state object: its construction, its drop step, and the settings operation.
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "dock/dock.h"
@@ -165,14 +166,19 @@ void Cabwright::observe_window(kit::Window& window, Cx& cx) {
     win.hide();
     return false;
   });
-  cx.app()
-      .observe_id(cx.id(), [weak] {
-        weak.update([](Cabwright& w, Cx& cx) {
-          w.seek_wanted(cx);
-          w.badge_and_tray(cx.app());
-        });
-      })
-      .detach();
+  // The badge and the tray item follow a change once the frame it asked for is out: their
+  // work (counting every yard's waiting rows, drawing the tray's mark) is nothing the
+  // screen needs to wait for. One catch-up is on its way at a time.
+  auto catching_up = std::make_shared<bool>(false);
+  kit::App& app = cx.app();
+  app.observe_id(cx.id(), [weak, catching_up, &app] {
+       weak.update([](Cabwright& w, Cx& cx) { w.seek_wanted(cx); });
+       if (std::exchange(*catching_up, true)) return;
+       app.foreground()->post([weak, catching_up, &app] {
+         *catching_up = false;
+         weak.update([&](Cabwright& w, Cx&) { w.badge_and_tray(app); });
+       });
+     }).detach();
 }
 
 void Cabwright::badge_and_tray(const kit::App& app) {

@@ -1,6 +1,8 @@
 // The effects runner: one background call per effect of a model, its answer routed back
 // to the yard that asked through the change cycle. Every kind has its handler below, so a
 // kind without one does not compile; here alone a yard's error becomes the model's failure.
+#include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -34,12 +36,31 @@ bool refused_with(const Error& e, std::string_view prefix) {
 bool no_method(const Error& e) { return refused_with(e, "no such method"); }
 bool never(const Error&) { return false; }
 
+// Whether the notice of this read's failure is shown.
+bool failure_noticed(const model::Model& m, std::string_view failure) {
+  return m.notice.starts_with(model::plain(failure) + ": ");
+}
+
 // A read that succeeded takes away the notice of its own failure; another notice stays.
 void clear_failure_notice(W& w, std::uint64_t key, std::string_view failure) {
   model::Model* m = w.model_of(key);
   if (m == nullptr) return;
-  const std::string prefix = model::plain(failure) + ": ";
-  if (m->notice.starts_with(prefix)) m->notice.clear();
+  if (failure_noticed(*m, failure)) m->notice.clear();
+}
+
+// An answer that changes nothing: no step, so the window draws no frame for it.
+struct Changes {
+  template <class V>
+  bool operator()(const model::Model&, const V&) const {
+    return false;
+  }
+};
+
+// An answer taken for nothing is freed off the UI thread: the flows of a large yard take
+// a good part of a frame to free.
+template <class V>
+void let_go(Cx& cx, V value) {
+  cx.app().background().execute([kept = std::make_shared<V>(std::move(value))] { (void)kept; });
 }
 
 // A read that has at most one of its kind on its way, and its yard a few (see
@@ -59,21 +80,29 @@ void read_in(W& w, std::uint64_t key, const model::Effect& e, Cx& cx, Call call,
 
 // A periodic read: stamped when started, applied only when fresh, a current failure
 // reported (and read again, unless the yard says it does not offer the read) under the
-// words `what`, which go once it is read again.
-template <class Call, class Apply, class Failed, class Offered = bool (*)(const Error&)>
+// words `what`, which go once it is read again. A fresh answer that `unchanged` finds the
+// model holding already, with no notice of its failure to take away, is only noted.
+template <class Call, class Apply, class Failed, class Offered = bool (*)(const Error&), class Same = Changes>
 void periodic(W& w, std::uint64_t key, const model::Effect& e, const char* what, Cx& cx, Call call, Apply apply,
-              Failed on_failure, Offered not_offered = never, void (W::*applied)(std::uint64_t, Cx&) = nullptr) {
+              Failed on_failure, Offered not_offered = never, void (W::*applied)(std::uint64_t, Cx&) = nullptr,
+              Same unchanged = {}) {
   const model::Read read = *model::read_of(e);
   model::Model* m = w.model_of(key);
   const std::uint64_t stamp = m != nullptr ? m->reads.stamp() : 0;
   read_in(w, key, e, cx, std::move(call),
-          [read, what, stamp, apply, on_failure, not_offered, applied](W& w, std::uint64_t key, auto answer, Cx& cx) {
+          [read, what, stamp, apply, on_failure, not_offered, applied, unchanged](W& w, std::uint64_t key, auto answer,
+                                                                               Cx& cx) {
             if (answer) {
-              bool fresh = w.fresh_in(key, read, stamp, cx, [apply, v = std::move(*answer)](model::Model& m) mutable {
+              model::Model* m = w.model_of(key);
+              if (m == nullptr || !m->reads.fresh(read, stamp)) return;
+              if (unchanged(std::as_const(*m), std::as_const(*answer)) && !failure_noticed(*m, what)) {
+                return let_go(cx, std::move(*answer));
+              }
+              w.change_in(key, cx, [apply, v = std::move(*answer)](model::Model& m) mutable {
                 return apply(m, std::move(v));
               });
-              if (fresh) clear_failure_notice(w, key, what);
-              if (fresh && applied != nullptr) (w.*applied)(key, cx);
+              clear_failure_notice(w, key, what);
+              if (applied != nullptr) (w.*applied)(key, cx);
               return;
             }
             const Error& e = answer.error();
@@ -92,6 +121,32 @@ auto model_failure(F f) {
   return [f](W& w, std::uint64_t key, const char*, const Error& e, Cx& cx) {
     w.change_in(key, cx, [f, fail = failure(e)](model::Model& m) { return f(m, fail); });
   };
+}
+
+// Whether the selection stands as the model's reselection after new flows would keep it.
+bool selection_stands(const model::Model& m) {
+  if (m.aside) return true;
+  if (!m.selected) return false;
+  if (m.mode == model::Mode::Timetable && m.selected->is<model::Selected::Bead>()) return true;
+  const auto order = m.order_in(m.mode);
+  return std::find(order.begin(), order.end(), *m.selected) != order.end();
+}
+
+// Whether the model keeps this bead as read.
+bool kept_bead(const model::Model* m, const api::Bead& bead) {
+  if (m == nullptr) return false;
+  const auto kept = m->beads.find(bead.id);
+  return kept != m->beads.end() && kept->second == bead;
+}
+
+// Whether the letters an acknowledgement drops from the waiting ones go unseen on screen:
+// each was seen already, so it counts nowhere, and its writer keeps a row by the letters.
+bool acked_unseen(const model::Model& m, std::uint64_t through) {
+  for (const auto& [seq, waiting] : m.waiting) {
+    if (seq > through) break;
+    if (!waiting.seen || !m.mail.contains(waiting.from)) return false;
+  }
+  return true;
 }
 
 // A change of the model that asks for nothing.
@@ -149,6 +204,8 @@ void start(W& w, std::uint64_t key, E::AckInbox a, Cx& cx) {
   w.ask_in(key, cx,
            [a](const api::Client& client, const std::string& user) { return client.ack_user_inbox(user, a.through); },
            [a](W& w, std::uint64_t key, Answer<util::Done> r, Cx& cx) {
+             model::Model* kept = w.model_of(key);
+             if (r && kept != nullptr && acked_unseen(*kept, a.through)) return kept->acked(a.through);
              w.change_in(key, cx, [&](model::Model& m) -> model::Effects {
                if (r) {
                  m.acked(a.through);
@@ -231,14 +288,16 @@ void start(W& w, std::uint64_t key, E::Arrivals e, Cx& cx) {
       w, key, e, "the arrivals could not be read", cx, [](const api::Client& client, const std::string&) { return client.arrivals(); },
       quietly([](model::Model& m, api::Arrivals board) { m.on_arrivals(std::move(board)); }),
       model_failure(quietly([](model::Model& m, const model::Failure& f) { m.arrivals_failed(f); })),
-      no_method);
+      no_method, nullptr,
+      [](const model::Model& m, const api::Arrivals& board) { return !m.no_arrivals && m.arrivals == board.rows; });
 }
 
 void start(W& w, std::uint64_t key, E::Flows e, Cx& cx) {
   periodic(
       w, key, e, "the flows could not be read", cx, [](const api::Client& client, const std::string&) { return client.flows(); },
       [](model::Model& m, api::Flows flows) { return m.on_flows(std::move(flows)); },
-      model_failure([](model::Model& m, const model::Failure& f) { return m.flows_failed(f); }), no_method);
+      model_failure([](model::Model& m, const model::Failure& f) { return m.flows_failed(f); }), no_method, nullptr,
+      [](const model::Model& m, const api::Flows& flows) { return m.flows == flows && selection_stands(m); });
 }
 
 void start(W& w, std::uint64_t key, E::Grants e, Cx& cx) {
@@ -305,6 +364,7 @@ void start(W& w, std::uint64_t key, E::Bead b, Cx& cx) {
   read_in(w, key, b, cx, [b](const api::Client& client, const std::string&) { return client.bead(b.name); },
            [b](W& w, std::uint64_t key, Answer<api::Bead> r, Cx& cx) {
              const std::string failure = "the bead " + b.name + " could not be read";
+             if (r && kept_bead(w.model_of(key), *r) && !failure_noticed(*w.model_of(key), failure)) return;
              if (r) clear_failure_notice(w, key, failure);
              w.change_in(key, cx, [&](model::Model& m) -> model::Effects {
                if (r) {
