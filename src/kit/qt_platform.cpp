@@ -165,6 +165,10 @@ class QtSurface : public QRasterWindow {
     p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
     p.setRenderHint(QPainter::Antialiasing, true);
     kw_->paint(p);
+    // What waited for the frame to be shown runs once the paint has ended.
+    if (kw_->awaits_frame_shown()) {
+      QMetaObject::invokeMethod(this, [this] { if (kw_ != nullptr) kw_->frame_shown(); }, Qt::QueuedConnection);
+    }
   }
   void resizeEvent(QResizeEvent* e) override {
     QRasterWindow::resizeEvent(e);
@@ -489,6 +493,12 @@ int run(App& app) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   app.background().let_go_on_exit();
   app.run_foreground();
+  // A window shown before the loop starts is laid out now, while the window system maps
+  // it: the loop's first turn begins with what Qt does at its start (its accessibility
+  // bridge reaching the session bus), which would otherwise come before the layout.
+  for (Window* w : app.windows()) {
+    if (w->visible() && w->needs_draw()) w->draw();
+  }
   return QGuiApplication::exec();
 }
 

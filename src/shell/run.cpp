@@ -8,8 +8,6 @@
 #include "shell/app.h"
 #include "shell/quit.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -66,8 +64,11 @@ void run_step(kit::App& app, const Launch& launch, const WindowSlot& slot) {
 }
 
 int run(kit::App& app, Launch launch, WindowSlot slot) {
-  QTimer::singleShot(0, QCoreApplication::instance(),
-                     [&app, launch = std::move(launch), slot] { run_step(app, launch, slot); });
+  // The window is made and shown before the loop starts, as any Qt program's: what Qt does
+  // as its loop starts (its accessibility bridge reaches the session bus) then happens while
+  // the window system maps the window, not before the window is asked for. A failed opening
+  // has asked the application to quit, which the loop does first.
+  run_step(app, launch, slot);
   const int status = kit::run(app);
   // Docks keep the last number they were sent: a quitting program takes its count away.
   dock::clear_badge();
