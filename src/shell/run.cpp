@@ -38,7 +38,6 @@ void send(kit::App& app, const WindowSlot& slot, const std::string& name) {
 AppMenu* app_menu() { return menu_cell().get(); }
 
 void run_step(kit::App& app, const Launch& launch, const WindowSlot& slot) {
-  dock::dock_icon();
   if (launch.bind_line_keys) launch.bind_line_keys(app);
   if (launch.bind_window_keys) launch.bind_window_keys(app);
 
@@ -60,6 +59,11 @@ void run_step(kit::App& app, const Launch& launch, const WindowSlot& slot) {
     return;
   }
   *slot = *opened;
+  // The program's icon goes to the desktop once the first frame is on the screen: its
+  // sizes, up to 256 pixels, are a third of a megabyte to copy out and hand over.
+  if (kit::Window* window = app.window(*opened)) {
+    window->on_frame_shown([](kit::Window&, kit::App&) { dock::dock_icon(); });
+  }
   app.activate();
 }
 
