@@ -33,6 +33,9 @@ namespace kit {
 
 namespace {
 
+// How long after a show what waits for the window's frame to be shown waits at the most.
+constexpr std::chrono::milliseconds FRAME_SHOWN_AT_THE_LATEST{1000};
+
 Modifiers mods_of(Qt::KeyboardModifiers m) {
   Modifiers r;
   r.control = m & Qt::ControlModifier;
@@ -363,6 +366,12 @@ class QtWindow : public PlatformWindow {
     if (s_->windowStates() & Qt::WindowMinimized) s_->setWindowStates(s_->windowStates() & ~Qt::WindowMinimized);
     s_->show();
     s_->draw_ahead();
+    // A window the window system does not expose (mapped on another desktop, or iconic)
+    // paints no frame: what waits for one to be shown runs a while after the show all the
+    // same (nothing, once a frame has been shown).
+    QTimer::singleShot(FRAME_SHOWN_AT_THE_LATEST, s_, [s = s_] {
+      if (s->kw_ != nullptr) s->kw_->frame_shown();
+    });
   }
   void hide() override { s_->hide(); }
   bool visible() const override { return s_->isVisible(); }

@@ -53,8 +53,9 @@ class Window {
   void request_redraw();
   void on_next_frame(std::function<void(Window&, App&)> fn);
   // `on_frame_shown` runs once the next frame is on the screen: after Qt has painted it, out
-  // of the paint, or once the headless driver has drawn it. Work the first frame does not
-  // show waits for it so.
+  // of the paint, or once the headless driver has drawn it; a window the window system does
+  // not expose runs it a second after it was shown. Work the first frame does not show
+  // waits for it so.
   void on_frame_shown(std::function<void(Window&, App&)> fn);
   // Told by the platform when a frame has been painted; runs what waited for it.
   void frame_shown();
