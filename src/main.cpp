@@ -8,6 +8,7 @@
 #include "dock/dock.h"
 #include "shell/app.h"
 #include "shell/appearance.h"
+#include "shell/bus.h"
 #include "shell/platform.h"
 #include "shell/reopen.h"
 #include "shell/run.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   QApplication qt_app(qt_argc, qt_argv.data());
   shell::release_display_probe();
   const kit::FontWarmup::Listing listing = fonts.application_made();
+  const shell::BusWarmup bus_warmup;
 
   kit::App app(kit::qt_platform());
   std::optional<QDBusConnection> bus;
