@@ -8,6 +8,7 @@
 #include "dock/dock.h"
 #include "shell/app.h"
 #include "shell/appearance.h"
+#include "shell/bus.h"
 #include "shell/platform.h"
 #include "shell/reopen.h"
 #include "shell/run.h"
@@ -74,14 +75,18 @@ int main(int argc, char** argv) {
   qt_argv.push_back(nullptr);
   int qt_argc = static_cast<int>(words.size());
 
+  // The fonts are read while Qt starts and listed while the window is made, not when its
+  // first text is laid out; the sample is the rail's and the title strip's marks and the
+  // program's name.
+  kit::FontWarmup fonts({"cabwright \u2709 \u25c6 \u2261 \u2699 \u25be \u25b8 \u00b7"});
+
   QCoreApplication::setApplicationName(QString::fromLatin1(shell::NAME));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(shell::VERSION));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(shell::NAME));
   QApplication qt_app(qt_argc, qt_argv.data());
   shell::release_display_probe();
-  // The fonts are listed while the window is made, not when its first text is laid out;
-  // the sample is the rail's and the title strip's marks and the program's name.
-  const kit::FontWarmup fonts({"cabwright \u2709 \u25c6 \u2261 \u2699 \u25be \u25b8 \u00b7"});
+  const kit::FontWarmup::Listing listing = fonts.application_made();
+  const shell::BusWarmup bus_warmup;
 
   kit::App app(kit::qt_platform());
   std::optional<QDBusConnection> bus;

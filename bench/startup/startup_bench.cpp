@@ -1,6 +1,7 @@
 // Start-up of cabwright beside a bare Qt widget window of the same size, on a virtual X
 // server of its own: the time from starting the program to its window's first frame, and
-// the resident memory and threads of the process at that moment.
+// the resident memory and threads of the process at that moment; with no yard set up, and
+// on the small sample served on a Unix socket (the yard's own way on this machine).
 //
 // Fairness: both programs are started the same way, with the same environment, one after
 // the other in alternating order (so that neither always runs on a warmer cache), each on
@@ -10,6 +11,7 @@
 
 #include "first_frame.h"
 #include "support/program.h"
+#include "support/sample_server.h"
 #include "support/scratch.h"
 #include "support/xvfb.h"
 
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,12 +67,18 @@ double status_field(pid_t pid, const std::string& field) {
 
 class Stage {
  public:
-  Stage() : watcher_(xvfb_.display()) {
+  // With `sample`, the small sample yard is served in the home folder and the programs are
+  // pointed at it (the bare window ignores it).
+  explicit Stage(bool sample) : watcher_(xvfb_.display()) {
     ::chmod(home_.path().c_str(), 0700);
     const std::string home = home_.path().string();
     env_ = {"DISPLAY=" + xvfb_.display(), "QT_QPA_PLATFORM=xcb", "HOME=" + home,
             "XDG_CONFIG_HOME=" + home + "/config", "XDG_STATE_HOME=" + home + "/state",
             "XDG_CACHE_HOME=" + home + "/cache", "XDG_RUNTIME_DIR=" + home};
+    if (sample) {
+      yard_ = std::make_unique<support::SampleServer>(support::sample_yard(false), home + "/yard.sock");
+      env_.push_back("SHUNTR_HOME=" + home);
+    }
   }
 
   // Empty when the stage can be used, else why not.
@@ -104,6 +113,7 @@ class Stage {
   support::Xvfb xvfb_;
   startup::FirstFrame watcher_;
   support::Scratch home_;
+  std::unique_ptr<support::SampleServer> yard_;
   std::vector<std::string> env_;
 };
 
@@ -121,8 +131,7 @@ void report(benchmark::State& state, const Samples& bare, const Samples& ours) {
   state.counters["cabwright_threads"] = ours_threads;
 }
 
-void FirstFrame(benchmark::State& state) {
-  static Stage stage;
+void first_frame(benchmark::State& state, Stage& stage) {
   if (const std::string problem = stage.problem(); !problem.empty()) {
     state.SkipWithError(problem.c_str());
     return;
@@ -146,7 +155,18 @@ void FirstFrame(benchmark::State& state) {
   report(state, bare, ours);
 }
 
+void FirstFrame(benchmark::State& state) {
+  static Stage stage(false);
+  first_frame(state, stage);
+}
+
+void FirstFrameOnSample(benchmark::State& state) {
+  static Stage stage(true);
+  first_frame(state, stage);
+}
+
 }  // namespace
 
 // Each iteration starts both programs; the iteration's time is cabwright's.
 BENCHMARK(FirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(FirstFrameOnSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);

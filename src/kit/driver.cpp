@@ -121,6 +121,8 @@ void Driver::run_until_parked() {
     for (auto* w : app_->windows()) {
       if (w->needs_draw()) {
         w->draw();
+        // What the driver draws is shown.
+        w->frame_shown();
         drew = true;
       }
     }

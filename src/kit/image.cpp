@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,14 @@ bool looks_like_svg(std::string_view b) {
   return head.find("<svg") != std::string_view::npos ||
          (head.find("<?xml") != std::string_view::npos && b.substr(0, 4096).find("<svg") != std::string_view::npos);
 }
+
+// SVG is read through Qt's image plugin for it, loaded with the first such picture: Qt's
+// SVG library is not loaded at every start of the program. A reader reads once.
+std::unique_ptr<QImageReader> svg_reader(QBuffer& buffer, const QByteArray& source) {
+  buffer.setData(source);
+  buffer.open(QIODevice::ReadOnly);
+  return std::make_unique<QImageReader>(&buffer, QByteArrayLiteral("svg"));
+}
 }  // namespace
 
 util::Result<std::shared_ptr<const Image>> Image::decode(std::string_view bytes, const DecodeLimits& limits) {
@@ -27,13 +34,14 @@ util::Result<std::shared_ptr<const Image>> Image::decode(std::string_view bytes,
   std::shared_ptr<Image> img(new Image());
   if (looks_like_svg(bytes)) {
     if (bytes.size() > limits.max_svg_bytes) return util::err("the picture is too large to draw");
-    auto r = std::make_unique<QSvgRenderer>();
-    if (!r->load(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) || !r->isValid())
-      return util::err("the picture could not be read");
-    QSize s = r->defaultSize();
+    auto source = std::make_unique<QByteArray>(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    // Its size is its document's, read whole: one that does not read has none.
+    QSize s = svg_reader(buffer, *source)->size();
+    if (!s.isValid()) return util::err("the picture could not be read");
     if (s.isEmpty()) s = QSize(64, 64);
     img->size_ = {static_cast<float>(s.width()), static_cast<float>(s.height())};
-    img->svg_ = std::move(r);
+    img->svg_ = std::move(source);
     return std::shared_ptr<const Image>(img);
   }
   QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -87,11 +95,12 @@ void Image::paint(QPainter& p, Rect r) const {
   QSize px(std::max(1, static_cast<int>(std::lround(r.w * scale))), std::max(1, static_cast<int>(std::lround(r.h * scale))));
   std::lock_guard lock(cache_lock_);
   if (!svg_cache_ || svg_cache_->size() != px) {
-    svg_cache_ = std::make_unique<QImage>(px, QImage::Format_ARGB32_Premultiplied);
-    svg_cache_->fill(Qt::transparent);
-    QPainter sp(svg_cache_.get());
-    sp.setRenderHint(QPainter::Antialiasing, true);
-    svg_->render(&sp);
+    QBuffer buffer;
+    auto reader = svg_reader(buffer, *svg_);
+    reader->setScaledSize(px);
+    QImage drawn;
+    if (!reader->read(&drawn) || drawn.isNull()) return;
+    svg_cache_ = std::make_unique<QImage>(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   }
   p.drawImage(target, *svg_cache_);
 }

@@ -11,7 +11,7 @@
 
 class QImage;
 class QPainter;
-class QSvgRenderer;
+class QByteArray;
 
 namespace kit {
 
@@ -44,7 +44,8 @@ class Image {
  private:
   Image() = default;
   std::unique_ptr<QImage> raster_;
-  std::unique_ptr<QSvgRenderer> svg_;
+  // An SVG's source, drawn at each size it is shown at.
+  std::unique_ptr<QByteArray> svg_;
   Size size_;
   mutable std::mutex cache_lock_;
   mutable std::unique_ptr<QImage> svg_cache_;

@@ -33,6 +33,9 @@ namespace kit {
 
 namespace {
 
+// How long after a show what waits for the window's frame to be shown waits at the most.
+constexpr std::chrono::milliseconds FRAME_SHOWN_AT_THE_LATEST{1000};
+
 Modifiers mods_of(Qt::KeyboardModifiers m) {
   Modifiers r;
   r.control = m & Qt::ControlModifier;
@@ -170,6 +173,10 @@ class QtSurface : public QRasterWindow {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     kw_->paint(p);
+    // What waited for the frame to be shown runs once the paint has ended.
+    if (kw_->awaits_frame_shown()) {
+      QMetaObject::invokeMethod(this, [this] { if (kw_ != nullptr) kw_->frame_shown(); }, Qt::QueuedConnection);
+    }
   }
   void resizeEvent(QResizeEvent* e) override {
     QRasterWindow::resizeEvent(e);
@@ -391,6 +398,12 @@ class QtWindow : public PlatformWindow {
     if (s_->windowStates() & Qt::WindowMinimized) s_->setWindowStates(s_->windowStates() & ~Qt::WindowMinimized);
     s_->show();
     s_->draw_ahead();
+    // A window the window system does not expose (mapped on another desktop, or iconic)
+    // paints no frame: what waits for one to be shown runs a while after the show all the
+    // same (nothing, once a frame has been shown).
+    QTimer::singleShot(FRAME_SHOWN_AT_THE_LATEST, s_, [s = s_] {
+      if (s->kw_ != nullptr) s->kw_->frame_shown();
+    });
   }
   void hide() override { s_->hide(); }
   bool visible() const override { return s_->isVisible(); }
@@ -521,6 +534,12 @@ int run(App& app) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   app.background().let_go_on_exit();
   app.run_foreground();
+  // A window shown before the loop starts is laid out now, while the window system maps
+  // it: the loop's first turn begins with what Qt does at its start (its accessibility
+  // bridge reaching the session bus), which would otherwise come before the layout.
+  for (Window* w : app.windows()) {
+    if (w->visible() && w->needs_draw()) w->draw();
+  }
   return QGuiApplication::exec();
 }
 

@@ -2,6 +2,8 @@
 // observers and the state kept per element id.
 #include "kit/window.h"
 
+#include <utility>
+
 namespace kit {
 
 Window::Window(App& app, WindowHandle handle) : app_(app), handle_(handle), text_(std::make_unique<TextSystem>()) {}
@@ -61,6 +63,19 @@ void Window::request_redraw() {
 void Window::on_next_frame(std::function<void(Window&, App&)> fn) {
   next_frame_.push_back(std::move(fn));
   request_redraw();
+}
+
+void Window::on_frame_shown(std::function<void(Window&, App&)> fn) {
+  frame_shown_.push_back(std::move(fn));
+  request_redraw();
+}
+
+void Window::frame_shown() {
+  if (frame_shown_.empty()) return;
+  auto shown = std::exchange(frame_shown_, {});
+  app_.batch([&] {
+    for (auto& fn : shown) fn(*this, app_);
+  });
 }
 
 void Window::set_rem_size(float points) {

@@ -52,6 +52,14 @@ class Window {
   // Redraw at the next frame; `on_next_frame` runs after the next frame is drawn.
   void request_redraw();
   void on_next_frame(std::function<void(Window&, App&)> fn);
+  // `on_frame_shown` runs once the next frame is on the screen: after Qt has painted it, out
+  // of the paint, or once the headless driver has drawn it; a window the window system does
+  // not expose runs it a second after it was shown. Work the first frame does not show
+  // waits for it so.
+  void on_frame_shown(std::function<void(Window&, App&)> fn);
+  // Told by the platform when a frame has been painted; runs what waited for it.
+  void frame_shown();
+  bool awaits_frame_shown() const { return !frame_shown_.empty(); }
   // The size of one rem in points; the window's base text size (11 to 20 in cabwright).
   void set_rem_size(float points);
   float rem_size() const { return rem_; }
@@ -207,6 +215,7 @@ class Window {
   std::optional<MouseDownEvent> down_;
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> focus_parents_;  // focus id -> enclosing focus ids
   std::vector<std::function<void(Window&, App&)>> next_frame_;
+  std::vector<std::function<void(Window&, App&)>> frame_shown_;
   Listeners<Window&, App&> activation_observers_, appearance_observers_;
   std::function<bool(Window&, App&)> should_close_;
   FocusHandle own_focus_;

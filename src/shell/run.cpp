@@ -8,8 +8,6 @@
 #include "shell/app.h"
 #include "shell/quit.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -40,7 +38,6 @@ void send(kit::App& app, const WindowSlot& slot, const std::string& name) {
 AppMenu* app_menu() { return menu_cell().get(); }
 
 void run_step(kit::App& app, const Launch& launch, const WindowSlot& slot) {
-  dock::dock_icon();
   if (launch.bind_line_keys) launch.bind_line_keys(app);
   if (launch.bind_window_keys) launch.bind_window_keys(app);
 
@@ -62,12 +59,20 @@ void run_step(kit::App& app, const Launch& launch, const WindowSlot& slot) {
     return;
   }
   *slot = *opened;
+  // The program's icon goes to the desktop once the first frame is on the screen: its
+  // sizes, up to 256 pixels, are a third of a megabyte to copy out and hand over.
+  if (kit::Window* window = app.window(*opened)) {
+    window->on_frame_shown([](kit::Window&, kit::App&) { dock::dock_icon(); });
+  }
   app.activate();
 }
 
 int run(kit::App& app, Launch launch, WindowSlot slot) {
-  QTimer::singleShot(0, QCoreApplication::instance(),
-                     [&app, launch = std::move(launch), slot] { run_step(app, launch, slot); });
+  // The window is made and shown before the loop starts, as any Qt program's: what Qt does
+  // as its loop starts (its accessibility bridge reaches the session bus) then happens while
+  // the window system maps the window, not before the window is asked for. A failed opening
+  // has asked the application to quit, which the loop does first.
+  run_step(app, launch, slot);
   const int status = kit::run(app);
   // Docks keep the last number they were sent: a quitting program takes its count away.
   dock::clear_badge();

@@ -23,12 +23,13 @@ struct Launch {
   Opener open = placeholder();
 };
 
-// The run step: the icon, the key tables, "secondary-q" and Quit, the application menu,
-// the quit rule, then the window; on failure the one line on standard error and the end.
+// The run step: the key tables, "secondary-q" and Quit, the application menu, the quit
+// rule, then the window, and the program's icon once its first frame is shown; on failure
+// the one line on standard error and the end.
 void run_step(kit::App& app, const Launch& launch, const WindowSlot& slot);
 
-// Runs the step once the event loop has started, then the loop; answers the loop's exit
-// status once the application has ended.
+// Runs the step, then the event loop; answers the loop's exit status once the application
+// has ended.
 int run(kit::App& app, Launch launch, WindowSlot slot);
 
 // The application menu set by the run step, for the window's title strip to open;

@@ -63,6 +63,7 @@ TEST(Images, DecodeTheFormatsAndRefuseWhatCannotBeDrawn) {
       {"png", encode(solid(3, 2, Qt::blue), "PNG"), true, {3, 2}, ""},
       {"jpeg", encode(solid(8, 4, Qt::green), "JPEG"), true, {8, 4}, ""},
       {"svg", SVG, true, {20, 10}, ""},
+      {"svg cut short", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\"", false, {}, "the picture could not be read"},
       {"empty", "", false, {}, "the picture is empty"},
       {"garbage", "not a picture at all", false, {}, "the picture could not be read"},
       {"a header claiming a huge size", huge_png(), false, {}, "the picture is too large to draw"},

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
+#include <QTimer>
 #include <QWindow>
 
 #include <chrono>
@@ -200,6 +201,40 @@ TEST(QtPlatform, RedrawsAskedForInARunAreDrawnAtTheDisplaysPace) {
   run_until([&] { return !w->needs_draw(); });
   EXPECT_FALSE(w->needs_draw());
   EXPECT_GT(w->frames(), asked);
+}
+
+// A window opened before the loop starts: laid out before the loop's first turn, and what
+// waits for its first frame to be shown runs once Qt has painted it, after the paint.
+TEST(QtPlatform, AWindowShownBeforeTheLoopIsLaidOutFirstAndToldWhenItsFrameIsShown) {
+  ensure_app();
+  kit::App app(kit::qt_platform());
+  std::vector<std::string> log;
+  // Set before the window exists, so that it is the first thing the loop runs.
+  std::optional<std::uint64_t> at_first_turn;
+  QTimer::singleShot(0, [&] { at_first_turn = app.windows().empty() ? 0 : app.windows().front()->frames(); });
+  auto h = app.open_window<Root>({}, [&](kit::Window&, kit::App& a) { return a.make_value(Root{&log}); });
+  ASSERT_TRUE(h);
+  kit::Window* w = app.window(*h);
+  std::optional<std::uint64_t> shown_after;
+  w->on_frame_shown([&](kit::Window& win, kit::App&) {
+    shown_after = win.frames();
+  });
+  // Ends the loop once the frame has been shown.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (shown_after) QCoreApplication::exit(0);
+  });
+  poll.start(5);
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  limit.start(10000);
+  EXPECT_EQ(kit::run(app), 0);
+  EXPECT_EQ(at_first_turn, std::optional<std::uint64_t>(1)) << "laid out before the loop's first turn";
+  ASSERT_TRUE(shown_after);
+  EXPECT_GE(*shown_after, 1u);
+  app.close_window(*h);
+  QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST_F(RunStep, SetsUpInOrderThenOpensTheWindowAndFillsTheSlot) {
   std::optional<kit::WindowOptions> given;
   shell::Launch launch;
   launch.bind_line_keys = [&](kit::App&) {
-    order.push_back(QGuiApplication::windowIcon().isNull() ? "line keys before the icon" : "line keys");
+    // The icon waits for the window's first frame.
+    order.push_back(QGuiApplication::windowIcon().isNull() ? "line keys" : "icon before the first frame");
   };
   launch.bind_window_keys = [&](kit::App&) { order.push_back("window keys"); };
   launch.open = [&](kit::App& app, kit::WindowOptions options) {
@@ -72,7 +73,9 @@ TEST_F(RunStep, SetsUpInOrderThenOpensTheWindowAndFillsTheSlot) {
     return shell::placeholder()(app, std::move(options));
   };
   const int activations = driver_.activations();
-  start(launch);
+  shell::run_step(driver_.app(), launch, slot_);
+  EXPECT_TRUE(QGuiApplication::windowIcon().isNull()) << "the icon before the first frame";
+  driver_.run_until_parked();
 
   EXPECT_EQ(order, (std::vector<std::string>{"line keys", "window keys", "open"}));
   ASSERT_TRUE(given.has_value());

@@ -71,7 +71,17 @@ kit::Entity<Cabwright> Cabwright::watching(yard::Env env, std::string login,
     w.notifier = w.means.notifier();
     w.heeding = cx.spawn(heed(w.notifier->activated(), cx.weak()));
     auto [chosen, choices] = kit::channel<tray::Chosen>();
-    if (w.means.tray) w.menu_bar = w.means.tray(std::move(chosen));
+    // The tray item is made once the first frame is on the screen, which it is no part of:
+    // asking the desktop for a tray host goes through the session bus, and reaching the
+    // bus (or failing to where none runs) would hold the frame back.
+    if (w.means.tray) {
+      window.on_frame_shown([weak = cx.weak(), chosen = std::move(chosen)](kit::Window&, kit::App&) mutable {
+        weak.update([&](Cabwright& w, Cx& cx) {
+          w.menu_bar = w.means.tray(std::move(chosen));
+          w.badge_and_tray(cx.app());
+        });
+      });
+    }
     w.heeding_tray = cx.spawn(heed_tray(std::move(choices), cx.weak()));
     // The rest once the state stands in its entity, so that no live thread or task moves.
     cx.defer_update([](Cabwright& w, Cx& cx) { w.construct(cx); });
