@@ -61,7 +61,7 @@ TEST_F(Harness, AnEventOnTheStreamDrawsOneFrame) {
   yard->result("AckUserInbox", "null");
   auto feed = yard->next_stream();
   open(yard->server().socket_path());
-  ASSERT_TRUE(until([](const Cabwright& c) { return c.model.has_value() && !c.model->flows.depots.empty(); }));
+  ASSERT_TRUE(until([](const Cabwright& c) { return c.shown_yard().model.has_value() && !c.shown_yard().model->flows.depots.empty(); }));
   const std::string at = R"("at":"2026-12-27T10:00:00Z")";
   struct Case {
     const char* what;
@@ -85,20 +85,20 @@ TEST_F(Harness, AnEventOnTheStreamDrawsOneFrame) {
     act([&](Cabwright& w, Cabwright::Cx& cx) {
       w.change(cx, [&](model::Model& m) { return m.show(c.mode, c.shown); });
     });
-    const std::uint64_t head = st().model->head;
+    const std::uint64_t head = st().shown_yard().model->head;
     const std::uint64_t before = driver->window().frames();
     feed->push(c.line);
-    ASSERT_TRUE(until([&](const Cabwright& w) { return w.model->head == head + 1; }));
+    ASSERT_TRUE(until([&](const Cabwright& w) { return w.shown_yard().model->head == head + 1; }));
     driver->run_until_parked();
     EXPECT_EQ(driver->window().frames(), before + 1);
-    EXPECT_EQ(st().model->notice, "");
+    EXPECT_EQ(st().shown_yard().model->notice, "");
   }
   // An answer that differs from what is held is taken, and drawn in a frame of its own.
   yard->result("Arrivals", R"({"rows":[{"bead":"cw-2","title":"Newly due","platform":"2","line":"main"}]})");
   const std::uint64_t before = driver->window().frames();
   feed->push(R"({"seq":10,"kind":"note","actor":"cy",)" + at + R"(,"bead":"cw-1","data":{"text":"again"}})");
   ASSERT_TRUE(until([](const Cabwright& w) {
-    return w.model->arrivals.size() == 1 && w.model->arrivals[0].bead == "cw-2";
+    return w.shown_yard().model->arrivals.size() == 1 && w.shown_yard().model->arrivals[0].bead == "cw-2";
   }));
   driver->run_until_parked();
   EXPECT_EQ(driver->window().frames(), before + 2);

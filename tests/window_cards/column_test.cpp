@@ -165,7 +165,7 @@ TEST_F(Cards, AFilterTypedAndClearedLeavesTheLongHistoryAsItWas) {
   EXPECT_EQ(text("decided chip all"), "All 1");
   for (int i = 0; i < 13; ++i) driver->press("backspace");
   driver->run_until_parked();
-  ASSERT_EQ(st().model->decided_filter, "");
+  ASSERT_EQ(st().shown_yard().model->decided_filter, "");
   EXPECT_EQ(text("decided chip all"), "All 3003");
   EXPECT_TRUE(drawn("decided cw-1 1"));
   EXPECT_FALSE(drawn("decided cw-2999 1")) << "out of view, not built";
@@ -185,7 +185,7 @@ TEST_F(Cards, AFilterTypedAndClearedLeavesTheLongHistoryAsItWas) {
   driver->window().focus(st().decisions.decided_filter.read().focus);
   driver->type("ship");
   driver->run_until_parked();
-  ASSERT_EQ(st().model->decided_filter, "ship");
+  ASSERT_EQ(st().shown_yard().model->decided_filter, "ship");
   EXPECT_EQ(text("decided chip all"), "All 3");
   EXPECT_TRUE(drawn("decided old-3 1"));
   EXPECT_FALSE(drawn("decided cw-1 1"));

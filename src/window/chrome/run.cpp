@@ -144,7 +144,7 @@ bool kept_bead(const model::Model* m, const api::Bead& bead) {
 bool acked_unseen(const model::Model& m, std::uint64_t through) {
   for (const auto& [seq, waiting] : m.waiting) {
     if (seq > through) break;
-    if (!waiting.seen || !m.mail.contains(waiting.from)) return false;
+    if (!waiting.seen || !m.mail.contains(waiting.from.name())) return false;
   }
   return true;
 }
