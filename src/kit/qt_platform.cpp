@@ -148,8 +148,8 @@ class QtSurface : public QRasterWindow {
     const auto wait = until_due();
     if (wait <= std::chrono::steady_clock::duration::zero()) {
       post_frame();
-    } else if (!pace_.isActive()) {
-      pace_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    } else {
+      pace(wait);
     }
   }
 
@@ -241,9 +241,7 @@ class QtSurface : public QRasterWindow {
       case QEvent::UpdateRequest:
         // The update timer's, before the display is due another frame: painted then.
         if (e != posted_event_ && until_due() > std::chrono::milliseconds(1)) {
-          if (!posted_ && !pace_.isActive()) {
-            pace_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until_due()).count()));
-          }
+          if (!posted_) pace(until_due());
           return true;
         }
         // Ours, or the update timer's in time: either paints what is left to paint.
@@ -342,6 +340,10 @@ class QtSurface : public QRasterWindow {
     const auto frame =
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hz));
     return last_paint_ + frame - std::chrono::steady_clock::now();
+  }
+  // The frame posted once `wait` is over, unless one is on its way by then already.
+  void pace(std::chrono::steady_clock::duration wait) {
+    if (!pace_.isActive()) pace_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
   }
   void post_frame() {
     if (posted_ || !isExposed()) return;
